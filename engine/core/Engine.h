@@ -1,0 +1,101 @@
+#pragma once
+// The engine: owns the world of objects, the modules (physics, navigation, audio,
+// rendering, ...) and runs the frame loop.
+//
+// One Tick, in order:
+//   time advance (and main-thread posts) -> pending Starts -> fixed steps
+//   (FixedUpdate, module fixed steps such as physics and its messages, routines
+//   waiting for the fixed update) -> Update -> module updates -> routines resumed
+//   on "next frame", timed waits and conditions -> LateUpdate -> module late
+//   updates (camera director) -> render -> end-of-frame routines -> deferred
+//   destroys -> pending scene load -> module frame ends.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace fl {
+
+class World;
+
+// A facility that hooks into the frame loop. Modules are created on first use
+// through Engine::GetModule<M>() and live as long as the engine.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  // Lower runs first within a stage.
+  virtual int order() const { return 0; }
+  virtual void OnFrameStart() {}
+  virtual void OnFixedStep(float /*dt*/) {}
+  virtual void OnUpdate(float /*dt*/) {}
+  virtual void OnLateUpdate(float /*dt*/) {}
+  virtual void OnRender() {}
+  virtual void OnFrameEnd() {}
+  // After a single-mode scene load destroyed the old scene, before the builder runs.
+  virtual void OnSceneUnloaded() {}
+};
+
+struct EngineConfig {
+  bool headless = true;
+  // Headless (and --fast) runs advance by exactly this unscaled step each frame.
+  float fixedFrameStep = 1.0f / 60.0f;
+  bool useRealClock = false;  // windowed runs measure real time between frames
+  uint64_t seed = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();  // destroys every object, then the modules
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; there is at most one at a time.
+  static Engine& Get();
+  static Engine* TryGet();
+
+  const EngineConfig& config() const { return config_; }
+  World& world() { return *world_; }
+
+  // One frame. With no argument the step is the fixed frame step (or the measured
+  // real time when useRealClock is set).
+  void Tick();
+  void Tick(float unscaledStep);
+  void RunFrames(int frames);
+  // Runs frames until `seconds` of unscaled time have passed.
+  void RunSeconds(float seconds);
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  template <class M>
+  M& GetModule() {
+    auto it = modules_.find(std::type_index(typeid(M)));
+    if (it != modules_.end()) return static_cast<M&>(*it->second);
+    auto m = std::make_unique<M>();
+    M& ref = *m;
+    AddModule(std::type_index(typeid(M)), std::move(m));
+    return ref;
+  }
+  template <class M>
+  M* FindModule() {
+    auto it = modules_.find(std::type_index(typeid(M)));
+    return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+  }
+  const std::vector<EngineModule*>& modules() const { return ordered_; }
+
+ private:
+  void AddModule(std::type_index type, std::unique_ptr<EngineModule> m);
+
+  EngineConfig config_;
+  std::unique_ptr<World> world_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+  std::vector<EngineModule*> ordered_;
+  double fixedAccumulator_ = 0;
+  int64_t lastRealTicks_ = -1;
+  bool quitRequested_ = false;
+};
+
+}  // namespace fl

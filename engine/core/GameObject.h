@@ -1,0 +1,163 @@
+#pragma once
+// A game object: name, tag, layer, activation and an ordered list of components,
+// with its Transform always first.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace fl {
+
+class GameObject : public Object {
+ public:
+  // Creates an active object in the current scene, under `parent` when given.
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+  const std::string& name() const override { return name_; }
+  void SetName(std::string n) override { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(std::string_view layerName);
+
+  Transform* transform() const { return transform_; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Adds a component. On an active object Awake and OnEnable run before this returns
+  // (except while a scene or template is being built: then they run when it is done).
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first in child order, starting with this object.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* ch : transform_->children())
+      if (auto* t = ch->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // This object first, then its ancestors.
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+    for (const GameObject* g = this; g; g = g->transform_->parent() ? g->transform_->parent()->gameObject() : nullptr) {
+      if (!includeInactive && !g->activeInHierarchy_) continue;
+      if (auto* t = g->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Searches of the scene (and the kept-alive objects). Only active objects are
+  // found, as the names say; objects destroyed this frame are still found.
+  static GameObject* Find(std::string_view name);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  ~GameObject() override;
+
+ private:
+  friend class World;
+  GameObject(std::string name);
+  void AttachComponent(std::unique_ptr<Component> c);
+  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* ch : transform_->children()) ch->gameObject()->CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool keepAlive_ = false;    // DontDestroyOnLoad
+  uint32_t sceneHandle_ = 0;  // the scene load that created it
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+  return gameObject_->GetComponentsInChildren<T>(inc);
+}
+template <class T> T* Component::GetComponentInParent(bool inc) const {
+  return gameObject_->GetComponentInParent<T>(inc);
+}
+
+// Named layers 0-31 and masks built from names.
+class LayerMask {
+ public:
+  static void SetLayerName(int layer, std::string name);
+  static int NameToLayer(std::string_view name);  // -1 when unknown
+  static const std::string& LayerToName(int layer);
+  // Mask with the bits of the named layers; unknown names are ignored.
+  static uint32_t GetMask(std::initializer_list<std::string_view> names);
+  static constexpr uint32_t Everything = 0xFFFFFFFFu;
+};
+
+// Object lifetime, usable from anywhere.
+// Marks the object (game object or component) for removal at the end of this
+// frame, or after `seconds` of game time; the earliest pending time wins.
+void Destroy(Object* obj, float seconds = 0.0f);
+// Removes at once (OnDisable/OnDestroy run now); cancels a pending timed destroy.
+void DestroyImmediate(Object* obj);
+// Keeps the object's root alive across scene loads.
+void DontDestroyOnLoad(Object* obj);
+
+template <class T> T* FindObjectOfType(bool includeInactive = false);
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+// Every game object of the world in creation order (for searches and tools).
+const std::vector<GameObject*>& AllGameObjects();
+
+template <class T> T* FindObjectOfType(bool includeInactive) {
+  for (GameObject* g : AllGameObjects()) {
+    if (!includeInactive && !g->activeInHierarchy()) continue;
+    if (auto* t = g->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  for (GameObject* g : AllGameObjects()) {
+    if (!includeInactive && !g->activeInHierarchy()) continue;
+    for (auto& c : g->components())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace fl

@@ -1,0 +1,95 @@
+#pragma once
+// Position, rotation and scale of a game object, and its place in the hierarchy.
+// Children are kept in sibling order ("child 0 is the model").
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace fl {
+
+enum class Space { Self, World };
+
+class Transform : public Component {
+ public:
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // worldPositionStays keeps the world placement; otherwise the local values are kept.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // nullptr when out of range
+  const std::vector<Transform*>& children() const { return children_; }
+  // Finds a descendant by name; "a/b" walks a path. Inactive children are found too.
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  void DetachChildren();
+  bool IsChildOf(const Transform* other) const;  // true for itself too
+
+  // Local placement.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  // World placement.
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  void SetRight(Vector3 r) { SetRotation(Quaternion::FromToRotation(Vector3::right(), r)); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  void SetUp(Vector3 u) { SetRotation(Quaternion::FromToRotation(Vector3::up(), u)); }
+
+  // Movement.
+  void Translate(Vector3 delta, Space relativeTo = Space::Self);
+  void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+  void LookAt(const Transform* target, Vector3 worldUp = Vector3::up());
+
+  // Conversions.
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const;
+  Vector3 InverseTransformDirection(Vector3 d) const;
+  Vector3 TransformVector(Vector3 v) const;
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+  // Bumped every time this transform or an ancestor moves; physics and rendering
+  // use it to notice code-driven moves.
+  uint32_t changeStamp() const { return changeStamp_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  void MarkChanged();
+  void RemoveChild(Transform* child);
+
+  Transform* parent_ = nullptr;  // owned by the same scene; cleared when the parent goes
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  uint32_t changeStamp_ = 1;
+};
+
+}  // namespace fl

@@ -1,0 +1,32 @@
+#pragma once
+// A CPU-side RGBA8 image. The renderer uploads it on first use and again whenever
+// `version` changes; code that edits `pixels` bumps `version`.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace fl {
+
+struct Texture2D {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows bottom to top
+  uint32_t version = 1;
+  bool filterLinear = true;
+  bool singleChannel = false;  // pixels hold one byte per texel (glyph atlases)
+};
+
+// A rectangle of a texture shown as a picture (UI images, sprite renderers).
+struct Sprite {
+  std::string name;
+  const Texture2D* texture = nullptr;
+  Vector4 uv{0, 0, 1, 1};  // u0, v0, u1, v1
+  Vector2 size;            // pixels
+  // Nine-slice borders in pixels: left, bottom, right, top (0 = plain stretch).
+  Vector4 border{0, 0, 0, 0};
+};
+
+}  // namespace fl
