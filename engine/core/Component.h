@@ -93,6 +93,7 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
   int routineCount_ = 0;
+  size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
 };
 
 }  // namespace fl

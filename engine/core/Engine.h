@@ -82,7 +82,7 @@ class Engine {
   template <class M>
   M* FindModule() {
     auto it = modules_.find(std::type_index(typeid(M)));
-    return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+    return it == modules_.end() ? nullptr : static_cast<M*>(it->second);
   }
   const std::vector<EngineModule*>& modules() const { return ordered_; }
 
@@ -91,8 +91,15 @@ class Engine {
 
   EngineConfig config_;
   std::unique_ptr<World> world_;
-  std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
-  std::vector<EngineModule*> ordered_;
+  void MergeModules();
+  template <class F>
+  void ForModules(F f);
+
+  std::unordered_map<std::type_index, EngineModule*> modules_;
+  std::vector<std::unique_ptr<EngineModule>> owned_;  // creation order; destroyed in reverse
+  std::vector<EngineModule*> ordered_;                // by order(), then creation
+  std::vector<EngineModule*> pendingModules_;         // created while a stage was running
+  int iterating_ = 0;
   double fixedAccumulator_ = 0;
   int64_t lastRealTicks_ = -1;
   bool quitRequested_ = false;

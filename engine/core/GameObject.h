@@ -74,6 +74,8 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // True when the object survives single-mode scene loads (DontDestroyOnLoad).
+  bool keepAliveFlag() const { return keepAlive_; }
 
   // Searches of the scene (and the kept-alive objects). Only active objects are
   // found, as the names say; objects destroyed this frame are still found.
@@ -100,6 +102,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool keepAlive_ = false;    // DontDestroyOnLoad
+  bool inBuildList_ = false;  // waiting for the end of a build scope
+  bool beingDestroyed_ = false;
   uint32_t sceneHandle_ = 0;  // the scene load that created it
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,0 +1,131 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace fl::app {
+
+const char* Usage() {
+  return "usage: flagline [options]\n"
+         "       flagline prefs [--data-dir DIR] [--reset]\n"
+         "       flagline analytics [--data-dir DIR]\n"
+         "\n"
+         "  --headless            no window and no sound device\n"
+         "  --frames N            stop after N frames\n"
+         "  --seconds S           stop after S seconds\n"
+         "  --seed S              seed of the random source\n"
+         "  --fast                no frame pacing (headless runs are always fixed-step)\n"
+         "  --dev                 developer shortcuts and overlay\n"
+         "  --autoplay            the built-in bot plays\n"
+         "  --levels N            with --autoplay: stop after N levels\n"
+         "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
+         "  --content-dir DIR     definition files (default: the source tree's content/)\n"
+         "  --log FILE            write every log line with frame number and game time\n"
+         "  --trace FILE          write one JSON line per traced occurrence\n"
+         "  --input-script FILE   replay timed input events\n"
+         "  --screenshot FILE     write a PNG of the screen at --at SECONDS of game time, then exit\n"
+         "  --at SECONDS          time of the screenshot (default 0)\n"
+         "  --size WxH            window size (default 540x960)\n"
+         "  SDK stand-in settings (see docs/sdk-settings.md): --no-network, --no-ads, --ads-fill F, ...\n";
+}
+
+namespace {
+bool IsSdkFlag(const std::string& a) {
+  return a.rfind("--ads-", 0) == 0 || a == "--no-network" || a == "--no-ads" || a.rfind("--consent", 0) == 0 ||
+         a.rfind("--review", 0) == 0 || a.rfind("--analytics", 0) == 0 || a.rfind("--sdk-", 0) == 0;
+}
+bool TakesValue(const std::string& a) {
+  return a == "--ads-fill" || a == "--ads-delay" || a == "--ads-duration" || a == "--ads-cooldown" ||
+         a == "--consent-region" || a == "--consent-status" || a == "--review-error" || a == "--sdk-delay";
+}
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  int i = 1;
+  if (argc > 1) {
+    std::string first = argv[1];
+    if (first == "prefs" || first == "analytics") {
+      o.command = first;
+      for (int k = 2; k < argc; ++k) o.commandArgs.emplace_back(argv[k]);
+      return true;
+    }
+  }
+  auto value = [&](const std::string& name, std::string& out) {
+    if (i + 1 >= argc) {
+      error = name + " needs a value";
+      return false;
+    }
+    out = argv[++i];
+    return true;
+  };
+  auto number = [&](const std::string& name, double& out) {
+    std::string v;
+    if (!value(name, v)) return false;
+    char* end = nullptr;
+    out = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0') {
+      error = name + " needs a number, got '" + v + "'";
+      return false;
+    }
+    return true;
+  };
+  for (; i < argc; ++i) {
+    std::string a = argv[i];
+    double d = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fast") o.fast = true;
+    else if (a == "--dev") o.dev = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--frames") {
+      if (!number(a, d)) return false;
+      o.frames = static_cast<int>(d);
+    } else if (a == "--seconds") {
+      if (!number(a, d)) return false;
+      o.seconds = static_cast<float>(d);
+    } else if (a == "--levels") {
+      if (!number(a, d)) return false;
+      o.levels = static_cast<int>(d);
+    } else if (a == "--seed") {
+      if (!number(a, d)) return false;
+      o.seed = static_cast<unsigned long long>(d);
+      o.seedGiven = true;
+    } else if (a == "--at") {
+      if (!number(a, d)) return false;
+      o.screenshotAt = static_cast<float>(d);
+    } else if (a == "--log") {
+      if (!value(a, o.logFile)) return false;
+    } else if (a == "--trace") {
+      if (!value(a, o.traceFile)) return false;
+    } else if (a == "--input-script") {
+      if (!value(a, o.inputScript)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(a, o.screenshot)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(a, o.dataDir)) return false;
+    } else if (a == "--content-dir") {
+      if (!value(a, o.contentDir)) return false;
+    } else if (a == "--size") {
+      std::string v;
+      if (!value(a, v)) return false;
+      if (sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
+        error = "--size needs WxH, got '" + v + "'";
+        return false;
+      }
+    } else if (IsSdkFlag(a)) {
+      o.sdkFlags.push_back(a);
+      if (TakesValue(a)) {
+        std::string v;
+        if (!value(a, v)) return false;
+        o.sdkFlags.push_back(v);
+      }
+    } else if (a == "--help" || a == "-h") {
+      error = "";
+      return false;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace fl::app

@@ -1,0 +1,134 @@
+#pragma once
+// The object store behind the engine: creation, activation, lifecycle calls,
+// deferred destruction, timed routines and scenes. Game code uses the public
+// functions of GameObject, Behaviour, Prefab and SceneManager; World is for the
+// engine and its tests.
+//
+// Exact rules:
+// - Awake runs once per component, when its object is first active in the
+//   hierarchy (at once for AddComponent on an active object, after the build for
+//   scenes and templates). OnEnable follows each component's Awake, and runs again
+//   whenever the behaviour becomes enabled and active; OnDisable mirrors it.
+// - Start runs once, at the next "pending Starts" stage, only while the behaviour
+//   is enabled and active; Update/LateUpdate/FixedUpdate only after Start.
+// - Destroy is deferred to the end of the frame (or a game time); until then the
+//   object is fully live. Freeing runs OnDisable then OnDestroy, children first.
+// - Deactivating an object stops the timed routines of its behaviours.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace fl {
+
+struct RoutineTask {
+  uint64_t id = 0;
+  Behaviour* owner = nullptr;  // tasks are killed before their owner is freed
+  Routine::Handle root;
+  std::coroutine_handle<> leaf;  // innermost suspended frame
+  RoutineWait wait;
+  bool running = false;
+  bool dead = false;
+  bool finished = false;
+};
+
+enum class RoutineStage { Frame, EndOfFrame, Fixed };
+
+class World {
+ public:
+  World();
+  ~World();
+
+  static World& Get();
+  static World* TryGet();
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent);
+  const std::vector<GameObject*>& objects() const { return objects_; }
+  void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+  void SetActive(GameObject* go, bool active);
+  void SetParent(Transform* t, Transform* newParent, bool worldPositionStays);
+  void SetBehaviourEnabled(Behaviour* b, bool enabled);
+  void MarkKeepAlive(GameObject* go);
+
+  // Destruction.
+  void Destroy(Object* obj, float seconds);
+  void DestroyImmediate(Object* obj);
+  void DestroyAll();  // engine shutdown: every object, kept alive or not
+
+  // Build scopes (scene builders, templates).
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // Frame stages, called by the engine.
+  void ProcessStarts();
+  void FixedUpdateAll();
+  void UpdateAll();
+  void LateUpdateAll();
+  void ResumeRoutines(RoutineStage stage);
+  void ProcessDestroys();
+  void Compact();
+  void NoteFixedStepDone() { ++fixedStepsDone_; }
+
+  // Routines.
+  Coroutine StartRoutine(Behaviour* owner, Routine r);
+  void StopRoutine(Behaviour* owner, Coroutine c);
+  void StopRoutines(Behaviour* owner);
+  void Suspend(RoutineTask* task, std::coroutine_handle<> leaf, RoutineWait wait);
+  size_t liveRoutineCount() const;
+  int64_t fixedStepsDone() const { return fixedStepsDone_; }
+  bool inEndOfFrame() const { return inEndOfFrame_; }
+
+  // Scenes.
+  struct SceneEntry {
+    int buildIndex;
+    std::string name;
+    SceneManager::Builder builder;
+  };
+  std::vector<SceneEntry> scenes;
+  std::unordered_map<std::string, std::string> addresses;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncOps;
+  int pendingLoad = -1;
+  std::shared_ptr<AsyncOperation> pendingLoadOp;
+  Scene activeScene;
+  uint32_t sceneGeneration = 1;
+
+ private:
+  void SyncComponent(Component* c);
+  void UpdateHierarchyActive(GameObject* go);
+  void StopRoutinesOfObject(GameObject* go);
+  void Resume(RoutineTask* task);
+  void KillTask(RoutineTask* task);
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void FreeObject(GameObject* go);
+  void CollectPostOrder(GameObject* go, std::vector<GameObject*>& out);
+  bool Ready(const RoutineTask& t, RoutineStage stage) const;
+
+  std::vector<GameObject*> objects_;  // creation order; owned (deleted on free)
+  std::vector<Behaviour*> behaviours_;  // update list; nulled when freed, compacted at frame end
+  bool behavioursDirty_ = false;
+  std::vector<Ref<Behaviour>> startQueue_;
+  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  bool tasksDirty_ = false;
+  uint64_t nextTaskId_ = 1;
+  int64_t fixedStepsDone_ = 0;
+  bool inEndOfFrame_ = false;
+
+  struct PendingDestroy {
+    Ref<Object> obj;
+    double time;
+  };
+  std::vector<PendingDestroy> pendingDestroys_;
+  std::unordered_map<uint32_t, size_t> pendingIndex_;  // object id -> index in pendingDestroys_
+
+  int buildDepth_ = 0;
+  std::vector<Ref<GameObject>> built_;
+};
+
+}  // namespace fl
