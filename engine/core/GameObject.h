@@ -104,6 +104,7 @@ class GameObject : public Object {
   bool keepAlive_ = false;    // DontDestroyOnLoad
   bool inBuildList_ = false;  // waiting for the end of a build scope
   bool beingDestroyed_ = false;
+  bool freed_ = false;  // callbacks done; memory goes at the end of the destroy pass
   uint32_t sceneHandle_ = 0;  // the scene load that created it
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -66,7 +66,6 @@ double WrapDegrees(double a) {
 
 }  // namespace
 
-// ---- Mathf
 
 float Mathf::MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -130,7 +129,6 @@ bool Mathf::Approximately(float a, float b) {
   return std::fabs(b - a) < Max(1e-6f * Max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
-// ---- Vector2
 
 Vector2 Vector2::normalized() const {
   float m = magnitude();
@@ -157,7 +155,6 @@ Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
   return v;
 }
 
-// ---- Vector3
 
 Vector3 Vector3::normalized() const {
   float m = magnitude();
@@ -252,7 +249,6 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
   return output;
 }
 
-// ---- Quaternion
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   Vector3 n = axis.normalized();
@@ -382,7 +378,6 @@ Vector3 Quaternion::operator*(Vector3 v) const {
   return v + t * w + Vector3::Cross(q, t);
 }
 
-// ---- Color
 
 Color Color::Lerp(Color a, Color b, float t) {
   t = Mathf::Clamp01(t);
@@ -394,7 +389,6 @@ bool Color::operator==(Color o) const {
   return dr * dr + dg * dg + db * db + da * da < 1e-10f;
 }
 
-// ---- Matrix4x4
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
   Vector3 cx = r * Vector3(s.x, 0, 0);

@@ -229,6 +229,12 @@ void World::Destroy(Object* obj, float seconds) {
 
 void World::DestroyImmediate(Object* obj) {
   if (!obj) return;
+  ++destroyDepth_;
+  DestroyNow(obj);
+  if (--destroyDepth_ == 0) FlushGraveyard();
+}
+
+void World::DestroyNow(Object* obj) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     if (go->beingDestroyed_) return;
     DestroyObjectNow(go);
@@ -242,6 +248,12 @@ void World::DestroyImmediate(Object* obj) {
 }
 
 void World::ProcessDestroys() {
+  ++destroyDepth_;
+  ProcessDueDestroys();
+  if (--destroyDepth_ == 0) FlushGraveyard();
+}
+
+void World::ProcessDueDestroys() {
   // Handlers may destroy more objects; keep going until nothing is due.
   for (int guard = 0; guard < 64; ++guard) {
     std::vector<Object*> due;
@@ -261,8 +273,9 @@ void World::ProcessDestroys() {
     std::vector<Ref<Object>> refs(due.begin(), due.end());
     for (auto& r : refs) {
       Object* o = r.get();
-      if (!o) continue;  // freed with an ancestor destroyed in this pass
-      DestroyImmediate(o);
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o); g && g->freed_) continue;  // went with an ancestor
+      DestroyNow(o);
     }
   }
 }
@@ -340,6 +353,20 @@ void World::DestroyComponentNow(Component* c) {
   }
 }
 
+void World::FlushGraveyard() {
+  if (graveyard_.empty()) return;
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->freed_; }),
+                 objects_.end());
+  std::vector<GameObject*> dead;
+  dead.swap(graveyard_);
+  for (GameObject* go : dead) {
+    go->transform_->children_.clear();
+    // Components go in reverse order, the Transform last.
+    while (!go->components_.empty()) go->components_.pop_back();
+    delete go;
+  }
+}
+
 void World::FreeObject(GameObject* go) {
   for (auto& c : go->components_) {
     if (!c->isBehaviour_) continue;
@@ -350,12 +377,10 @@ void World::FreeObject(GameObject* go) {
       behavioursDirty_ = true;
     }
   }
-  auto it = std::find(objects_.begin(), objects_.end(), go);
-  if (it != objects_.end()) objects_.erase(it);
-  go->transform_->children_.clear();
-  // Components go in reverse order, the Transform last.
-  while (!go->components_.empty()) go->components_.pop_back();
-  delete go;
+  // Memory goes when the outermost destroy is done, so handlers still running in
+  // this pass never see freed objects.
+  go->freed_ = true;
+  graveyard_.push_back(go);
 }
 
 void World::DestroyAll() {
@@ -366,8 +391,9 @@ void World::DestroyAll() {
     for (GameObject* go : objects_)
       if (!go->transform_->parent_) roots.emplace_back(go);
     for (auto& r : roots)
-      if (GameObject* go = r.get()) DestroyObjectNow(go);
+      if (GameObject* go = r.get(); go && !go->freed_) DestroyImmediate(go);
   }
+  FlushGraveyard();
   tasks_.clear();
   behaviours_.clear();
   startQueue_.clear();
@@ -426,7 +452,9 @@ void World::Compact() {
     behavioursDirty_ = false;
   }
   if (tasksDirty_) {
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t; }), tasks_.end());
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
+                                [](const auto& t) { return !t || (t->dead && !t->running && !t->root); }),
+                 tasks_.end());
     tasksDirty_ = false;
   }
 }
@@ -478,13 +506,7 @@ void World::KillTask(RoutineTask* task) {
   Routine::Handle root = task->root;
   task->root = {};
   root.destroy();
-  for (auto& t : tasks_) {
-    if (t.get() == task) {
-      t.reset();
-      tasksDirty_ = true;
-      break;
-    }
-  }
+  tasksDirty_ = true;  // the entry is dropped at the end of the frame
 }
 
 void World::StopRoutine(Behaviour* owner, Coroutine c) {

@@ -107,6 +107,9 @@ class World {
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void FreeObject(GameObject* go);
+  void FlushGraveyard();
+  void DestroyNow(Object* obj);
+  void ProcessDueDestroys();
   void CollectPostOrder(GameObject* go, std::vector<GameObject*>& out);
   bool Ready(const RoutineTask& t, RoutineStage stage) const;
 
@@ -128,6 +131,8 @@ class World {
   std::unordered_map<uint32_t, size_t> pendingIndex_;  // object id -> index in pendingDestroys_
 
   int buildDepth_ = 0;
+  int destroyDepth_ = 0;
+  std::vector<GameObject*> graveyard_;  // freed this pass, deleted when the outermost destroy ends
   std::vector<Ref<GameObject>> built_;
 };
 

@@ -60,7 +60,7 @@ class TextLayout {
  public:
   static void Layout(std::string_view utf8, const TextLayoutSettings& settings, TextLayoutResult& out);
   // Size of the block without placing glyphs; wrapWidth 0 means no wrapping.
-  static Vector2 Measure(Font& font, std::string_view utf8, float size, float wrapWidth, float lineSpacing = 1.0f);
+  static Vector2 Measure(const Font& font, std::string_view utf8, float size, float wrapWidth, float lineSpacing = 1.0f);
   // Appends the code points of a UTF-8 string; malformed bytes become U+FFFD.
   static void DecodeUtf8(std::string_view utf8, std::vector<uint32_t>& out);
 };

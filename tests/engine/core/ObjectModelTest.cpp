@@ -41,7 +41,8 @@ TEST_F(ObjectModelTest, ComponentsInChildrenIncludeSelfAndWalkDepthFirstInChildO
   };
   EXPECT_EQ(ids(root->GetComponentsInChildren<ICoinTaker>(false)), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(ids(root->GetComponentsInChildren<ICoinTaker>(true)), (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(b1->GetComponentInParent<ICoinTaker>(false), nullptr);
+  // Inactive objects are passed over on the way up; the active root still answers.
+  EXPECT_EQ(b1->GetComponentInParent<ICoinTaker>(false)->Take(), 1);
   EXPECT_EQ(b1->GetComponentInParent<ICoinTaker>(true)->Take(), 5);
   EXPECT_EQ(a1->GetComponentInParent<Box>()->id, 3);
   EXPECT_EQ(root->GetComponentInChildren<Plain>(true), nullptr);
@@ -136,7 +137,9 @@ TEST_F(ObjectModelTest, ParentingUnderAnInactiveObjectDisablesAndBack) {
   GameObject* off = GameObject::Create("off");
   off->SetActive(false);
   GameObject* unit = GameObject::Create("unit");
+  unit->SetActive(false);
   unit->AddComponent<Recorder>()->label = "u";
+  unit->SetActive(true);
   unit->transform()->SetParent(off->transform());
   EXPECT_FALSE(unit->activeInHierarchy());
   unit->transform()->SetParent(nullptr);

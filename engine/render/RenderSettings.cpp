@@ -1,0 +1,16 @@
+#include "engine/render/RenderSettings.h"
+
+namespace fl {
+
+void RenderSettings::Reset() {
+  ambientLight = Color::Hex(0x8FA3BF);
+  fog = true;
+  fogColor = Color::Hex(0xCFE6F5);
+  fogDensity = 0.006f;
+  skyColor = Color::Hex(0x7DBEF0);
+  shadowDistance = 32.0f;
+  shadowResolution = 1024;
+  shadowStrength = 0.55f;
+}
+
+}  // namespace fl

@@ -1,0 +1,85 @@
+#include "engine/render/RenderWorld.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+
+namespace fl {
+
+RenderWorld::RenderWorld() = default;
+
+RenderWorld::~RenderWorld() { RenderSettings::Reset(); }
+
+RenderWorld* RenderWorld::Get() {
+  Engine* e = Engine::TryGet();
+  return e ? &e->GetModule<RenderWorld>() : nullptr;
+}
+
+void RenderWorld::AddCamera(Camera* c) {
+  for (Camera* x : cameras_)
+    if (x == c) return;
+  cameras_.push_back(c);
+}
+
+void RenderWorld::RemoveCamera(Camera* c) {
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    if (cameras_[i] == c) {
+      cameras_.erase(cameras_.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+}
+
+const std::vector<Camera*>& RenderWorld::SortedCameras() {
+  // Depth may change any time; a handful of cameras, so an insertion sort (stable,
+  // allocation-free) on every call is cheapest.
+  sorted_ = cameras_;
+  for (size_t i = 1; i < sorted_.size(); ++i) {
+    Camera* c = sorted_[i];
+    size_t j = i;
+    while (j > 0 && sorted_[j - 1]->depth > c->depth) {
+      sorted_[j] = sorted_[j - 1];
+      --j;
+    }
+    sorted_[j] = c;
+  }
+  return sorted_;
+}
+
+void RenderWorld::OnLateUpdate(float /*dt*/) { StepParticles(Time::deltaTime); }
+
+void RenderWorld::StepParticles(float dt) {
+  // Step everything first, raise afterwards: a handler may stop, disable or destroy
+  // any system, including ones not yet stepped.
+  stepList_.clear();
+  for (ParticleSystem* ps : particleSystems.items()) stepList_.push_back(ps);
+  struct Pending {
+    Ref<ParticleSystem> system;
+    ParticleSystem::StepEvents events;
+  };
+  thread_local std::vector<Pending> pending;
+  size_t used = 0;
+  for (const Ref<ParticleSystem>& ref : stepList_) {
+    ParticleSystem* ps = ref.get();
+    if (!ps) continue;
+    if (pending.size() <= used) pending.emplace_back();
+    Pending& slot = pending[used];
+    ps->Step(dt, slot.events);
+    if (slot.events.stopped || !slot.events.triggered.empty()) {
+      slot.system = ps;
+      ++used;
+    }
+  }
+  for (size_t i = 0; i < used; ++i) {
+    Pending& p = pending[i];
+    for (const auto& [index, count] : p.events.triggered) {
+      if (ParticleSystem* ps = p.system.get()) ps->onParticleTrigger.Invoke(index, count);
+    }
+    if (p.events.stopped) {
+      if (ParticleSystem* ps = p.system.get()) ps->onStopped.Invoke(ps);
+    }
+  }
+}
+
+}  // namespace fl
