@@ -52,14 +52,14 @@ class AudioSource : public Behaviour {
   // Holds the main clip and the one-shots where they are; UnPause goes on.
   void Pause();
   void UnPause();
-  // Plays `clip` once on top of whatever plays, at volume() * volumeScale. It
-  // does not change clip() nor isPlaying().
+  // Plays `clip` once on top of whatever plays, at volume() * volumeScale
+  // (scale clamped to [0, 1]). It does not change clip() nor isPlaying().
   void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
 
   // True while the main clip plays (not paused, not finished; a muted clip plays).
   bool isPlaying() const;
-  // Seconds into the main clip; 0 when it does not play. Setting it while
-  // stopped makes the next Play start there.
+  // Seconds into the main clip. While it does not play: where the next Play
+  // starts (0 unless set).
   float time() const;
   void SetTime(float seconds);
 

@@ -70,8 +70,8 @@ class AudioSystem : public EngineModule {
     std::shared_ptr<AudioClip> clip;
     float volumeScale = 1.0f;  // one-shot scale, [0, 1]
     bool oneShot = false;
-    bool paused = false;       // held by its source's Pause
-    uint64_t serial = 0;       // start order; higher is newer
+    bool paused = false;  // held by its source's Pause
+    uint64_t serial = 0;  // start order; higher is newer
   };
 
   int StartVoice(AudioSource* source, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
@@ -93,7 +93,7 @@ class AudioSystem : public EngineModule {
   std::vector<Voice> voices_;  // one per backend slot, at most kMaxVoices
   int activeVoices_ = 0;
   std::vector<AudioListener*> listeners_;  // enabled listeners, in enabling order
-  float masterVolume_ = 1.0f;  // [0, 1]
+  float masterVolume_ = 1.0f;              // [0, 1]
   bool paused_ = false;
   uint64_t nextSerial_ = 1;
 };

@@ -51,7 +51,7 @@ class OpenALBackend : public AudioBackend {
   std::vector<unsigned> sources_;  // one per slot
   std::vector<bool> started_;      // slot has been played since StartVoice (not held from the start)
   std::unordered_map<uint64_t, CachedBuffer> buffers_;  // by clip serial
-  std::vector<int16_t> scratch_;   // conversion space, reused
+  std::vector<int16_t> scratch_;                        // conversion space, reused
   int framesSinceSweep_ = 0;
 };
 

@@ -7,9 +7,7 @@
 
 namespace fl {
 
-SilentBackend::SilentBackend(int voices) : slots_(static_cast<size_t>(voices < 1 ? 1 : voices)) {
-  plays_.reserve(256);
-}
+SilentBackend::SilentBackend(int voices) : slots_(static_cast<size_t>(voices < 1 ? 1 : voices)) { plays_.reserve(256); }
 
 bool SilentBackend::Open(std::string& /*error*/) { return true; }
 
@@ -85,8 +83,8 @@ void SilentBackend::ClearPlays() {
 
 SilentVoice SilentBackend::Describe(int slot) const {
   const Slot& s = slots_[slot];
-  return SilentVoice{slot,   s.clipName,    s.source,   s.mix.volume, s.mix.pitch, s.mix.mute, s.mix.loop,
-                     s.oneShot, s.paused, s.mix.gain, s.time,       s.length};
+  return SilentVoice{slot,      s.clipName, s.source,   s.mix.volume, s.mix.pitch, s.mix.mute, s.mix.loop,
+                     s.oneShot, s.paused,   s.mix.gain, s.mix.pan,    s.time,      s.length};
 }
 
 std::vector<SilentVoice> SilentBackend::voices() const {

@@ -14,12 +14,12 @@ namespace fl {
 // One Play, PlayOneShot or play-on-awake, as it was asked for.
 struct PlayRecord {
   std::string clipName;
-  float volume;     // source volume x one-shot scale, before mute and listener volume
+  float volume;  // source volume x one-shot scale, before mute and listener volume
   float pitch;
   bool loop;
   bool oneShot;
-  double realTime;  // Time::realtimeSinceStartup when it started
-  int64_t frame;    // Time::frameCount when it started
+  double realTime;            // Time::realtimeSinceStartup when it started
+  int64_t frame;              // Time::frameCount when it started
   const AudioSource* source;  // for comparison only; may be gone since
 };
 
@@ -34,9 +34,10 @@ struct SilentVoice {
   bool loop;
   bool oneShot;
   bool paused;
-  float gain;      // effective volume: 0 when muted
-  double time;     // seconds into the clip
-  double length;   // seconds of the clip
+  float gain;     // effective volume: 0 when muted
+  float pan;      // -1 left .. 1 right
+  double time;    // seconds into the clip
+  double length;  // seconds of the clip
 };
 
 class SilentBackend : public AudioBackend {
@@ -62,7 +63,7 @@ class SilentBackend : public AudioBackend {
   // newest `recordLimit` are kept; playCount() counts all of them.
   const std::vector<PlayRecord>& plays() const { return plays_; }
   int64_t playCount() const { return playCount_; }
-  int64_t PlayCount(std::string_view clipName) const;  // among the kept records
+  int64_t PlayCount(std::string_view clipName) const;           // among the kept records
   const PlayRecord* LastPlay(std::string_view clipName) const;  // nullptr when never played
   void ClearPlays();
   void SetRecordLimit(size_t limit) { recordLimit_ = limit < 2 ? 2 : limit; }

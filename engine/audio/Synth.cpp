@@ -28,9 +28,9 @@ struct NoteParams {
   float vibratoDepth = 0;   // semitones
   float vibratoRate = 0;    // Hz
   float attack = 0, decay = 0, sustain = 1, release = 0;
-  double gate = 0;         // seconds held before the release
-  double lowPass = 0;      // Hz; 0 = off
-  double endLowPass = 0;   // Hz; 0 = lowPass
+  double gate = 0;        // seconds held before the release
+  double lowPass = 0;     // Hz; 0 = off
+  double endLowPass = 0;  // Hz; 0 = lowPass
   float volume = 1;
   uint32_t seed = 1;
 };
@@ -58,9 +58,9 @@ float HeldLevel(const NoteParams& p, double t) {
   return p.sustain;
 }
 
-int64_t FramesFor(double seconds, int sampleRate) {
-  return static_cast<int64_t>(std::ceil(seconds * sampleRate - 1e-9));
-}
+// Seconds are authored as floats (0.2f + 0.05f is a hair over 0.25), so round to
+// the nearest frame rather than up.
+int64_t FramesFor(double seconds, int sampleRate) { return std::llround(seconds * sampleRate); }
 
 // Adds the note into `out` from `startFrame`; samples past the end are dropped.
 void RenderNote(const NoteParams& p, int64_t startFrame, std::vector<float>& out, int sampleRate) {
@@ -71,7 +71,8 @@ void RenderNote(const NoteParams& p, int64_t startFrame, std::vector<float>& out
   const float duty = std::clamp(p.duty, 0.05f, 0.95f);
   const float gateLevel = HeldLevel(p, p.gate);
 
-  const double freqStep = (p.endFrequency > 0 && p.frequency > 0) ? std::pow(p.endFrequency / p.frequency, 1.0 / n) : 1.0;
+  const double freqStep =
+      (p.endFrequency > 0 && p.frequency > 0) ? std::pow(p.endFrequency / p.frequency, 1.0 / n) : 1.0;
   const double endCut = p.endLowPass > 0 ? p.endLowPass : p.lowPass;
   const double cutStep = (p.lowPass > 0 && endCut > 0) ? std::pow(endCut / p.lowPass, 1.0 / n) : 1.0;
 
@@ -91,11 +92,21 @@ void RenderNote(const NoteParams& p, int64_t startFrame, std::vector<float>& out
 
     float v = 0;
     switch (p.wave) {
-      case SynthWave::Sine: v = static_cast<float>(std::sin(kTwoPi * phase)); break;
-      case SynthWave::Square: v = phase < duty ? 1.0f : -1.0f; break;
-      case SynthWave::Triangle: v = static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase); break;
-      case SynthWave::Saw: v = static_cast<float>(2 * phase - 1); break;
-      case SynthWave::Noise: v = held; break;
+      case SynthWave::Sine:
+        v = static_cast<float>(std::sin(kTwoPi * phase));
+        break;
+      case SynthWave::Square:
+        v = phase < duty ? 1.0f : -1.0f;
+        break;
+      case SynthWave::Triangle:
+        v = static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
+        break;
+      case SynthWave::Saw:
+        v = static_cast<float>(2 * phase - 1);
+        break;
+      case SynthWave::Noise:
+        v = held;
+        break;
     }
     phase += f / sr;
     if (phase >= 1.0) {
@@ -105,7 +116,8 @@ void RenderNote(const NoteParams& p, int64_t startFrame, std::vector<float>& out
     if (p.wave == SynthWave::Noise && (f <= 0 || f >= sr)) held = noise.Next();
 
     if (cutoff > 0) {
-      if (i == 0 || cutStep != 1.0) lpCoef = static_cast<float>(1.0 - std::exp(-kTwoPi * std::min(cutoff, sr * 0.45) / sr));
+      if (i == 0 || cutStep != 1.0)
+        lpCoef = static_cast<float>(1.0 - std::exp(-kTwoPi * std::min(cutoff, sr * 0.45) / sr));
       cutoff *= cutStep;
       lp1 += lpCoef * (v - lp1);
       lp2 += lpCoef * (lp1 - lp2);
@@ -235,11 +247,16 @@ bool Synth::ParseWave(std::string_view name, SynthWave& out) {
 
 const char* Synth::WaveName(SynthWave wave) {
   switch (wave) {
-    case SynthWave::Sine: return "sine";
-    case SynthWave::Square: return "square";
-    case SynthWave::Triangle: return "triangle";
-    case SynthWave::Saw: return "saw";
-    case SynthWave::Noise: return "noise";
+    case SynthWave::Sine:
+      return "sine";
+    case SynthWave::Square:
+      return "square";
+    case SynthWave::Triangle:
+      return "triangle";
+    case SynthWave::Saw:
+      return "saw";
+    case SynthWave::Noise:
+      return "noise";
   }
   return "?";
 }

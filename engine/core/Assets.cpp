@@ -65,7 +65,36 @@ bool ParseHexColour(std::string_view s, Color& out) {
   return true;
 }
 
-const char* kColourForms = "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)])";
+// The integer in `v` (a number); records the problem at `key` when it has a fraction or is too big.
+bool WholeOrFail(AssetReader& reader, std::string_view key, const JsonValue& v, int& out) {
+  if (AsWholeInt(v, out)) return true;
+  double d = v.AsDouble();
+  reader.Fail(key, d == std::floor(d) ? "integer out of range: " + v.ValueAsText()
+                                      : "expected an integer, found " + v.ValueAsText());
+  return false;
+}
+
+// The index of `name` in `names`; records the problem at `key` and returns `onError` when absent.
+int EnumOrFail(AssetReader& reader, std::string_view key, const std::string& name,
+               const std::vector<std::string_view>& names, int onError) {
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) return static_cast<int>(it - names.begin());
+  std::string problem = "unknown value " + Quoted(name) + " (expected one of: ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) problem += ", ";
+    problem += names[i];
+  }
+  problem += ")";
+  reader.Fail(key, problem);
+  return onError;
+}
+
+// The problem text of a value that is no colour; `found` describes what is there.
+std::string ColourProblem(std::string_view found) {
+  std::string problem = "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]), found ";
+  problem += found;
+  return problem;
+}
 
 // Loaded definition assets of one type: insertion order kept, names unique.
 struct TypeStore {
@@ -91,7 +120,6 @@ AssetReader::AssetReader(JsonValue value, std::string file, std::string path, As
 std::string AssetReader::PathOf(std::string_view key) const {
   if (IsPlainKey(key)) return path_ + "." + std::string(key);
   std::string quoted;
-  TraceFreeQuote:
   for (char c : key) {
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
@@ -133,18 +161,24 @@ JsonValue AssetReader::Get(std::string_view key, bool required, const char* expe
   return v;
 }
 
-std::string AssetReader::String(std::string_view key) {
-  return Get(key, true, "string").AsString();
-}
+std::string AssetReader::String(std::string_view key) { return Get(key, true, "string").AsString(); }
 
 std::string AssetReader::String(std::string_view key, std::string_view fallback) {
   JsonValue v = Get(key, false, "string");
   return v.isString() ? v.AsString() : std::string(fallback);
 }
 
-int AssetReader::Int(std::string_view key) { return Int(key, 0, true); }
+int AssetReader::Int(std::string_view key) {
+  JsonValue v = Get(key, true, "number");
+  int n = 0;
+  return v.isNumber() && WholeOrFail(*this, key, v, n) ? n : 0;
+}
 
-int AssetReader::Int(std::string_view key, int fallback) { return Int(key, fallback, false); }
+int AssetReader::Int(std::string_view key, int fallback) {
+  JsonValue v = Get(key, false, "number");
+  int n = 0;
+  return v.isNumber() && WholeOrFail(*this, key, v, n) ? n : fallback;
+}
 
 float AssetReader::Float(std::string_view key) { return Get(key, true, "number").AsFloat(); }
 
@@ -180,24 +214,26 @@ Color AssetReader::Colour(std::string_view key, Color fallback) {
   if (v.isString()) {
     Color c;
     if (ParseHexColour(v.AsString(), c)) return c;
-    Fail(key, std::string("expected ") + kColourForms + ", found " + Quoted(v.AsString()));
+    Fail(key, ColourProblem(Quoted(v.AsString())));
     return fallback;
   }
   bool ok = v.isArray() && (v.size() == 3 || v.size() == 4);
   for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].isNumber();
   if (!ok) {
-    Fail(key, std::string("expected ") + kColourForms + ", found " + (v.isArray() ? v.Dump() : v.typeName()));
+    Fail(key, ColourProblem(v.isArray() ? v.Dump() : v.typeName()));
     return fallback;
   }
   return Color(v[0].AsFloat(), v[1].AsFloat(), v[2].AsFloat(), v.size() == 4 ? v[3].AsFloat() : 1.0f);
 }
 
 int AssetReader::Enum(std::string_view key, const std::vector<std::string_view>& names) {
-  return Enum(key, names, 0, true);
+  JsonValue v = Get(key, true, "string");
+  return v.isString() ? EnumOrFail(*this, key, v.AsString(), names, 0) : 0;
 }
 
 int AssetReader::Enum(std::string_view key, const std::vector<std::string_view>& names, int fallback) {
-  return Enum(key, names, fallback, false);
+  JsonValue v = Get(key, false, "string");
+  return v.isString() ? EnumOrFail(*this, key, v.AsString(), names, fallback) : fallback;
 }
 
 const Prefab* AssetReader::PrefabRef(std::string_view key, bool required) {
@@ -255,7 +291,9 @@ std::vector<int> AssetReader::IntArray(std::string_view key, bool required) {
     if (AsWholeInt(e.value(), n)) {
       out.push_back(n);
     } else if (e.value().isNumber()) {
-      e.Fail("expected an integer, found " + e.value().ValueAsText());
+      double d = e.value().AsDouble();
+      e.Fail(d == std::floor(d) ? "integer out of range: " + e.value().ValueAsText()
+                                : "expected an integer, found " + e.value().ValueAsText());
     } else {
       e.Fail(std::string("expected an integer, found ") + e.value().typeName());
     }

@@ -73,25 +73,37 @@ std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* er
 JsonValue::Type JsonValue::type() const {
   if (!node_) return Type::Null;
   switch (NodeOf(node_)->type()) {
-    case OrderedJson::value_t::boolean: return Type::Bool;
+    case OrderedJson::value_t::boolean:
+      return Type::Bool;
     case OrderedJson::value_t::number_integer:
     case OrderedJson::value_t::number_unsigned:
-    case OrderedJson::value_t::number_float: return Type::Number;
-    case OrderedJson::value_t::string: return Type::String;
-    case OrderedJson::value_t::array: return Type::Array;
-    case OrderedJson::value_t::object: return Type::Object;
-    default: return Type::Null;
+    case OrderedJson::value_t::number_float:
+      return Type::Number;
+    case OrderedJson::value_t::string:
+      return Type::String;
+    case OrderedJson::value_t::array:
+      return Type::Array;
+    case OrderedJson::value_t::object:
+      return Type::Object;
+    default:
+      return Type::Null;
   }
 }
 
 const char* JsonValue::typeName() const {
   switch (type()) {
-    case Type::Bool: return "bool";
-    case Type::Number: return "number";
-    case Type::String: return "string";
-    case Type::Array: return "array";
-    case Type::Object: return "object";
-    case Type::Null: break;
+    case Type::Bool:
+      return "bool";
+    case Type::Number:
+      return "number";
+    case Type::String:
+      return "string";
+    case Type::Array:
+      return "array";
+    case Type::Object:
+      return "object";
+    case Type::Null:
+      break;
   }
   return "null";
 }
@@ -149,7 +161,7 @@ int64_t JsonValue::AsInt64(int64_t fallback) const {
   if (j.is_number_unsigned()) {
     uint64_t u = j.get<uint64_t>();
     return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                           : static_cast<int64_t>(u);
+                                                                          : static_cast<int64_t>(u);
   }
   if (j.is_number_integer()) return j.get<int64_t>();
   double d = j.get<double>();
@@ -167,13 +179,19 @@ std::string JsonValue::ValueAsText() const {
   if (!node_) return "";
   const OrderedJson& j = *NodeOf(node_);
   switch (j.type()) {
-    case OrderedJson::value_t::string: return j.get_ref<const std::string&>();
-    case OrderedJson::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case OrderedJson::value_t::number_integer: return std::to_string(j.get<int64_t>());
-    case OrderedJson::value_t::number_unsigned: return std::to_string(j.get<uint64_t>());
+    case OrderedJson::value_t::string:
+      return j.get_ref<const std::string&>();
+    case OrderedJson::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
+    case OrderedJson::value_t::number_integer:
+      return std::to_string(j.get<int64_t>());
+    case OrderedJson::value_t::number_unsigned:
+      return std::to_string(j.get<uint64_t>());
     case OrderedJson::value_t::null:
-    case OrderedJson::value_t::discarded: return "";
-    default: return DumpNode(j, -1);  // floats print as the shortest text that reads back the same
+    case OrderedJson::value_t::discarded:
+      return "";
+    default:
+      return DumpNode(j, -1);  // floats print as the shortest text that reads back the same
   }
 }
 

@@ -27,9 +27,12 @@ LogState& State() {
 
 const char* LevelWord(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "WARN";
-    case LogLevel::Error: return "ERROR";
-    case LogLevel::Normal: break;
+    case LogLevel::Warning:
+      return "WARN";
+    case LogLevel::Error:
+      return "ERROR";
+    case LogLevel::Normal:
+      break;
   }
   return "INFO";
 }

@@ -56,16 +56,16 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
   return q.normalized();
 }
 
-double WrapDegrees(double a) {
+// Degrees folded into [0, 360) as a float.
+float WrapDegrees(double a) {
   a = std::fmod(a, 360.0);
   if (a < 0.0) a += 360.0;
-  // fmod of a value just below 0 can round up to exactly 360.
-  if (a >= 360.0) a -= 360.0;
-  return a;
+  // A value just below 0 folds to just below 360, which can round up to 360.
+  float f = static_cast<float>(a);
+  return f >= 360.0f ? 0.0f : f;
 }
 
 }  // namespace
-
 
 float Mathf::MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -129,7 +129,6 @@ bool Mathf::Approximately(float a, float b) {
   return std::fabs(b - a) < Max(1e-6f * Max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
-
 Vector2 Vector2::normalized() const {
   float m = magnitude();
   return m > kNormalizeEpsilon ? *this / m : zero();
@@ -154,7 +153,6 @@ Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
   if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * maxLength;
   return v;
 }
-
 
 Vector3 Vector3::normalized() const {
   float m = magnitude();
@@ -248,7 +246,6 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
   }
   return output;
 }
-
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   Vector3 n = axis.normalized();
@@ -356,8 +353,7 @@ Vector3 Quaternion::eulerAngles() const {
     ey = std::atan2(r02, r22);
     ez = std::atan2(r10, r11);
   }
-  return {static_cast<float>(WrapDegrees(ex * kRad2Deg)), static_cast<float>(WrapDegrees(ey * kRad2Deg)),
-          static_cast<float>(WrapDegrees(ez * kRad2Deg))};
+  return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
 }
 
 Quaternion Quaternion::normalized() const {
@@ -378,7 +374,6 @@ Vector3 Quaternion::operator*(Vector3 v) const {
   return v + t * w + Vector3::Cross(q, t);
 }
 
-
 Color Color::Lerp(Color a, Color b, float t) {
   t = Mathf::Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -389,16 +384,27 @@ bool Color::operator==(Color o) const {
   return dr * dr + dg * dg + db * db + da * da < 1e-10f;
 }
 
-
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
   Vector3 cx = r * Vector3(s.x, 0, 0);
   Vector3 cy = r * Vector3(0, s.y, 0);
   Vector3 cz = r * Vector3(0, 0, s.z);
   Matrix4x4 out;
-  out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z; out.m[0][3] = 0;
-  out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z; out.m[1][3] = 0;
-  out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z; out.m[2][3] = 0;
-  out.m[3][0] = t.x;  out.m[3][1] = t.y;  out.m[3][2] = t.z;  out.m[3][3] = 1;
+  out.m[0][0] = cx.x;
+  out.m[0][1] = cx.y;
+  out.m[0][2] = cx.z;
+  out.m[0][3] = 0;
+  out.m[1][0] = cy.x;
+  out.m[1][1] = cy.y;
+  out.m[1][2] = cy.z;
+  out.m[1][3] = 0;
+  out.m[2][0] = cz.x;
+  out.m[2][1] = cz.y;
+  out.m[2][2] = cz.z;
+  out.m[2][3] = 0;
+  out.m[3][0] = t.x;
+  out.m[3][1] = t.y;
+  out.m[3][2] = t.z;
+  out.m[3][3] = 1;
   return out;
 }
 
@@ -434,9 +440,15 @@ Matrix4x4 Matrix4x4::LookAt(Vector3 eye, Vector3 forward, Vector3 up) {
   Vector3 f = q * Vector3::forward();
   Matrix4x4 out;
   // Rows are the camera's axes, so a world point lands in camera coordinates.
-  out.m[0][0] = r.x; out.m[1][0] = r.y; out.m[2][0] = r.z;
-  out.m[0][1] = u.x; out.m[1][1] = u.y; out.m[2][1] = u.z;
-  out.m[0][2] = f.x; out.m[1][2] = f.y; out.m[2][2] = f.z;
+  out.m[0][0] = r.x;
+  out.m[1][0] = r.y;
+  out.m[2][0] = r.z;
+  out.m[0][1] = u.x;
+  out.m[1][1] = u.y;
+  out.m[2][1] = u.z;
+  out.m[0][2] = f.x;
+  out.m[1][2] = f.y;
+  out.m[2][2] = f.z;
   out.m[3][0] = -Vector3::Dot(r, eye);
   out.m[3][1] = -Vector3::Dot(u, eye);
   out.m[3][2] = -Vector3::Dot(f, eye);
@@ -463,22 +475,22 @@ Matrix4x4 Matrix4x4::inverse() const {
            a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
   inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
             a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
-           a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] -
+           a[13] * a[3] * a[6];
   inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
            a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
   inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
             a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
   inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
             a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
-           a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
-           a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
-            a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-            a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] +
+           a[9] * a[3] * a[6];
+  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] -
+           a[8] * a[3] * a[6];
+  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] +
+            a[8] * a[3] * a[5];
+  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+            a[8] * a[2] * a[5];
 
   float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
   Matrix4x4 out;

@@ -107,13 +107,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsyncByAddress(std::strin
   } else {
     op = LoadSceneAsync(it->second, activateOnLoad);
   }
+  op->addressed_ = true;
   op->priority = priority;
   return op;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::ActivateAsync(const std::shared_ptr<AsyncOperation>& op) {
-  if (op) op->allowSceneActivation = true;
-  return op;
+  if (!op) return op;
+  if (!op->addressed_) {
+    op->allowSceneActivation = true;
+    return op;
+  }
+  auto activation = std::make_shared<AsyncOperation>();
+  activation->targetIndex_ = op->status_ == AsyncOperation::Status::Succeeded ? op->targetIndex_ : -1;
+  activation->framesLeft_ = 0;
+  activation->allowSceneActivation = true;
+  World::Get().asyncOps.push_back(activation);
+  return activation;
 }
 
 Scene SceneManager::GetActiveScene() { return World::Get().activeScene; }
@@ -141,6 +151,12 @@ void SceneManager::AdvanceAsyncLoads() {
       continue;
     }
     op->progress_ = 0.9f;
+    if (op->addressed_ && !op->allowSceneActivation) {
+      op->progress_ = 1.0f;
+      op->isDone_ = true;
+      op->status_ = AsyncOperation::Status::Succeeded;
+      continue;
+    }
     if (op->allowSceneActivation) {
       op->activationRequested_ = true;
       w.pendingLoad = op->targetIndex_;

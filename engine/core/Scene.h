@@ -17,8 +17,11 @@ struct Scene {
   bool IsValid() const { return buildIndex >= 0; }
 };
 
-// An asynchronous scene load. Progress goes to 0.9 while loading; with
-// allowSceneActivation false it waits there until activated.
+// An asynchronous scene load. Progress goes to 0.9 while loading; a plain load
+// with allowSceneActivation false waits there until activation is allowed. A load
+// through the content-address table with activation off is done (Succeeded,
+// progress 1) once loaded; ActivateAsync then gives the activation as a second
+// operation, done when the scene is built.
 class AsyncOperation {
  public:
   enum class Status { None, Succeeded, Failed };
@@ -42,6 +45,7 @@ class AsyncOperation {
   int targetIndex_ = -1;
   int framesLeft_ = 0;
   bool activationRequested_ = false;
+  bool addressed_ = false;  // content-address load: done once loaded
 };
 
 class SceneManager {
@@ -61,7 +65,7 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsyncByAddress(std::string_view address, bool activateOnLoad,
                                                                  int priority);
   // For a load made with activateOnLoad false: allow activation; the returned
-  // operation is done once the scene is built.
+  // operation is done once the scene is built (for a plain load it is `op` itself).
   static std::shared_ptr<AsyncOperation> ActivateAsync(const std::shared_ptr<AsyncOperation>& op);
 
   static Scene GetActiveScene();

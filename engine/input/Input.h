@@ -3,6 +3,7 @@
 // a scripted source in headless runs. The same path serves both, so a script
 // drives the game exactly as a person would.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ struct Touch {
 };
 
 // Input events as the window or a script delivers them. Screen coordinates are
-// pixels with the origin at the bottom-left corner.
+// pixels with the origin at the bottom-left corner. A Quit event asks the running
+// engine to stop (Engine::Quit) when it is applied.
 struct InputEvent {
   enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, JoystickAxes, Quit };
   Kind kind = Kind::KeyDown;
@@ -70,8 +72,14 @@ class Input {
 
   // Feeding: events queued now are applied at the start of the next frame.
   static void Queue(const InputEvent& e);
+  // A scripted source, called at the start of BeginFrame before the queue is
+  // applied, so what it queues is seen in that same frame. One source at a time;
+  // an empty function removes it. Reset removes it too.
+  static void SetFrameSource(std::function<void()> source);
   // Engine: applies queued events and rolls the per-frame state; called at frame start.
   static void BeginFrame();
+  // Forgets every key, button, touch, queued event and the frame source; keeps the
+  // screen size (the window may have set it before the engine started).
   static void Reset();
   // Events applied at the start of this frame, in order (for the UI event system).
   static const std::vector<InputEvent>& frameEvents();

@@ -2,7 +2,6 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 
 namespace fl {
@@ -54,17 +53,12 @@ void RenderWorld::StepParticles(float dt) {
   // any system, including ones not yet stepped.
   stepList_.clear();
   for (ParticleSystem* ps : particleSystems.items()) stepList_.push_back(ps);
-  struct Pending {
-    Ref<ParticleSystem> system;
-    ParticleSystem::StepEvents events;
-  };
-  thread_local std::vector<Pending> pending;
   size_t used = 0;
   for (const Ref<ParticleSystem>& ref : stepList_) {
     ParticleSystem* ps = ref.get();
     if (!ps) continue;
-    if (pending.size() <= used) pending.emplace_back();
-    Pending& slot = pending[used];
+    if (pending_.size() <= used) pending_.emplace_back();
+    PendingStep& slot = pending_[used];
     ps->Step(dt, slot.events);
     if (slot.events.stopped || !slot.events.triggered.empty()) {
       slot.system = ps;
@@ -72,7 +66,7 @@ void RenderWorld::StepParticles(float dt) {
     }
   }
   for (size_t i = 0; i < used; ++i) {
-    Pending& p = pending[i];
+    PendingStep& p = pending_[i];
     for (const auto& [index, count] : p.events.triggered) {
       if (ParticleSystem* ps = p.system.get()) ps->onParticleTrigger.Invoke(index, count);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace fl {
 
@@ -14,7 +15,6 @@ class Camera;
 class MeshRenderer;
 class SpriteRenderer;
 class Light;
-class ParticleSystem;
 
 // An unordered list with O(1) add and remove; each member keeps its own slot
 // number (-1 while not listed).
@@ -75,7 +75,12 @@ class RenderWorld : public EngineModule {
  private:
   std::vector<Camera*> cameras_;
   std::vector<Camera*> sorted_;
+  struct PendingStep {
+    Ref<ParticleSystem> system;
+    ParticleSystem::StepEvents events;
+  };
   std::vector<Ref<ParticleSystem>> stepList_;
+  std::vector<PendingStep> pending_;  // reused every frame
 };
 
 }  // namespace fl

@@ -128,17 +128,30 @@ TEST_F(SceneTest, DuplicateInTheSameSceneDestroysItself) {
   EXPECT_TRUE(next->registered);
 }
 
-TEST_F(SceneTest, AsyncLoadByAddressWithDeferredActivation) {
-  auto op = SceneManager::LoadSceneAsyncByAddress("Assets/Scenes/game.unity", false, 100);
-  EXPECT_EQ(op->priority, 100);
+TEST_F(SceneTest, PlainAsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
+  auto op = SceneManager::LoadSceneAsync(1, false);
   Step(6);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(menuBuilds, 0);
-  SceneManager::ActivateAsync(op);
+  EXPECT_EQ(SceneManager::ActivateAsync(op), op);
   Step(2);
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(op->status(), AsyncOperation::Status::Succeeded);
+  EXPECT_EQ(menuBuilds, 1);
+}
+
+TEST_F(SceneTest, AddressedLoadIsDoneWhenLoadedAndActivationIsASecondOperation) {
+  auto op = SceneManager::LoadSceneAsyncByAddress("Assets/Scenes/game.unity", false, 100);
+  EXPECT_EQ(op->priority, 100);
+  Step(6);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->status(), AsyncOperation::Status::Succeeded);
+  EXPECT_EQ(menuBuilds, 0) << "loaded, not yet activated";
+  auto activation = SceneManager::ActivateAsync(op);
+  EXPECT_FALSE(activation->isDone());
+  Step(2);
+  EXPECT_TRUE(activation->isDone());
   EXPECT_EQ(menuBuilds, 1);
 
   auto bad = SceneManager::LoadSceneAsyncByAddress("Assets/Scenes/nowhere.unity", true, 0);

@@ -1,0 +1,411 @@
+#include "engine/nav/NavMeshTiles.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavAreas.h"
+#include "engine/nav/NavMeshGeometry.h"
+
+namespace fl {
+
+namespace {
+
+// Scratch memory for tile rebuilds: a bump allocator reset before every tile, so
+// re-carving tiles at run time does not touch the heap once it has grown.
+class TileBuildAlloc : public dtTileCacheAlloc {
+ public:
+  TileBuildAlloc() : buffer_(64 * 1024) { overflow_.reserve(16); }
+  ~TileBuildAlloc() override { ReleaseOverflow(); }
+
+  void reset() override {
+    if (!overflow_.empty()) {
+      ReleaseOverflow();
+      // Grow to what the last tile needed, with room to spare.
+      buffer_.resize(needed_ + needed_ / 2);
+    }
+    top_ = 0;
+    needed_ = 0;
+  }
+  void* alloc(const size_t size) override {
+    const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
+    needed_ += rounded;
+    if (top_ + rounded <= buffer_.size()) {
+      void* p = buffer_.data() + top_;
+      top_ += rounded;
+      return p;
+    }
+    void* p = std::malloc(rounded);
+    overflow_.push_back(p);
+    return p;
+  }
+  void free(void* /*ptr*/) override {}  // everything goes at the next reset
+
+ private:
+  void ReleaseOverflow() {
+    for (void* p : overflow_) std::free(p);
+    overflow_.clear();
+  }
+
+  std::vector<unsigned char> buffer_;
+  std::vector<void*> overflow_;  // blocks that did not fit, freed at reset
+  size_t top_ = 0;               // bytes of buffer_ handed out since the last reset
+  size_t needed_ = 0;            // bytes asked for since the last reset
+};
+
+// Layers are small and built once per level; storing them raw is cheapest.
+struct PassThroughCompressor : dtTileCacheCompressor {
+  int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+  dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                    const int maxCompressedSize, int* compressedSize) override {
+    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+  }
+  dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                      const int maxBufferSize, int* bufferSize) override {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+  }
+};
+
+// Gives every walkable polygon the ground area and the walk flag, and moves the
+// tile down by half a cell: voxel tops sit up to one cell above the real surface,
+// and the grid is laid out so that surfaces at whole cells land mid-cell.
+struct GroundMeshProcess : dtTileCacheMeshProcess {
+  float yShift = 0.0f;
+  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+    for (int i = 0; i < params->polyCount; ++i) {
+      if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) {
+        polyAreas[i] = kNavAreaGround;
+        polyFlags[i] = kNavFlagWalk;
+      } else {
+        polyFlags[i] = 0;
+      }
+    }
+    params->bmin[1] += yShift;
+    params->bmax[1] += yShift;
+  }
+};
+
+class RecastLog : public rcContext {
+ public:
+  RecastLog() : rcContext(true) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int /*len*/) override {
+    if (category == RC_LOG_ERROR) Log::Warning(std::string("Navigation build: ") + msg);
+  }
+};
+
+struct RecastHeightfields {
+  rcHeightfield* solid = nullptr;
+  rcCompactHeightfield* compact = nullptr;
+  rcHeightfieldLayerSet* layers = nullptr;
+  ~RecastHeightfields() { Reset(); }
+  void Reset() {
+    rcFreeHeightfieldLayerSet(layers);
+    rcFreeCompactHeightfield(compact);
+    rcFreeHeightField(solid);
+    layers = nullptr;
+    compact = nullptr;
+    solid = nullptr;
+  }
+};
+
+struct LayerData {
+  unsigned char* data;
+  int size;
+};
+
+unsigned int NextPow2(unsigned int v) {
+  unsigned int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+int Log2(unsigned int v) {
+  int r = 0;
+  while ((1u << r) < v) ++r;
+  return r;
+}
+
+}  // namespace
+
+struct NavMeshTiles::Parts {
+  TileBuildAlloc alloc;
+  PassThroughCompressor compressor;
+  GroundMeshProcess meshProcess;
+  dtNavMesh* navMesh = nullptr;
+  dtTileCache* tileCache = nullptr;
+  ~Parts() {
+    dtFreeTileCache(tileCache);
+    dtFreeNavMesh(navMesh);
+  }
+};
+
+NavMeshTiles::NavMeshTiles() : parts_(std::make_unique<Parts>()) {}
+NavMeshTiles::~NavMeshTiles() = default;
+
+dtNavMesh* NavMeshTiles::navMesh() const { return parts_->navMesh; }
+dtTileCache* NavMeshTiles::tileCache() const { return parts_->tileCache; }
+
+int NavMeshTiles::polygonCount() const {
+  const dtNavMesh* mesh = parts_->navMesh;
+  int count = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (tile && tile->header) count += tile->header->polyCount;
+  }
+  return count;
+}
+
+std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
+                                                  std::string& error) {
+  if (geometry.empty()) {
+    error = "no geometry to build from";
+    return nullptr;
+  }
+  if (s.cellSize <= 0 || s.cellHeight <= 0 || s.tileSize < 16 || s.tileSize > 255 || s.agentHeight <= 0 ||
+      s.agentRadius < 0) {
+    error = "invalid build settings";
+    return nullptr;
+  }
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = s.minRegionSize * s.minRegionSize;
+  cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+
+  const Vector3 lo = geometry.boundsMin();
+  const Vector3 hi = geometry.boundsMax();
+  float bmin[3] = {lo.x, (std::floor(lo.y / cfg.ch) - 0.5f) * cfg.ch, lo.z};
+  float bmax[3] = {hi.x, hi.y + cfg.ch, hi.z};
+  int gridW = 0;
+  int gridH = 0;
+  rcCalcGridSize(bmin, bmax, cfg.cs, &gridW, &gridH);
+  const int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;
+  const int tilesZ = (gridH + cfg.tileSize - 1) / cfg.tileSize;
+  if (tilesX <= 0 || tilesZ <= 0) {
+    error = "geometry has no horizontal extent";
+    return nullptr;
+  }
+  const float tileWorld = cfg.tileSize * cfg.cs;
+  const float borderWorld = cfg.borderSize * cfg.cs;
+
+  // Ground or blocking, by the source's choice and the slope.
+  const std::vector<float>& verts = geometry.vertices();
+  const std::vector<int>& tris = geometry.indices();
+  const int triCount = geometry.triangleCount();
+  std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
+  const float walkableCos = std::cos(s.agentMaxSlope * Mathf::Deg2Rad);
+  for (int t = 0; t < triCount; ++t) {
+    if (!geometry.walkable()[t]) continue;
+    const float* a = &verts[tris[t * 3] * 3];
+    const float* b = &verts[tris[t * 3 + 1] * 3];
+    const float* c = &verts[tris[t * 3 + 2] * 3];
+    Vector3 n = Vector3::Cross({b[0] - a[0], b[1] - a[1], b[2] - a[2]}, {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+    const float len = n.magnitude();
+    if (len > 0 && n.y / len > walkableCos) areas[t] = RC_WALKABLE_AREA;
+  }
+
+  // Triangles per tile (with its border), as offsets into one list.
+  auto tileRange = [&](int t, int& x0, int& x1, int& z0, int& z1) {
+    float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &verts[tris[t * 3 + k] * 3];
+      minX = std::min(minX, v[0]);
+      maxX = std::max(maxX, v[0]);
+      minZ = std::min(minZ, v[2]);
+      maxZ = std::max(maxZ, v[2]);
+    }
+    x0 = std::max(0, static_cast<int>(std::floor((minX - bmin[0] - borderWorld) / tileWorld)));
+    x1 = std::min(tilesX - 1, static_cast<int>(std::floor((maxX - bmin[0] + borderWorld) / tileWorld)));
+    z0 = std::max(0, static_cast<int>(std::floor((minZ - bmin[2] - borderWorld) / tileWorld)));
+    z1 = std::min(tilesZ - 1, static_cast<int>(std::floor((maxZ - bmin[2] + borderWorld) / tileWorld)));
+  };
+  std::vector<int> tileStart(static_cast<size_t>(tilesX * tilesZ + 1), 0);
+  for (int t = 0; t < triCount; ++t) {
+    int x0, x1, z0, z1;
+    tileRange(t, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) ++tileStart[z * tilesX + x + 1];
+  }
+  for (size_t i = 1; i < tileStart.size(); ++i) tileStart[i] += tileStart[i - 1];
+  std::vector<int> tileTris(static_cast<size_t>(tileStart.back()));
+  {
+    std::vector<int> fill(tileStart.begin(), tileStart.end() - 1);
+    for (int t = 0; t < triCount; ++t) {
+      int x0, x1, z0, z1;
+      tileRange(t, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) tileTris[fill[z * tilesX + x]++] = t;
+    }
+  }
+
+  auto tiles = std::unique_ptr<NavMeshTiles>(new NavMeshTiles());
+  Parts& parts = *tiles->parts_;
+  RecastLog ctx;
+  std::vector<LayerData> layers;
+  auto freeLayers = [&layers] {
+    for (LayerData& l : layers) dtFree(l.data);
+    layers.clear();
+  };
+
+  for (int tz = 0; tz < tilesZ; ++tz) {
+    for (int tx = 0; tx < tilesX; ++tx) {
+      const int first = tileStart[tz * tilesX + tx];
+      const int last = tileStart[tz * tilesX + tx + 1];
+      if (first == last) continue;
+      float tbmin[3] = {bmin[0] + tx * tileWorld - borderWorld, bmin[1], bmin[2] + tz * tileWorld - borderWorld};
+      float tbmax[3] = {tbmin[0] + cfg.width * cfg.cs, bmax[1], tbmin[2] + cfg.height * cfg.cs};
+
+      RecastHeightfields hf;
+      hf.solid = rcAllocHeightfield();
+      if (!hf.solid || !rcCreateHeightfield(&ctx, *hf.solid, cfg.width, cfg.height, tbmin, tbmax, cfg.cs, cfg.ch)) {
+        freeLayers();
+        error = "out of memory for the heightfield";
+        return nullptr;
+      }
+      for (int i = first; i < last; ++i) {
+        const int t = tileTris[i];
+        rcRasterizeTriangle(&ctx, &verts[tris[t * 3] * 3], &verts[tris[t * 3 + 1] * 3], &verts[tris[t * 3 + 2] * 3],
+                            areas[t], *hf.solid, cfg.walkableClimb);
+      }
+      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf.solid);
+      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid);
+      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.solid);
+
+      hf.compact = rcAllocCompactHeightfield();
+      if (!hf.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid, *hf.compact) ||
+          !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *hf.compact)) {
+        freeLayers();
+        error = "compacting the heightfield failed";
+        return nullptr;
+      }
+      hf.layers = rcAllocHeightfieldLayerSet();
+      if (!hf.layers ||
+          !rcBuildHeightfieldLayers(&ctx, *hf.compact, cfg.borderSize, cfg.walkableHeight, *hf.layers)) {
+        freeLayers();
+        error = "building heightfield layers failed";
+        return nullptr;
+      }
+      for (int i = 0; i < hf.layers->nlayers; ++i) {
+        const rcHeightfieldLayer& layer = hf.layers->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = tz;
+        header.tlayer = i;
+        std::memcpy(header.bmin, layer.bmin, sizeof(header.bmin));
+        std::memcpy(header.bmax, layer.bmax, sizeof(header.bmax));
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        LayerData out{nullptr, 0};
+        const dtStatus st =
+            dtBuildTileCacheLayer(&parts.compressor, &header, layer.heights, layer.areas, layer.cons, &out.data, &out.size);
+        if (dtStatusFailed(st)) {
+          freeLayers();
+          error = "packing a tile layer failed";
+          return nullptr;
+        }
+        layers.push_back(out);
+      }
+    }
+  }
+  if (layers.empty()) {
+    error = "the geometry has no walkable ground";
+    return nullptr;
+  }
+
+  const unsigned int tileSlots = NextPow2(static_cast<unsigned int>(layers.size()));
+  const int tileBits = Log2(tileSlots);
+  if (tileBits > 14) {
+    freeLayers();
+    error = "the geometry needs too many tiles; use larger cells or tiles";
+    return nullptr;
+  }
+
+  dtTileCacheParams tcp{};
+  std::memcpy(tcp.orig, bmin, sizeof(tcp.orig));
+  tcp.cs = cfg.cs;
+  tcp.ch = cfg.ch;
+  tcp.width = cfg.tileSize;
+  tcp.height = cfg.tileSize;
+  tcp.walkableHeight = s.agentHeight;
+  tcp.walkableRadius = s.agentRadius;
+  tcp.walkableClimb = s.agentMaxClimb;
+  tcp.maxSimplificationError = cfg.maxSimplificationError;
+  tcp.maxTiles = static_cast<int>(layers.size());
+  tcp.maxObstacles = std::max(1, s.maxObstacles);
+  parts.meshProcess.yShift = -0.5f * cfg.ch;
+  parts.tileCache = dtAllocTileCache();
+  if (!parts.tileCache ||
+      dtStatusFailed(parts.tileCache->init(&tcp, &parts.alloc, &parts.compressor, &parts.meshProcess))) {
+    freeLayers();
+    error = "tile cache set-up failed";
+    return nullptr;
+  }
+
+  dtNavMeshParams nmp{};
+  std::memcpy(nmp.orig, bmin, sizeof(nmp.orig));
+  nmp.tileWidth = tileWorld;
+  nmp.tileHeight = tileWorld;
+  nmp.maxTiles = static_cast<int>(tileSlots);
+  nmp.maxPolys = 1 << (22 - tileBits);
+  parts.navMesh = dtAllocNavMesh();
+  if (!parts.navMesh || dtStatusFailed(parts.navMesh->init(&nmp))) {
+    freeLayers();
+    error = "navigation mesh set-up failed";
+    return nullptr;
+  }
+
+  const int layerCount = static_cast<int>(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (dtStatusFailed(parts.tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(layers[i].data);
+      Log::Warning("Navigation build: a tile layer could not be stored");
+    }
+    layers[i].data = nullptr;
+  }
+  layers.clear();
+  for (int tz = 0; tz < tilesZ; ++tz)
+    for (int tx = 0; tx < tilesX; ++tx) parts.tileCache->buildNavMeshTilesAt(tx, tz, parts.navMesh);
+
+  tiles->settings_ = s;
+  tiles->tilesX_ = tilesX;
+  tiles->tilesZ_ = tilesZ;
+  tiles->layerCount_ = layerCount;
+  return tiles;
+}
+
+}  // namespace fl

@@ -1,0 +1,95 @@
+#pragma once
+// An HTTP(S) request: GET, or POST with a raw body, with request headers and a
+// timeout. The transfer runs on a worker thread; its completion is delivered on the
+// main thread (MainThread::Post, drained at the start of each frame), so results
+// change only between frames. HTTPS verifies certificates and host names.
+//
+//   WebRequest request = WebRequest::Post(url, body, "application/json");
+//   request.SetRequestHeader("Accept", "application/json");
+//   co_await request.SendWebRequest();
+//   if (request.result() == WebRequestResult::Success) Parse(request.downloadHandler().text);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace fl {
+
+enum class WebRequestResult {
+  InProgress,           // not sent yet, or still running
+  Success,              // an answer with HTTP status below 400
+  ConnectionError,      // no answer: name lookup, refused, TLS, timeout, aborted
+  ProtocolError,        // the server answered with HTTP status 400 or above
+  DataProcessingError,  // the answer arrived but could not be taken in (too large, bad encoding)
+};
+const char* WebRequestResultName(WebRequestResult r);
+
+// The received body.
+struct DownloadHandler {
+  std::string text;  // the body bytes as received (not necessarily UTF-8)
+};
+
+namespace detail {
+struct WebRequestState;
+}
+
+// Returned by Send(): tells when the request is done; a routine can co_await it.
+class WebRequestOperation {
+ public:
+  bool isDone() const;
+  // Runs `fn` on the main thread once the request is done (at once if it is).
+  void OnCompleted(std::function<void()> fn) const;
+
+  bool await_ready() const { return isDone(); }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+
+ private:
+  friend class WebRequest;
+  explicit WebRequestOperation(std::shared_ptr<detail::WebRequestState> s) : state_(std::move(s)) {}
+  std::shared_ptr<detail::WebRequestState> state_;
+};
+
+class WebRequest {
+ public:
+  static WebRequest Get(std::string url);
+  static WebRequest Post(std::string url, std::string rawBody, std::string contentType);
+
+  // Replaces a header of the same name (case-insensitive). Names or values holding
+  // line breaks are refused with an error line. Only before Send().
+  void SetRequestHeader(std::string_view name, std::string_view value);
+
+  // Seconds the whole transfer may take; 0 means no limit (connecting alone is still
+  // limited to 30 s). Read by Send().
+  int timeout = 0;
+
+  // Starts the transfer. A request is sent once; sending again returns the first operation.
+  WebRequestOperation Send();
+  WebRequestOperation SendWebRequest() { return Send(); }
+  // Stops a running transfer; it ends as a ConnectionError "Request aborted".
+  void Abort();
+
+  const std::string& url() const;
+  const std::string& method() const;
+  bool isDone() const;
+  WebRequestResult result() const;
+  // Why it failed ("" on success): the transport's message, or the HTTP status line
+  // for a protocol error ("HTTP/1.1 500 Internal Server Error").
+  const std::string& error() const;
+  // HTTP status of the answer; 0 when no answer arrived.
+  int64_t responseCode() const;
+  const DownloadHandler& downloadHandler() const;
+  // A header of the answer (case-insensitive name); "" when absent.
+  std::string GetResponseHeader(std::string_view name) const;
+
+ private:
+  WebRequest(std::string method, std::string url);
+  std::shared_ptr<detail::WebRequestState> state_;
+};
+
+}  // namespace fl

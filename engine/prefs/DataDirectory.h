@@ -1,0 +1,25 @@
+#pragma once
+// Where saved progress, analytics and SDK settings live: --data-dir, else
+// $XDG_DATA_HOME/flagline, else ~/.local/share/flagline. Never the working tree.
+#include <string>
+#include <string_view>
+
+namespace fl {
+
+class DataDirectory {
+ public:
+  // Chooses the directory (--data-dir); an empty path returns to the default.
+  static void Set(std::string path);
+  // The chosen directory, or the default one. The directory may not exist yet.
+  static std::string Get();
+  // `fileName` inside the directory.
+  static std::string PathOf(std::string_view fileName);
+  // Creates the directory when needed and checks that files can be written in it.
+  // False with a one-line reason ("Cannot create data directory ...: ...") when not;
+  // the app reports it once at start-up.
+  static bool Ensure(std::string* error = nullptr);
+  // The directory Get() returns when none was set.
+  static std::string Default();
+};
+
+}  // namespace fl

@@ -1,0 +1,62 @@
+#pragma once
+// The persistent key-value store of saved progress and settings: 32-bit integers,
+// floats and strings under case-sensitive text keys, in one SQLite file
+// (`prefs.db` in the data directory).
+//
+// Every write is committed on its own before the call returns (WAL, full sync), so
+// a crash or kill at any moment loses nothing already written; Save() has nothing
+// left to do. Reads come from an in-memory copy. A key holds one type at a time:
+// reading it as another type gives the default. Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fl {
+
+enum class PrefsType { Int, Float, String };
+
+// One saved key, as the store lists it.
+struct PrefsEntry {
+  std::string key;
+  PrefsType type = PrefsType::Int;
+  int32_t intValue = 0;       // when type is Int
+  float floatValue = 0;       // when type is Float
+  std::string stringValue;    // when type is String
+};
+
+const char* PrefsTypeName(PrefsType type);  // "int", "float", "string"
+
+class PlayerPrefs {
+ public:
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+
+  static void SetInt(std::string_view key, int32_t value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Every write is already on disk; this folds the write-ahead log into the file.
+  static void Save();
+
+  // The store opens by itself on first use, in DataDirectory::Get(). Open() picks a
+  // directory explicitly (closing any open store). A file that is not a valid store
+  // is moved aside (prefs.db.corrupt-YYYYMMDD-HHMMSS) with an error line and a fresh
+  // one is used. False, with `error`, when the directory cannot hold a store; the
+  // values then live in memory only until the next Open().
+  static bool Open(const std::string& directory, std::string* error = nullptr);
+  static void Close();
+  static bool isOpen();
+  // True when writes reach a file (false after a failed open).
+  static bool isPersistent();
+  // The file in use; empty when closed or in memory only.
+  static std::string path();
+
+  // Every key with its type and value, sorted by key.
+  static std::vector<PrefsEntry> Entries();
+};
+
+}  // namespace fl

@@ -1,0 +1,72 @@
+#pragma once
+// Draws the world every frame: for each enabled camera by depth, the shadow map
+// of the sun, the opaque renderers (instanced: renderers sharing mesh and
+// material go in one draw call), the sky, then transparent meshes, sprites and
+// particles back to front; finally the frame's 2D draw list on top. Exists only
+// when a GL ES 3 context is current (Platform::Init); headless runs have none.
+#include <memory>
+#include <string>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture2D.h"
+
+namespace fl {
+
+class Camera;
+
+// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;        // every draw call: shadow map, sky, scene and 2D
+  int shadowDrawCalls = 0;  // of which for the shadow map
+  int triangles = 0;        // scene triangles drawn (shadow map not counted)
+  int instances = 0;        // mesh renderers drawn, summed over cameras
+  int culled = 0;           // mesh renderers outside a camera's view or mask
+  int cameras = 0;
+  int particles = 0;  // particle quads drawn
+  int quads2D = 0;    // triangles of the 2D draw list / 2
+};
+
+class Renderer : public EngineModule {
+ public:
+  Renderer();  // needs a current GL ES 3 context; without one ok() is false
+  ~Renderer() override;
+
+  int order() const override { return 1000; }
+  void OnRender() override;
+
+  bool ok() const { return s_ != nullptr; }
+  const RenderStats& stats() const { return stats_; }
+  // The sun's shadow map; off draws no shadows at all.
+  bool shadowsEnabled = true;
+
+  // Back buffer size in pixels.
+  Vector2Int drawableSize() const;
+  // The back buffer as it is now, RGBA8 rows bottom to top (alpha forced opaque).
+  Texture2D ReadPixels() const;
+  // Writes the back buffer as it is now to a PNG; call after a frame was drawn
+  // and before the buffers are swapped.
+  bool CaptureScreenshot(const std::string& path);
+  // Captures at the end of the next render (before the developer overlay).
+  void RequestScreenshot(std::string path);
+  bool screenshotPending() const { return !pendingScreenshot_.empty(); }
+  // (path, success) once a requested capture was taken.
+  Callback<std::string, bool> onScreenshot{"onScreenshot"};
+
+  // Waits until the GPU has finished everything queued (benchmarks).
+  void Finish();
+
+ private:
+  struct State;
+  void RenderCamera(Camera* cam, Vector2Int size);
+  void RenderShadowMap();
+  void DrawQuads(Camera* cam);
+  void Draw2D(Vector2Int size);
+
+  std::unique_ptr<State> s_;
+  RenderStats stats_;
+  std::string pendingScreenshot_;
+};
+
+}  // namespace fl

@@ -1,0 +1,20 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+
+namespace fl {
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const { return uilayout::RootCanvas(transform()); }
+
+void Graphic::OnEnable() {
+  if (auto* rt = GetComponent<RectTransform>()) rt->graphic_ = this;
+}
+
+void Graphic::OnDisable() {
+  if (auto* rt = GetComponent<RectTransform>(); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
+}
+
+}  // namespace fl

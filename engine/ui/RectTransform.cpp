@@ -1,0 +1,106 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UILayout.h"
+
+namespace fl {
+
+RectTransform* RectTransform::Create(std::string name, Transform* parent) {
+  GameObject* go = GameObject::Create(std::move(name), parent);
+  return go->AddComponent<RectTransform>();
+}
+
+Vector2 RectTransform::offsetMin() const {
+  return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vector2 RectTransform::offsetMax() const {
+  return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Vector2 d = v - offsetMin();
+  sizeDelta -= d;
+  anchoredPosition += Vector2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Vector2 d = v - offsetMax();
+  sizeDelta += d;
+  anchoredPosition += Vector2{d.x * pivot.x, d.y * pivot.y};
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  SetOffsetMin({left, bottom});
+  SetOffsetMax({-right, -top});
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
+  Transform* parentT = transform()->parent();
+  float parentSize = 0;
+  if (parentT) {
+    Rect pr = uilayout::Resolve(parentT).rect;
+    parentSize = axis == RectAxis::Horizontal ? pr.width : pr.height;
+  }
+  if (axis == RectAxis::Horizontal)
+    sizeDelta.x = size - parentSize * (anchorMax.x - anchorMin.x);
+  else
+    sizeDelta.y = size - parentSize * (anchorMax.y - anchorMin.y);
+}
+
+Rect RectTransform::rect() const { return uilayout::Resolve(transform()).rect; }
+
+void RectTransform::GetWorldCorners(Vector2 out[4]) const {
+  UIPlacement p = uilayout::Resolve(transform());
+  const Rect& r = p.rect;
+  out[0] = p.world.Apply({r.xMin(), r.yMin()});
+  out[1] = p.world.Apply({r.xMin(), r.yMax()});
+  out[2] = p.world.Apply({r.xMax(), r.yMax()});
+  out[3] = p.world.Apply({r.xMax(), r.yMin()});
+}
+
+Rect RectTransform::GetWorldRect() const {
+  Vector2 c[4];
+  GetWorldCorners(c);
+  float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    x1 = std::max(x1, c[i].x);
+    y1 = std::max(y1, c[i].y);
+  }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+  UIPlacement p = uilayout::Resolve(transform());
+  Affine2D inv;
+  if (!p.world.Inverse(inv)) return false;
+  local = inv.Apply(screen);
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+  UIPlacement p = uilayout::Resolve(transform());
+  Affine2D inv;
+  return p.visible && p.world.Inverse(inv) && p.rect.Contains(inv.Apply(screen));
+}
+
+Canvas* RectTransform::rootCanvas() const { return uilayout::RootCanvas(transform()); }
+
+void RectTransform::Awake() {
+  // Parts enabled before this RectTransform was added.
+  for (auto& c : gameObject()->components()) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b || !b->enableCalled()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(b)) graphic_ = g;
+    if (auto* cg = dynamic_cast<CanvasGroup*>(b)) group_ = cg;
+    if (auto* m = dynamic_cast<RectMask2D*>(b)) mask_ = m;
+  }
+}
+
+}  // namespace fl

@@ -1,0 +1,44 @@
+#include "game/core/GameSettings.h"
+
+#include <filesystem>
+
+#include "engine/core/Assets.h"
+
+namespace fl {
+
+namespace {
+std::string& ProbeUrl() {
+  static std::string url = "https://example.com/";
+  return url;
+}
+bool& Dev() {
+  static bool dev = false;
+  return dev;
+}
+}  // namespace
+
+const std::string& GameSettings::internetProbeUrl() { return ProbeUrl(); }
+void GameSettings::SetInternetProbeUrl(std::string url) { ProbeUrl() = std::move(url); }
+bool GameSettings::devMode() { return Dev(); }
+void GameSettings::SetDevMode(bool on) { Dev() = on; }
+
+bool GameSettings::Load(const std::string& dataDir, std::string* error) {
+  std::string path = dataDir + "/settings.json";
+  if (!std::filesystem::exists(path)) return true;
+  AssetErrors errors;
+  JsonValue root = AssetDatabase::ReadFile(path, &errors);
+  if (!errors.ok()) {
+    if (error) *error = errors.first();
+    return false;
+  }
+  if (!root.Has("game")) return true;
+  AssetReader r(root["game"], path, "$.game", &errors);
+  SetInternetProbeUrl(r.String("internetProbeUrl", internetProbeUrl()));
+  if (!errors.ok()) {
+    if (error) *error = errors.first();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fl

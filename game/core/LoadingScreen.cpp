@@ -1,0 +1,36 @@
+#include "game/core/LoadingScreen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Singleton.h"
+#include "engine/ui/Text.h"
+
+namespace fl {
+
+void LoadingScreen::Awake() {
+  if (!ClaimSingleton(Instance, this, SingletonDuplicate::DestroyParent, SingletonKeepAlive::Parent)) return;
+  if (GameObject* ui = Loading_UI.get()) ui->SetActive(false);
+}
+
+Routine LoadingScreen::Load_Scene() {
+  loadHandle = SceneManager::LoadSceneAsyncByAddress(kGameplayAddress, false, 100);
+  std::shared_ptr<AsyncOperation> handle = loadHandle;
+  if (GameObject* ui = Loading_UI.get()) ui->SetActive(true);
+  while (handle->status() == AsyncOperation::Status::None) {
+    if (Text* t = Progress_Txt.get()) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "Loading %.0f%%", std::nearbyint(handle->progress() * 100.0f));
+      t->SetText(buf);
+    }
+    // Deferred activation: once the load is ready, activate it.
+    if (handle->progress() >= 0.9f) SceneManager::ActivateAsync(handle);
+    co_await WaitForEndOfFrame{};
+  }
+  if (GameObject* ui = Loading_UI.get()) ui->SetActive(false);
+  if (handle->status() == AsyncOperation::Status::Failed) co_return;
+  co_await *handle;
+}
+
+}  // namespace fl

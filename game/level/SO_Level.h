@@ -1,0 +1,26 @@
+#pragma once
+// Definition of one level: its name and the cities that become its row of tiles.
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+
+namespace fl {
+
+// One tile of a level: the city name shown on it and its enemy pattern.
+struct CitiesClass {
+  std::string name;
+  int pattern = -1;  // index of the enemy pattern for this tile; -1 = chosen by unlock level
+};
+
+struct SO_Level : Asset {
+  int levelId = 0;
+  std::string levelName;
+  std::vector<CitiesClass> cities;  // play order
+  int levelWorld = 0;               // index into LevelSpawnManager.worlds
+};
+
+// Reads one level file (content/levels/*.json). Errors go to the reader.
+std::shared_ptr<SO_Level> ReadLevel(AssetReader& r);
+
+}  // namespace fl

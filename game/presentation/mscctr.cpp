@@ -1,0 +1,39 @@
+#include "game/presentation/mscctr.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/ui/UiManager.h"
+
+namespace fl {
+
+void mscctr::OnEnable() { StartCoroutine(StartMusic()); }
+
+void mscctr::OnDisable() {
+  if (checking_) StopCoroutine(checking_);
+  checking_ = {};
+}
+
+Routine mscctr::StartMusic() {
+  co_await WaitForSeconds{0.3f};
+  AudioSource* src = source.get();
+  if (!src) co_return;
+  if (PlayerPrefs::GetInt("Music", 1) == 1) {
+    if (!a.empty()) src->SetClip(a[static_cast<size_t>(Random::Range(0, static_cast<int>(a.size())))]);
+    src->Play();
+    checking_ = StartCoroutine(Checking());
+  } else {
+    src->Stop();
+  }
+}
+
+Routine mscctr::Checking() {
+  for (;;) {
+    UiManager* ui = UiManager::instance.get();
+    if (ui && !ui->fight)
+      if (AudioSource* src = source.get()) src->SetMute(false);
+    co_await NextFrame{};
+  }
+}
+
+}  // namespace fl
