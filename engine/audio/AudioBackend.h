@@ -24,6 +24,7 @@ struct VoiceMix {
   float pan = 0.0f;
 };
 
+// A device that sounds the voices AudioSystem hands it, slot by slot.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;

@@ -44,7 +44,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int sampleRate
     if (!std::isfinite(s)) s = 0.0f;
     s = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
   }
-  return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), sampleRate, channels, std::move(samples)));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int sampleRate, int channels,
@@ -52,7 +52,7 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int sampleRate
   if (!ValidShape(name, sampleRate, channels, samples.size())) return nullptr;
   std::vector<float> f(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) f[i] = static_cast<float>(samples[i]) / 32768.0f;
-  return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, std::move(f));
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), sampleRate, channels, std::move(f)));
 }
 
 }  // namespace fl

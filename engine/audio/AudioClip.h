@@ -32,9 +32,9 @@ class AudioClip {
   // Unique per clip for the life of the process; backends key their caches on it.
   uint64_t serial() const { return serial_; }
 
+ private:
   AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
- private:
   std::string name_;
   int sampleRate_;
   int channels_;

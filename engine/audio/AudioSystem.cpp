@@ -21,6 +21,13 @@ std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
   return std::make_unique<SilentBackend>(AudioSystem::kMaxVoices);
 }
 
+std::unique_ptr<AudioBackend> OpenSilent() {
+  auto b = MakeBackend(AudioBackendKind::Silent);
+  std::string ignored;
+  b->Open(ignored);
+  return b;
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem() {
@@ -28,7 +35,7 @@ AudioSystem::AudioSystem() {
   if (e && !e->config().headless)
     UseBackend(MakeBackend(AudioBackendKind::OpenAL));
   else
-    Install(MakeBackend(AudioBackendKind::Silent));
+    Install(OpenSilent());
 }
 
 AudioSystem::~AudioSystem() {
@@ -58,14 +65,11 @@ bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
   }
   Log::Info(std::string("Audio: ") + (backend ? backend->name() : "no backend") + " unavailable (" +
             (error.empty() ? "no voices" : error) + "); sound is recorded silently");
-  if (!backend_ || backend_->kind() != AudioBackendKind::Silent) Install(MakeBackend(AudioBackendKind::Silent));
+  if (!backend_ || backend_->kind() != AudioBackendKind::Silent) Install(OpenSilent());
   return false;
 }
 
 void AudioSystem::Install(std::unique_ptr<AudioBackend> next) {
-  std::string ignored;
-  if (next->kind() == AudioBackendKind::Silent) next->Open(ignored);
-
   // Voices still sounding move across, oldest first; if the new backend has
   // fewer slots, the newest ones are kept.
   struct Moving {

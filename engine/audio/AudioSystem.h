@@ -87,7 +87,7 @@ class AudioSystem : public EngineModule {
 
   int TakeSlot();
   VoiceMix MixFor(const Voice& v) const;
-  void Install(std::unique_ptr<AudioBackend> backend);
+  void Install(std::unique_ptr<AudioBackend> opened);
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;  // one per backend slot, at most kMaxVoices

@@ -37,6 +37,8 @@ OpenALBackend::~OpenALBackend() {
     if (device_) alcCloseDevice(Dev(device_));
     return;
   }
+  // Another backend may have made its own context current meanwhile; give it back.
+  ALCcontext* previous = alcGetCurrentContext();
   alcMakeContextCurrent(Ctx(context_));
   for (ALuint s : sources_) {
     alSourceStop(s);
@@ -44,7 +46,7 @@ OpenALBackend::~OpenALBackend() {
   }
   if (!sources_.empty()) alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
   for (auto& [serial, b] : buffers_) alDeleteBuffers(1, &b.buffer);
-  alcMakeContextCurrent(nullptr);
+  alcMakeContextCurrent(previous != Ctx(context_) ? previous : nullptr);
   alcDestroyContext(Ctx(context_));
   alcCloseDevice(Dev(device_));
 }
@@ -89,7 +91,8 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
   if (it != buffers_.end()) return it->second.buffer;
 
   const std::vector<float>& in = clip->samples();
-  scratch_.resize(in.size());
+  // An empty clip still gets a (silent) frame, so it plays and ends at once.
+  scratch_.assign(std::max<size_t>(in.size(), static_cast<size_t>(clip->channels())), 0);
   for (size_t i = 0; i < in.size(); ++i) scratch_[i] = static_cast<int16_t>(std::lround(in[i] * 32767.0f));
   ALuint b = 0;
   alGenBuffers(1, &b);

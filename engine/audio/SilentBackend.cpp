@@ -64,7 +64,7 @@ void SilentBackend::Advance(double realSeconds) {
   }
 }
 
-int64_t SilentBackend::PlayCount(std::string_view clipName) const {
+int64_t SilentBackend::CountPlays(std::string_view clipName) const {
   int64_t n = 0;
   for (const PlayRecord& r : plays_) n += r.clipName == clipName;
   return n;

@@ -40,6 +40,7 @@ struct SilentVoice {
   double length;  // seconds of the clip
 };
 
+// Records plays and tracks voices instead of making sound.
 class SilentBackend : public AudioBackend {
  public:
   explicit SilentBackend(int voices = 32);
@@ -63,7 +64,7 @@ class SilentBackend : public AudioBackend {
   // newest `recordLimit` are kept; playCount() counts all of them.
   const std::vector<PlayRecord>& plays() const { return plays_; }
   int64_t playCount() const { return playCount_; }
-  int64_t PlayCount(std::string_view clipName) const;           // among the kept records
+  int64_t CountPlays(std::string_view clipName) const;          // among the kept records
   const PlayRecord* LastPlay(std::string_view clipName) const;  // nullptr when never played
   void ClearPlays();
   void SetRecordLimit(size_t limit) { recordLimit_ = limit < 2 ? 2 : limit; }

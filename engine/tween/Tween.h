@@ -102,8 +102,7 @@ class Tween {
   explicit operator bool() const { return IsActive(); }
 
  protected:
-  friend class TweenSystem;
-  friend class Sequence;
+  friend struct TweenAccess;
   Tween(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
 
   uint32_t index_ = 0;  // slot + 1; 0 is no tween
@@ -127,6 +126,7 @@ class Sequence : public Tween {
   Sequence& InsertCallback(float time, std::function<void()> fn);
 
  private:
+  friend struct TweenAccess;
   Sequence(uint32_t index, uint32_t generation) : Tween(index, generation) {}
 };
 

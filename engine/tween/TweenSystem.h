@@ -64,11 +64,11 @@ class TweenSystem : public EngineModule {
     std::function<Vector4()> getter;
     std::function<void(const Vector4&)> setter;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
-    // Sequences.
+    // Sequences (their `duration` is the length of one pass of the timeline).
     std::vector<Item> items;
-    float sequenceDuration = 0;
     float lastAddedStart = 0;  // where Join puts the next step
     double lastTime = -1;      // sequence time evaluated last; -1 before the first
+    bool restartPass = false;  // a new pass began: callbacks fire again from the start
   };
 
   // Allocation and lookup.
@@ -80,7 +80,7 @@ class TweenSystem : public EngineModule {
   void Kill(uint32_t slot, bool complete);
   void Complete(uint32_t slot);
   void Rewind(uint32_t slot, bool play);
-  void AddToSequence(uint32_t sequence, uint32_t child, float start, bool join);
+  void AddToSequence(uint32_t sequence, uint32_t child, float start);
   int KillTarget(Object* target, bool complete);
   int KillAll(bool complete);
   int ActiveCount() const;
@@ -91,14 +91,12 @@ class TweenSystem : public EngineModule {
   void ApplyPosition(uint32_t slot, float position);  // eased progress of the current pass
   void Capture(Record& r);
   void EvaluateSequence(uint32_t slot, double time);
-  void RewindChildren(uint32_t slot);
   void Release(uint32_t slot);
   bool Alive(uint32_t slot, uint32_t generation) const;
 
   std::deque<Record> records_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> roots_;  // tweens not inside a sequence, in creation order
-  bool ticking_ = false;
 };
 
 }  // namespace fl

@@ -535,10 +535,23 @@ TEST_F(AudioTest, MusicKeepsPlayingAcrossFramesUntilReplaced) {
   EXPECT_FALSE(Silent().IsPlaying("MainMenu"));
   EXPECT_TRUE(Silent().IsPlaying("Fight"));
   EXPECT_EQ(Silent().voices().size(), 1u);
-  EXPECT_EQ(Silent().PlayCount("MainMenu"), 1);
+  EXPECT_EQ(Silent().CountPlays("MainMenu"), 1);
   ASSERT_NE(Silent().LastPlay("Fight"), nullptr);
   EXPECT_EQ(Silent().LastPlay("Fight")->source, tracks[2]);
   EXPECT_EQ(Silent().LastPlay("Win"), nullptr);
+}
+
+TEST_F(AudioTest, OldRecordsAreDroppedPastTheLimit) {
+  Silent().SetRecordLimit(4);
+  AudioSource* s = Source(Clip("tag", 0.1));
+  for (int i = 0; i < 5; ++i) s->PlayOneShot(Clip("tag" + std::to_string(i), 0.1));
+  EXPECT_EQ(Silent().playCount(), 5);
+  ASSERT_EQ(Silent().plays().size(), 3u);  // the oldest half went when the limit was reached
+  EXPECT_EQ(Silent().plays().front().clipName, "tag2");
+  EXPECT_EQ(Silent().plays().back().clipName, "tag4");
+  Silent().ClearPlays();
+  EXPECT_EQ(Silent().playCount(), 0);
+  EXPECT_TRUE(Silent().plays().empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/OpenALBackend.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -120,8 +120,8 @@ WavLevels ReadWav(const std::string& path) {
 }
 
 // The child's half: plays a synthesised beep through the OpenAL backend until
-// the device reports it finished, then shuts the engine (and device) down so the
-// WAV header is complete.
+// the device reports it finished, then moves a looping voice over to the silent
+// backend, which closes the device and completes the WAV file.
 void PlayThroughOpenAL() {
   EngineConfig cfg;
   cfg.headless = true;
@@ -157,8 +157,19 @@ void PlayThroughOpenAL() {
   }
   EXPECT_FALSE(source->isPlaying());
   engine.Tick(1.0f / 60.0f);
-  EXPECT_EQ(AudioSystem::Get().activeVoiceCount(), 0);          // the finished voice was retired
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // some silence after it
+  EXPECT_EQ(AudioSystem::Get().activeVoiceCount(), 0);  // the finished voice was retired
+
+  // A looping voice moves to the silent backend where the device had got to.
+  source->SetLoop(true);
+  source->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const float heard = source->time();
+  EXPECT_GT(heard, 0.05f);
+  EXPECT_TRUE(AudioSystem::Get().ForceBackend(AudioBackendKind::Silent));
+  ASSERT_NE(AudioSystem::Get().silent(), nullptr);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_GE(source->time(), heard);
+  EXPECT_TRUE(AudioSystem::Get().silent()->IsPlaying("beep"));
 }
 
 TEST(OpenALWave, MixReachesTheWaveFile) {
