@@ -1,6 +1,7 @@
 #include "engine/sdk/AnalyticsSdk.h"
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <thread>
 
