@@ -1,13 +1,44 @@
 #include "content/Content.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include <algorithm>
+
+#include "content/scenes/Scenes.h"
+#include "engine/core/Assets.h"
+#include "game/level/SO_Level.h"
+#include "game/presentation/SoundLibrary.h"
 
 namespace fl::content {
 
-bool RegisterAll(std::string* /*error*/) {
-  // The boot scene: build index 0, the first scene the engine loads.
-  SceneManager::Register(0, "Boot", [] { GameObject::Create("Boot"); });
+namespace {
+// Every level file of content/levels, in file-name order.
+bool LoadLevels(std::string* error) {
+  AssetErrors errors;
+  std::vector<const SO_Level*> levels;
+  for (const std::string& file : AssetDatabase::ListJsonFiles(AssetDatabase::ContentRoot() + "/levels")) {
+    JsonValue root = AssetDatabase::ReadFile(file, &errors);
+    if (!errors.ok()) break;
+    AssetReader r(root, file, "$", &errors);
+    auto level = ReadLevel(r);
+    if (!errors.ok()) break;
+    levels.push_back(AssetDatabase::Add(level));
+  }
+  if (!errors.ok()) {
+    if (error) *error = errors.first();
+    return false;
+  }
+  if (levels.empty()) {
+    if (error) *error = AssetDatabase::ContentRoot() + "/levels: no level files";
+    return false;
+  }
+  SetLevels(std::move(levels));
+  return true;
+}
+}  // namespace
+
+bool RegisterAll(std::string* error) {
+  if (!LoadLevels(error)) return false;
+  if (!SoundLibrary::Load(error)) return false;
+  RegisterScenes();
   return true;
 }
 

@@ -18,6 +18,13 @@ namespace fl {
 
 namespace {
 
+// Area ids while voxelising. Blocking geometry gets its own id, higher than
+// ground: where spans of both merge (a low wall on the ground) blocking wins, and
+// the filters that turn low steps walkable leave it alone. It becomes
+// unwalkable right before the walkable area is eroded.
+constexpr unsigned char kRasterGround = RC_WALKABLE_AREA - 1;
+constexpr unsigned char kRasterBlocking = RC_WALKABLE_AREA;
+
 // Scratch memory for tile rebuilds: a bump allocator reset before every tile, so
 // re-carving tiles at run time does not touch the heap once it has grown.
 class TileBuildAlloc : public dtTileCacheAlloc {
@@ -86,7 +93,7 @@ struct GroundMeshProcess : dtTileCacheMeshProcess {
   float yShift = 0.0f;
   void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
     for (int i = 0; i < params->polyCount; ++i) {
-      if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) {
+      if (polyAreas[i] != DT_TILECACHE_NULL_AREA) {
         polyAreas[i] = kNavAreaGround;
         polyFlags[i] = kNavFlagWalk;
       } else {
@@ -215,20 +222,23 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
   const float tileWorld = cfg.tileSize * cfg.cs;
   const float borderWorld = cfg.borderSize * cfg.cs;
 
-  // Ground or blocking, by the source's choice and the slope.
+  // Ground, blocking, or too steep to walk.
   const std::vector<float>& verts = geometry.vertices();
   const std::vector<int>& tris = geometry.indices();
   const int triCount = geometry.triangleCount();
   std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
   const float walkableCos = std::cos(s.agentMaxSlope * Mathf::Deg2Rad);
   for (int t = 0; t < triCount; ++t) {
-    if (!geometry.walkable()[t]) continue;
+    if (!geometry.walkable()[t]) {
+      areas[t] = kRasterBlocking;
+      continue;
+    }
     const float* a = &verts[tris[t * 3] * 3];
     const float* b = &verts[tris[t * 3 + 1] * 3];
     const float* c = &verts[tris[t * 3 + 2] * 3];
     Vector3 n = Vector3::Cross({b[0] - a[0], b[1] - a[1], b[2] - a[2]}, {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
     const float len = n.magnitude();
-    if (len > 0 && n.y / len > walkableCos) areas[t] = RC_WALKABLE_AREA;
+    if (len > 0 && n.y / len > walkableCos) areas[t] = kRasterGround;
   }
 
   // Triangles per tile (with its border), as offsets into one list.
@@ -299,8 +309,14 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
       rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.solid);
 
       hf.compact = rcAllocCompactHeightfield();
-      if (!hf.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid, *hf.compact) ||
-          !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *hf.compact)) {
+      if (!hf.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid, *hf.compact)) {
+        freeLayers();
+        error = "compacting the heightfield failed";
+        return nullptr;
+      }
+      for (int i = 0; i < hf.compact->spanCount; ++i)
+        if (hf.compact->areas[i] == kRasterBlocking) hf.compact->areas[i] = RC_NULL_AREA;
+      if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *hf.compact)) {
         freeLayers();
         error = "compacting the heightfield failed";
         return nullptr;

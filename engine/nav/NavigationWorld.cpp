@@ -26,8 +26,14 @@ constexpr int kQueryNodes = 4096;
 constexpr int kMaxQueryPath = 1024;       // polygons and corners of public path queries
 constexpr int kMaxAgentPath = 255;        // polygons an agent's corridor holds (crowd limit 256)
 constexpr int kInitialCrowdCapacity = 1024;
-constexpr float kMinCrowdRadius = 2.0f;   // metres; the crowd grid is sized for the largest agent
+// The crowd's neighbour grid has cells of three times the largest agent radius,
+// and a neighbour search keeps only the first 32 agents of the cells it touches.
+// Small cells and a short search range keep a dense group under that cap, so an
+// agent always sees its nearest neighbours and bodies never pass through each other.
+constexpr float kMinCrowdRadius = 0.5f;   // metres
+constexpr float kNeighbourRange = 3.5f;   // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
+constexpr int kSeparationPasses = 2;
 constexpr int kFlushLimit = 100000;       // tile rebuilds before giving up on a flush
 
 // Search boxes (half sizes, metres) for snapping points to the mesh.
@@ -39,6 +45,10 @@ constexpr float kArriveTolerance = 0.05f; // metres; arrival when the path left 
 constexpr float kResumeSlack = 0.25f;     // metres an arrived agent may be pushed before it walks back
 constexpr float kMinBrakeSpeed = 0.5f;    // metres per second; braking never crawls slower
 constexpr float kTurnSpeed = 0.1f;        // metres per second; slower agents do not turn
+// Avoidance steers off the mesh edges by an agent radius (on top of the radius
+// the mesh is already shrunk by), so an agent could never reach a destination at
+// the edge. Over its last few radii it walks straight in; bodies still push apart.
+constexpr float kFinalApproach = 3.0f;    // agent radii
 constexpr float kFollowStep = 1.0f;       // metres; longer code moves re-place the agent
 constexpr float kMovedSq = 1e-6f;         // squared metres a transform must move to count
 
@@ -144,28 +154,28 @@ struct NavigationWorld::Impl {
     return true;
   }
 
-  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed) {
+  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, speed);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * kNeighbourRange;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (a.obstacleAvoidance != NavObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(AvoidanceIndex(a.obstacleAvoidance));
+    if (avoidance != NavObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(AvoidanceIndex(avoidance));
     p.separationWeight = 2.0f;
     p.queryFilterType = 0;
     return p;
   }
 
-  static void NoteApplied(NavMeshAgent& a, float speed) {
+  static void NoteApplied(NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
     a.appliedSpeed_ = speed;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
     a.appliedAcceleration_ = a.acceleration;
-    a.appliedAvoidance_ = a.obstacleAvoidance;
+    a.appliedAvoidance_ = avoidance;
   }
 
   // Starts a new crowd with room for `capacity` agents of up to `radius`,
@@ -189,7 +199,7 @@ struct NavigationWorld::Impl {
     size_t k = 0;
     for (NavMeshAgent* a : agents) {
       if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_);
+      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_, a->appliedAvoidance_);
       a->crowdIndex_ = crowd->addAgent(&saved[k], &p);
       if (a->crowdIndex_ >= 0) {
         ++placed;
@@ -246,11 +256,11 @@ struct NavigationWorld::Impl {
     if (!navMesh() || !FindNearest(BasePosition(a), kPlaceExtents, ref, nearest)) return false;
     if (a.radius > crowdRadius) RebuildCrowd(crowdCapacity, a.radius);
     if (placed >= crowdCapacity) RebuildCrowd(crowdCapacity * 2, crowdRadius);
-    const dtCrowdAgentParams p = ParamsFor(a, a.speed);
+    const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance);
     a.crowdIndex_ = crowd->addAgent(nearest, &p);
     if (a.crowdIndex_ < 0) return false;
     ++placed;
-    NoteApplied(a, a.speed);
+    NoteApplied(a, a.speed, a.obstacleAvoidance);
     a.onMesh_ = true;
     a.velocity_ = {};
     a.arrived_ = false;
@@ -407,23 +417,67 @@ struct NavigationWorld::Impl {
   void PrepareMotion(NavMeshAgent& a) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
     float top = a.speed;
+    NavObstacleAvoidance avoidance = a.obstacleAvoidance;
     if (a.isStopped || a.arrived_) {
       top = 0.0f;
       ZeroMotion(*ag);
-    } else if (a.autoBraking && a.stoppingDistance > 0 && a.pathValid_) {
+    } else if (a.pathValid_) {
       const float left = PathLeft(*ag) - a.stoppingDistance;
-      const float cap = std::sqrt(2.0f * std::max(0.0f, a.acceleration) * std::max(0.0f, left));
-      top = std::min(top, std::max(kMinBrakeSpeed, cap));
+      if (a.autoBraking && a.stoppingDistance > 0) {
+        const float cap = std::sqrt(2.0f * std::max(0.0f, a.acceleration) * std::max(0.0f, left));
+        top = std::min(top, std::max(kMinBrakeSpeed, cap));
+      }
+      if (left < kFinalApproach * a.radius) avoidance = NavObstacleAvoidance::None;
     }
     if (top != a.appliedSpeed_ || a.radius != a.appliedRadius_ || a.height != a.appliedHeight_ ||
-        a.acceleration != a.appliedAcceleration_ || a.obstacleAvoidance != a.appliedAvoidance_) {
+        a.acceleration != a.appliedAcceleration_ || avoidance != a.appliedAvoidance_) {
       if (a.radius > crowdRadius) {
         RebuildCrowd(crowdCapacity, a.radius);
         if (a.crowdIndex_ < 0) return;
       }
-      const dtCrowdAgentParams p = ParamsFor(a, top);
+      const dtCrowdAgentParams p = ParamsFor(a, top, avoidance);
       crowd->updateAgentParameters(a.crowdIndex_, &p);
-      NoteApplied(a, top);
+      NoteApplied(a, top, avoidance);
+    }
+  }
+
+  // The crowd resolves overlaps by averaging each agent's pushes, which leaves
+  // agents pressing into a dense group overlapping. Push every touching pair
+  // apart in place (each half the overlap), then slide the moved agents over the
+  // mesh so they stay on it.
+  void SeparateBodies() {
+    const int n = crowd->getAgentCount();
+    for (int pass = 0; pass < kSeparationPasses; ++pass) {
+      for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(i);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        for (int k = 0; k < ag->nneis; ++k) {
+          dtCrowdAgent* other = crowd->getEditableAgent(ag->neis[k].idx);
+          if (!other->active || other->state != DT_CROWDAGENT_STATE_WALKING) continue;
+          float diff[3];
+          dtVsub(diff, ag->npos, other->npos);
+          diff[1] = 0;
+          const float reach = ag->params.radius + other->params.radius;
+          float dist = dtVlen(diff);
+          if (dist >= reach) continue;
+          if (dist < 1e-4f) {
+            // On top of each other: split along a direction fixed by the slots.
+            const float angle = static_cast<float>(i * 7 + ag->neis[k].idx * 13);
+            dtVset(diff, std::cos(angle), 0, std::sin(angle));
+            dist = 1.0f;
+          }
+          const float push = 0.5f * (reach - dist) / dist;
+          dtVmad(ag->npos, ag->npos, diff, push);
+          dtVmad(other->npos, other->npos, diff, -push);
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      dtCrowdAgent* ag = crowd->getEditableAgent(i);
+      if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+      if (dtVdist2DSqr(ag->npos, ag->corridor.getPos()) < 1e-12f) continue;
+      ag->corridor.movePosition(ag->npos, query, &filter);
+      dtVcopy(ag->npos, ag->corridor.getPos());
     }
   }
 
@@ -719,7 +773,10 @@ void NavigationWorld::OnUpdate(float dt) {
   for (NavMeshAgent* a : m.agents)
     if (a->crowdIndex_ >= 0) m.PrepareMotion(*a);
 
-  if (dt > 0) m.crowd->update(dt, nullptr);
+  if (dt > 0) {
+    m.crowd->update(dt, nullptr);
+    m.SeparateBodies();
+  }
 
   m.SettlePaths();
   for (NavMeshAgent* a : m.agents)

@@ -108,7 +108,7 @@ std::string SqliteFile::Validate(const Format& format) {
     return (IsFormatFault(code) ? "!" : "?") + why;
   };
 
-  if (!QueryText(db_, "PRAGMA application_id", value, code)) return fail("reading the file header failed");
+  if (!QueryText(db_, "PRAGMA application_id", value, code)) return fail("reading the file failed");
   const long long appId = std::atoll(value.c_str());
   if (!QueryText(db_, "PRAGMA quick_check", value, code)) return fail("the integrity check failed");
   if (value != "ok") return "!the integrity check reports: " + value;

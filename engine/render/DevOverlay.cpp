@@ -51,6 +51,7 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 struct DevOverlay::State {
   ImGuiContext* context = nullptr;
+  Ref<GameObject> selected;
   ShaderProgram program;
   int screenUniform = -1;
   GLuint vao = 0, vbo = 0, ibo = 0, font = 0;
@@ -114,33 +115,48 @@ void RenderDrawData(const ImDrawData* data, const ShaderProgram& program, int sc
   glDisable(GL_BLEND);
 }
 
-// One object and, when its branch is open, its children. Returns rows shown.
-int HierarchyNode(GameObject* go) {
+// One object and, when its branch is open, its children. Clicking a row selects
+// the object for the inspector. Returns the rows shown.
+int HierarchyNode(GameObject* go, Ref<GameObject>& selected) {
   ImGui::PushID(static_cast<int>(go->id()));
   Transform* t = go->transform();
   const bool leaf = t->childCount() == 0;
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-  if (leaf) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (leaf) flags |= ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
+  if (selected.get() == go) flags |= ImGuiTreeNodeFlags_Selected;
   if (!go->activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1));
   const bool open = ImGui::TreeNodeEx("node", flags, "%s", go->name().c_str());
   if (!go->activeInHierarchy()) ImGui::PopStyleColor();
+  if (ImGui::IsItemClicked()) selected = go;
   ImGui::SameLine();
   bool active = go->activeSelf();
   if (ImGui::Checkbox("##active", &active)) go->SetActive(active);
   ImGui::SameLine();
   ImGui::TextDisabled("%s  layer %d", go->tag().c_str(), go->layer());
   int rows = 1;
-  if (open) {
-    const Vector3 p = t->localPosition();
-    const Vector3 e = t->localEulerAngles();
-    const Vector3 s = t->localScale();
-    ImGui::TextDisabled("pos %.2f %.2f %.2f  rot %.0f %.0f %.0f  scale %.2f %.2f %.2f", p.x, p.y, p.z, e.x, e.y, e.z,
-                        s.x, s.y, s.z);
-    for (Transform* child : t->children()) rows += HierarchyNode(child->gameObject());
+  if (open && !leaf) {
+    for (Transform* child : t->children()) rows += HierarchyNode(child->gameObject(), selected);
     ImGui::TreePop();
   }
   ImGui::PopID();
   return rows;
+}
+
+void Inspector(GameObject* go) {
+  if (!go) {
+    ImGui::TextDisabled("click an object to inspect it");
+    return;
+  }
+  const Transform* t = go->transform();
+  // + 0.0f turns -0 into 0 for display.
+  const Vector3 p = t->localPosition(), e = t->localEulerAngles(), s = t->localScale(), w = t->position();
+  ImGui::Text("%s  %s  tag %s  layer %d", go->name().c_str(), go->activeInHierarchy() ? "active" : "inactive",
+              go->tag().c_str(), go->layer());
+  ImGui::Text("local pos %.2f %.2f %.2f", p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
+  ImGui::Text("local rot %.1f %.1f %.1f", e.x + 0.0f, e.y + 0.0f, e.z + 0.0f);
+  ImGui::Text("scale     %.2f %.2f %.2f", s.x + 0.0f, s.y + 0.0f, s.z + 0.0f);
+  ImGui::Text("world pos %.2f %.2f %.2f", w.x + 0.0f, w.y + 0.0f, w.z + 0.0f);
+  ImGui::Text("components %d", static_cast<int>(go->components().size()));
 }
 
 }  // namespace
@@ -226,10 +242,14 @@ void DevOverlay::OnRender() {
   ImGui::SetNextWindowPos(ImVec2(8, screen.y * 0.3f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(screen.x * 0.8f, screen.y * 0.45f), ImGuiCond_FirstUseEver);
   ImGui::Begin("Hierarchy");
+  Inspector(s_->selected.get());
+  ImGui::Separator();
+  ImGui::BeginChild("tree");
   int rows = 0;
   for (GameObject* go : AllGameObjects())
-    if (!go->transform()->parent()) rows += HierarchyNode(go);
+    if (!go->transform()->parent()) rows += HierarchyNode(go, s_->selected);
   shownRows_ = rows;
+  ImGui::EndChild();
   ImGui::End();
 
   ImGui::Render();

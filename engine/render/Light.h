@@ -9,7 +9,8 @@ namespace fl {
 class Light : public Behaviour {
  public:
   Color color = Color::Hex(0xFFF1DC);  // warm sunlight
-  float intensity = 1.0f;
+  // With the default ambient light, 0.8 shows surface colours about as authored.
+  float intensity = 0.8f;
   bool shadows = true;
 
   // The direction the light travels (unit length).

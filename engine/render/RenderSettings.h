@@ -7,7 +7,7 @@ namespace fl {
 
 struct RenderSettings {
   // Fill light added to every lit surface (cool, so shadows read blue-grey).
-  static inline Color ambientLight = Color::Hex(0x8FA3BF);
+  static inline Color ambientLight = Color::Hex(0x626F86);
   // Fog thickens with distance as exp(-(density * distance)^2) toward fogColor.
   static inline bool fog = true;
   static inline Color fogColor = Color::Hex(0xCFE6F5);
@@ -19,7 +19,7 @@ struct RenderSettings {
   // units) around the point the main camera looks at.
   static inline float shadowDistance = 32.0f;
   static inline int shadowResolution = 1024;  // texels per side
-  static inline float shadowStrength = 0.55f;  // 0 no darkening, 1 black
+  static inline float shadowStrength = 0.65f;  // 0 no darkening, 1 black
 
   static void Reset();
 };

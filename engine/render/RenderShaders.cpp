@@ -210,8 +210,7 @@ uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
   float up = normalize(vDir).y;
-  float t = clamp(up * 2.2, 0.0, 1.0);
-  fragColor = vec4(mix(uHorizon, uSky, sqrt(t)), 1.0);
+  fragColor = vec4(mix(uHorizon, uSky, smoothstep(0.0, 0.45, up)), 1.0);
 }
 )";
 

@@ -16,23 +16,25 @@ class ConsentModule : public EngineModule {
   ConsentStatus status = ConsentStatus::Unknown;
   bool updated = false;
   bool updating = false;
-  bool formShowing = false;
+  bool formShowing = false;  // loading or on screen: the answer is owed
+  bool formVisible = false;  // on screen
   bool consent = false;
   double formAnswersAt = -1;  // unscaled time a headless form answers; < 0 waits for AnswerForm
   ConsentSdk::Answer pending;  // the answer owed for the form on screen
 
   void OnUpdate(float) override {
-    if (formShowing && formAnswersAt >= 0 && Time::unscaledTime + 1e-9 >= formAnswersAt) Dismiss(true);
+    if (formVisible && formAnswersAt >= 0 && Time::unscaledTime + 1e-9 >= formAnswersAt) Dismiss(true);
   }
 
   void Dismiss(bool given) {
     formShowing = false;
+    formVisible = false;
     consent = given;
     status = ConsentStatus::Obtained;
     Log::Info(given ? "Consent form: consent given" : "Consent form: consent refused");
     ConsentSdk::Answer answer = std::move(pending);
     pending = nullptr;
-    if (answer) answer(std::nullopt);
+    if (answer) SdkScheduler::NextFrame([answer = std::move(answer)] { answer(std::nullopt); });
   }
 };
 
@@ -135,6 +137,7 @@ void ConsentSdk::LoadAndShowConsentFormIfRequired(Answer onDismissed) {
     if (!mod || !mod->formShowing) return;
     Engine* e = Engine::TryGet();
     const bool headless = !e || e->config().headless;
+    mod->formVisible = true;
     Log::Info("Consent form on screen");
     if (headless) mod->formAnswersAt = Time::unscaledTime + SdkSettings::current().consentFormSeconds;
   });
@@ -152,12 +155,12 @@ bool ConsentSdk::canRequestAds() {
 
 bool ConsentSdk::isFormShowing() {
   ConsentModule* m = Find();
-  return m && m->formShowing;
+  return m && m->formVisible;
 }
 
 bool ConsentSdk::AnswerForm(bool consent) {
   ConsentModule* m = Find();
-  if (!m || !m->formShowing) return false;
+  if (!m || !m->formVisible) return false;
   m->Dismiss(consent);
   return true;
 }

@@ -28,8 +28,8 @@ Projection Project(const Canvas& c) {
   p.screen = {s.x, s.y};
   p.distance = s.z;
   if (c.worldScaleMode == WorldScaleMode::ConstantPixelSize) {
-    p.pixelsPerUnit = uilayout::ScaleFactor(Input::screenSize(), c.referenceResolution, c.matchWidthOrHeight) *
-                      c.constantScale;
+    p.pixelsPerUnit =
+        uilayout::ScaleFactor(Input::screenSize(), c.referenceResolution, c.matchWidthOrHeight) * c.constantScale;
   } else {
     // Project one canvas unit along the camera's right to see how many pixels it covers.
     Vector3 side = cam->WorldToScreenPoint(world + cam->transform()->right() * c.worldUnitsPerCanvasUnit);
@@ -71,8 +71,8 @@ UIPlacement Canvas::RootPlacement() const {
   out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   out.visible = p.visible;
   Vector3 ls = transform()->localScale();
-  out.world = Affine2D::Translate(p.screen.x, p.screen.y) *
-              Affine2D::Scale(p.pixelsPerUnit * ls.x, p.pixelsPerUnit * ls.y);
+  out.world =
+      Affine2D::Translate(p.screen.x, p.screen.y) * Affine2D::Scale(p.pixelsPerUnit * ls.x, p.pixelsPerUnit * ls.y);
   return out;
 }
 

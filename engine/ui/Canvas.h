@@ -4,6 +4,15 @@
 // world position on the screen (labels over units) and hide behind the camera.
 // Canvases draw in sortingOrder (higher on top); overlay canvases draw above
 // world-space ones. A canvas inside another canvas's tree is part of that tree.
+//
+//   RectTransform* hud = RectTransform::Create("HUD");
+//   hud->gameObject()->AddComponent<Canvas>();
+//   RectTransform* pause = RectTransform::Create("Pause", hud->transform());
+//   pause->anchorMin = pause->anchorMax = pause->pivot = {1, 1};  // top-right corner
+//   pause->anchoredPosition = {-20, -20};
+//   pause->sizeDelta = {120, 120};
+//   pause->gameObject()->AddComponent<Image>()->sprite = UISprites::Get("icon_pause");
+//   pause->gameObject()->AddComponent<Button>()->onClick.Add(this, &Hud::Pause);
 #include "engine/core/GameObject.h"
 #include "engine/ui/UILayout.h"
 
@@ -30,8 +39,8 @@ class Canvas : public Behaviour {
   // RectTransform (100 x 100 around the position without one); the object's local
   // scale applies, so labels can pop in.
   WorldScaleMode worldScaleMode = WorldScaleMode::ConstantPixelSize;
-  float constantScale = 1.0f;              // ConstantPixelSize: multiplies the screen scale factor
-  float worldUnitsPerCanvasUnit = 0.01f;   // ScaleWithDistance
+  float constantScale = 1.0f;             // ConstantPixelSize: multiplies the screen scale factor
+  float worldUnitsPerCanvasUnit = 0.01f;  // ScaleWithDistance
 
   // Screen pixels per canvas unit now: for world-space canvases at the current
   // camera distance (0 when hidden).

@@ -204,8 +204,7 @@ void EventSystem::ProcessEvent(const InputEvent& e) {
       Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
       if (press && p.eligibleForClick && press == HandlerObject<IPointerClickHandler>(hit))
         Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
-      if (p.dragging)
-        Execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+      if (p.dragging) Execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     }
     p.down = false;
     p.dragging = false;

@@ -26,7 +26,7 @@ namespace {
 
 // Em pixel sizes that get their own atlas. Text is drawn from the smallest bucket
 // at least as large as its on-screen size and scaled down a little.
-constexpr std::array<int, 27> kBuckets = {8,  10, 12, 14, 16, 18,  20,  22,  24,  28,  32,  36,  40, 44,
+constexpr std::array<int, 27> kBuckets = {8,  10, 12, 14, 16, 18, 20,  22,  24,  28,  32,  36,  40, 44,
                                           48, 56, 64, 72, 80, 96, 112, 128, 144, 160, 192, 224, 256};
 constexpr int kMaxAtlasHeight = 4096;
 constexpr int16_t kKernUnknown = INT16_MIN;
@@ -61,7 +61,7 @@ struct Font::Impl {
   std::string path;
   std::vector<unsigned char> data;  // the file; stb reads it in place
   stbtt_fontinfo info{};
-  float emScale = 0;  // font units to em units (size 1)
+  float emScale = 0;                         // font units to em units (size 1)
   int ascent = 0, descent = 0, lineGap = 0;  // font units
   int numGlyphs = 0;
 
@@ -182,8 +182,7 @@ float Font::Advance(int glyph, float size) const {
   return static_cast<float>(advance) * impl_->emScale * size;
 }
 
-float Font::Kerning(uint32_t leftCodepoint, int leftGlyph, uint32_t rightCodepoint, int rightGlyph,
-                    float size) const {
+float Font::Kerning(uint32_t leftCodepoint, int leftGlyph, uint32_t rightCodepoint, int rightGlyph, float size) const {
   int units;
   if (leftCodepoint < 128 && rightCodepoint < 128) {
     int16_t& k = impl_->asciiKern[leftCodepoint * 128 + rightCodepoint];
@@ -205,8 +204,8 @@ int Font::PixelBucket(float pixelSize) {
   return kBuckets.back();
 }
 
-const AtlasGlyph& Font::Glyph(int glyph, int bucketPixels) {
-  static const AtlasGlyph kBlank{};
+AtlasGlyph Font::Glyph(int glyph, int bucketPixels) {
+  const AtlasGlyph kBlank{};
   Impl& im = *impl_;
   Impl::Bucket& b = im.GetBucket(bucketPixels);
   if (glyph < 0 || glyph >= im.numGlyphs) return kBlank;
@@ -215,7 +214,8 @@ const AtlasGlyph& Font::Glyph(int glyph, int bucketPixels) {
 
   AtlasGlyph entry;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!stbtt_IsGlyphEmpty(&im.info, glyph)) stbtt_GetGlyphBitmapBox(&im.info, glyph, b.scale, b.scale, &x0, &y0, &x1, &y1);
+  if (!stbtt_IsGlyphEmpty(&im.info, glyph))
+    stbtt_GetGlyphBitmapBox(&im.info, glyph, b.scale, b.scale, &x0, &y0, &x1, &y1);
   int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
     int ax = 0, ay = 0;

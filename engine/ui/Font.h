@@ -36,8 +36,8 @@ class Font {
 
   // Metrics. `size` is the em size; results are in the same units (pixels for a
   // pixel size, canvas units for a canvas font size).
-  float Ascent(float size) const;   // above the baseline, positive
-  float Descent(float size) const;  // below the baseline, negative
+  float Ascent(float size) const;      // above the baseline, positive
+  float Descent(float size) const;     // below the baseline, negative
   float LineHeight(float size) const;  // baseline to baseline
   // The font's glyph for a code point; 0 (the box glyph) when the font has none.
   int GlyphIndex(uint32_t codepoint) const;
@@ -51,8 +51,9 @@ class Font {
   // Atlases. Glyphs are drawn from the smallest bucket at least as large as the
   // on-screen pixel size, so text stays crisp whatever the canvas scale.
   static int PixelBucket(float pixelSize);
-  // Rasterises on first use; the atlas may grow (its version is bumped).
-  const AtlasGlyph& Glyph(int glyph, int bucketPixels);
+  // Rasterises on first use; the atlas may grow (its version is bumped). A glyph
+  // that does not fit a full atlas comes back blank (width 0), with one error line.
+  AtlasGlyph Glyph(int glyph, int bucketPixels);
   const Texture2D* Atlas(int bucketPixels);
   // Bumped every time any atlas texture is reallocated larger (which changes the
   // normalised uv of glyphs placed earlier): the draw list is then rebuilt.

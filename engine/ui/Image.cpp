@@ -10,9 +10,7 @@ namespace fl {
 
 namespace {
 
-Vector2 LerpUV(const Vector4& uv, float tx, float ty) {
-  return {uv.x + (uv.z - uv.x) * tx, uv.y + (uv.w - uv.y) * ty};
-}
+Vector2 LerpUV(const Vector4& uv, float tx, float ty) { return {uv.x + (uv.z - uv.x) * tx, uv.y + (uv.w - uv.y) * ty}; }
 
 // The sprite's aspect fitted inside `r`, centred.
 Rect FitAspect(const Rect& r, Vector2 spriteSize) {
@@ -61,8 +59,8 @@ Vector2 SquareEdge(float degrees) {
   return {d.x / m, d.y / m};
 }
 
-void Radial(UIMesh& mesh, const Rect& r, const Vector4& uv, const Texture2D* tex, Color col, float amount,
-            int origin, bool clockwise) {
+void Radial(UIMesh& mesh, const Rect& r, const Vector4& uv, const Texture2D* tex, Color col, float amount, int origin,
+            bool clockwise) {
   static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
   const float start = kStart[std::clamp(origin, 0, 3)];
   const float sweep = amount * 360.0f;
@@ -75,7 +73,8 @@ void Radial(UIMesh& mesh, const Rect& r, const Vector4& uv, const Texture2D* tex
     float travelled = std::fmod((c - start) * dir + 720.0f, 360.0f);
     if (travelled > 0 && travelled < sweep) corners[n++] = travelled;
   }
-  std::sort(corners, corners + n);
+  for (int i = 1; i < n; ++i)  // at most four
+    for (int j = i; j > 0 && corners[j - 1] > corners[j]; --j) std::swap(corners[j - 1], corners[j]);
 
   Vector2 local[7], uvs[7];
   int count = 0;

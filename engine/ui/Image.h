@@ -12,8 +12,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
  public:
   // Fill origins, by method.
-  static constexpr int kOriginLeft = 0, kOriginRight = 1;    // Horizontal
-  static constexpr int kOriginBottom = 0, kOriginTop = 1;    // Vertical
+  static constexpr int kOriginLeft = 0, kOriginRight = 1;                                     // Horizontal
+  static constexpr int kOriginBottom = 0, kOriginTop = 1;                                     // Vertical
   static constexpr int kRadialBottom = 0, kRadialRight = 1, kRadialTop = 2, kRadialLeft = 3;  // Radial360
 
   // The sprite's texture must outlive the image (the UI sprites and fonts live

@@ -9,6 +9,7 @@ namespace fl {
 
 class GameObject;
 
+// What a handler is told about the pointer.
 struct PointerEventData {
   int pointerId = -1;     // -1 the mouse, 0.. fingers
   Vector2 position;       // screen pixels, origin bottom-left
@@ -17,9 +18,9 @@ struct PointerEventData {
   int button = 0;         // 0 the primary button (fingers are always 0)
   bool dragging = false;  // a drag has begun (moved past the drag threshold)
   // Objects involved; valid during the call only.
-  GameObject* pointerEnter = nullptr;         // topmost raycast target under the pointer
-  GameObject* pointerPress = nullptr;         // the object that received the press
-  GameObject* pointerDrag = nullptr;          // the object receiving drag events
+  GameObject* pointerEnter = nullptr;           // topmost raycast target under the pointer
+  GameObject* pointerPress = nullptr;           // the object that received the press
+  GameObject* pointerDrag = nullptr;            // the object receiving drag events
   GameObject* pointerCurrentRaycast = nullptr;  // hit at this event's position
 };
 

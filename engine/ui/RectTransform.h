@@ -27,8 +27,8 @@ class RectTransform : public Component {
   // spread anchors stretch with the parent.
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};   // fraction of this rectangle that sits at the anchored position
-  Vector2 anchoredPosition;    // pivot relative to the anchor reference point
+  Vector2 pivot{0.5f, 0.5f};    // fraction of this rectangle that sits at the anchored position
+  Vector2 anchoredPosition;     // pivot relative to the anchor reference point
   Vector2 sizeDelta{100, 100};  // size minus the anchors' spread
 
   // Edges relative to the anchor corners (bottom-left and top-right).

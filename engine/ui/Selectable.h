@@ -1,11 +1,12 @@
 #pragma once
 // Base of the controls (Button, Slider, Toggle): the interactable switch and the
 // state tint of a target graphic (normal, hovered, pressed, disabled).
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace fl {
 
+// Tints of a control's target graphic, one per state.
 struct ColorBlock {
   Color normalColor = Color::white();
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};

@@ -44,7 +44,7 @@ float Polygon(V2 p, std::initializer_list<V2> pts) {
     V2 e = v[j] - v[i], w = p - v[i];
     V2 b = w - e * std::clamp(Vector2::Dot(w, e) / Vector2::Dot(e, e), 0.0f, 1.0f);
     d = std::min(d, Vector2::Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -127,7 +127,12 @@ SpriteDef Def(std::string_view name) {
             }};
   if (name == "panel_shadow")
     return {128, 128, {60, 60, 60, 60}, [](Paper& p) {
-              p.Paint(kWhite, [](V2 q) { return Box(q, {64, 64}, {40, 40}, 24); }, 20.0f);
+              p.Paint(
+                  kWhite,
+                  [](V2 q) {
+                    return Box(q, {64, 64}, {40, 40}, 24);
+                  },
+                  20.0f);
             }};
   if (name == "circle")
     return {128, 128, {}, [](Paper& p) { p.Paint(kWhite, [](V2 q) { return Circle(q, {64, 64}, 63.5f); }); }};
@@ -149,25 +154,33 @@ SpriteDef Def(std::string_view name) {
   if (name == "progress_fill")
     return {72, 36, {18, 18, 18, 18}, [](Paper& p) {
               // Lighter towards the top, so any tint reads as a rounded bar.
-              p.Paint(kWhite, [](V2 q) { return Box(q, {36, 18}, {36, 18}, 18); }, 0.0f, [](V2 q) {
-                float t = 0.84f + 0.16f * Mathf::Clamp01(q.y / 36.0f);
-                return Color(t, t, t, 1);
-              });
+              p.Paint(
+                  kWhite,
+                  [](V2 q) {
+                    return Box(q, {36, 18}, {36, 18}, 18);
+                  },
+                  0.0f,
+                  [](V2 q) {
+                    float t = 0.84f + 0.16f * Mathf::Clamp01(q.y / 36.0f);
+                    return Color(t, t, t, 1);
+                  });
             }};
   if (name == "coin_silver" || name == "coin_gold") {
     const bool gold = name == "coin_gold";
     Color face = Color::Hex(gold ? 0xF5C542 : 0xC9CFD6), rim = Color::Hex(gold ? 0xFFE38A : 0xF2F4F7);
-    return {128, 128, {}, [face, rim](Paper& p) {
-              p.Paint(rim, [](V2 q) { return Circle(q, {64, 64}, 63.5f); });
-              p.Paint(face, [](V2 q) { return Circle(q, {64, 64}, 52); });
-              Color emboss = face * 0.86f;
-              emboss.a = 1;
-              p.Paint(emboss, [](V2 q) { return Ring(q, {64, 64}, 43, 3.5f); });
-              p.Paint(emboss, [](V2 q) {
-                return Polygon(q, {{64, 92}, {71, 73}, {91, 73}, {75, 61}, {81, 41}, {64, 53}, {47, 41}, {53, 61},
-                                   {37, 73}, {57, 73}});
-              });
-            }};
+    return {
+        128, 128, {}, [face, rim](Paper& p) {
+          p.Paint(rim, [](V2 q) { return Circle(q, {64, 64}, 63.5f); });
+          p.Paint(face, [](V2 q) { return Circle(q, {64, 64}, 52); });
+          Color emboss = face * 0.86f;
+          emboss.a = 1;
+          p.Paint(emboss, [](V2 q) { return Ring(q, {64, 64}, 43, 3.5f); });
+          p.Paint(emboss, [](V2 q) {
+            return Polygon(
+                q,
+                {{64, 92}, {71, 73}, {91, 73}, {75, 61}, {81, 41}, {64, 53}, {47, 41}, {53, 61}, {37, 73}, {57, 73}});
+          });
+        }};
   }
   if (name == "icon_play")
     return {96, 96, {}, [](Paper& p) {
@@ -242,7 +255,8 @@ SpriteDef Def(std::string_view name) {
               p.Paint(kWhite, [](V2 q) {
                 V2 c{48, 46};
                 V2 v[10];
-                for (int i = 0; i < 10; ++i) v[i] = Polar(c, i % 2 ? 17.0f : 40.0f, 90.0f + 36.0f * static_cast<float>(i));
+                for (int i = 0; i < 10; ++i)
+                  v[i] = Polar(c, i % 2 ? 17.0f : 40.0f, 90.0f + 36.0f * static_cast<float>(i));
                 return Polygon(q, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]}) - 1.5f;
               });
             }};

@@ -26,9 +26,9 @@ class UISprites {
       "progress_fill",  // bar fill with rounded ends and a light top
       "coin_silver",    // silver face with a light rim
       "coin_gold",      // gold face with a light rim
-      "icon_play",      "icon_pause", "icon_home",     "icon_retry",    "icon_settings", "icon_sound_on",
+      "icon_play",      "icon_pause",    "icon_home",      "icon_retry", "icon_settings", "icon_sound_on",
       "icon_sound_off", "icon_music_on", "icon_music_off", "icon_close", "icon_star",     "icon_shield",
-      "icon_lock",      "icon_arrow", "icon_flag",     "icon_hand",
+      "icon_lock",      "icon_arrow",    "icon_flag",      "icon_hand",
   };
 
   // The sprite of that name; nullptr (and a warning) for an unknown name. The

@@ -66,16 +66,24 @@ void Text::Populate(UIMesh& mesh, const Rect& rect) {
   const float k = lay.fontSize / static_cast<float>(bucket);  // local units per atlas texel
   const Texture2D* tex = f->Atlas(bucket);
 
+  // Glyph quads once; the outline copies reuse them.
+  quads_.clear();
+  for (const PlacedGlyph& g : lay.glyphs) {
+    const AtlasGlyph ag = f->Glyph(g.glyph, bucket);
+    if (ag.width == 0) continue;
+    Vector2 p0{rect.x + g.x + ag.offsetX * k, rect.y + g.y + ag.offsetY * k};
+    Vector2 p1{p0.x + static_cast<float>(ag.width) * k, p0.y + static_cast<float>(ag.height) * k};
+    quads_.push_back({p0,
+                      p1,
+                      {static_cast<float>(ag.x), static_cast<float>(ag.y), static_cast<float>(ag.x + ag.width),
+                       static_cast<float>(ag.y + ag.height)}});
+  }
+  // The atlas may have grown while glyphs were added: uv from its final size.
+  const float invW = 1.0f / static_cast<float>(tex->width), invH = 1.0f / static_cast<float>(tex->height);
   auto emit = [&](Vector2 offset, Color c) {
-    for (const PlacedGlyph& g : lay.glyphs) {
-      const AtlasGlyph& ag = f->Glyph(g.glyph, bucket);
-      if (ag.width == 0) continue;
-      const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
-      Vector2 p0{rect.x + g.x + ag.offsetX * k + offset.x, rect.y + g.y + ag.offsetY * k + offset.y};
-      Vector2 p1{p0.x + static_cast<float>(ag.width) * k, p0.y + static_cast<float>(ag.height) * k};
-      Vector4 uv{ag.x / W, ag.y / H, (ag.x + ag.width) / W, (ag.y + ag.height) / H};
-      mesh.Quad(p0, p1, uv, c, tex);
-    }
+    for (const GlyphQuad& q : quads_)
+      mesh.Quad(q.min + offset, q.max + offset,
+                {q.texels.x * invW, q.texels.y * invH, q.texels.z * invW, q.texels.w * invH}, c, tex);
   };
   if (outline && outlineWidth > 0) {
     // Eight offset copies behind the text.

@@ -4,6 +4,7 @@
 // over the world). Labels do not catch pointer events unless raycastTarget is set.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -44,7 +45,13 @@ class Text : public Graphic {
  private:
   const TextLayoutResult& LayoutIn(Vector2 extents);
 
+  struct GlyphQuad {
+    Vector2 min, max;  // local units
+    Vector4 texels;    // atlas texel rectangle x0, y0, x1, y1
+  };
+
   TextLayoutResult layout_;
+  std::vector<GlyphQuad> quads_;  // scratch for Populate
   // What layout_ was made from.
   std::string laidText_;
   TextLayoutSettings laidSettings_;

@@ -13,11 +13,18 @@ namespace fl {
 class Font;
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
+// How to lay a string out.
 struct TextLayoutSettings {
   Font* font = nullptr;  // required; no glyphs are placed without one
   float fontSize = 32;   // em size
@@ -56,11 +63,13 @@ struct TextLayoutResult {
   std::vector<Line> lines;           // scratch
 };
 
+// The layout functions; stateless apart from per-thread scratch space.
 class TextLayout {
  public:
   static void Layout(std::string_view utf8, const TextLayoutSettings& settings, TextLayoutResult& out);
   // Size of the block without placing glyphs; wrapWidth 0 means no wrapping.
-  static Vector2 Measure(const Font& font, std::string_view utf8, float size, float wrapWidth, float lineSpacing = 1.0f);
+  static Vector2 Measure(const Font& font, std::string_view utf8, float size, float wrapWidth,
+                         float lineSpacing = 1.0f);
   // Appends the code points of a UTF-8 string; malformed bytes become U+FFFD.
   static void DecodeUtf8(std::string_view utf8, std::vector<uint32_t>& out);
 };

@@ -140,7 +140,7 @@ void UISystem::BuildDrawList(DrawList2D& out) {
     out.Clear();
     for (const Element& e : elements_) {
       if (e.alpha <= 0.0f) continue;
-      if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
+      if (e.clipped && Rect::Intersect(ScreenBounds(e.placement), e.clip).width <= 0) continue;  // masked out
       Vector4 clip = e.clipped ? Vector4{e.clip.x, e.clip.y, e.clip.width, e.clip.height} : Vector4{};
       Color tint = e.graphic->tint();
       tint.a *= e.alpha;

@@ -17,7 +17,7 @@ TEST_F(RenderFixture, LitSceneHasShadingNotOneFlatColour) {
   MakeRenderer(MeshFactory::Plane(60, 60, 4, 4), Material::Make("Grass", Color::Hex(0x7BC86C)), {0, 0, 0});
   auto box = MeshFactory::Box({2, 2, 2});
   auto blue = Material::Make("Blue", Color::Hex(0x3B7DFF));
-  for (int i = -2; i <= 2; ++i) MakeRenderer(box, blue, {i * 4.0f, 1, 0});
+  for (int i = -2; i <= 2; ++i) MakeRenderer(box, blue, {i * 2.5f, 1, 0});
   Render();
 
   std::set<uint32_t> colours;
@@ -106,11 +106,11 @@ TEST_F(RenderFixture, ObjectsOutsideTheViewAreCulledAndCostNothing) {
 }
 
 TEST_F(RenderFixture, FiveHundredIdenticalBoxesCostAFewDrawCalls) {
-  MakeCamera({0, 30, -40}, {0, 0, 10});
+  MakeCamera({0, 40, -20}, {0, 0, 10});
   MakeSun();
-  auto box = MeshFactory::Box();
+  auto box = MeshFactory::Box({0.6f, 0.6f, 0.6f});
   auto mat = Material::Make("Unit", Color::Hex(0x3B7DFF));
-  for (int i = 0; i < 500; ++i) MakeRenderer(box, mat, {(i % 25) * 1.5f - 18, 0.5f, (i / 25) * 1.5f});
+  for (int i = 0; i < 500; ++i) MakeRenderer(box, mat, {(i % 25) * 0.9f - 10.8f, 0.3f, (i / 25) * 0.9f});
   Render();
   const RenderStats& st = renderer->stats();
   EXPECT_EQ(st.instances, 500);

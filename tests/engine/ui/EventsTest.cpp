@@ -349,8 +349,8 @@ TEST_F(SliderTest, DraggingSetsTheValueAndRaisesOnValueChanged) {
 
 TEST_F(SliderTest, WholeNumbersRoundAndUnchangedValuesStayQuiet) {
   slider->wholeNumbers = true;
-  Down(At(0.33f));  // 3.3
-  Move(At(0.34f));  // 3.4: still 3, not raised again
+  Down(At(0.26f));  // 2.6 rounds to 3
+  Move(At(0.34f));  // a real drag to 3.4: still 3, not raised again
   Step();
   Up(At(0.34f));
   Step();

@@ -20,10 +20,12 @@ TEST(CanvasScaleFactor, BlendsWidthAndHeightInLogSpace) {
     float match;
     float expected;
   } cases[] = {
-      {{540, 960}, 0.5f, 0.5f},   {{1080, 1920}, 0.5f, 1.0f},
-      {{2160, 3840}, 0.5f, 2.0f}, {{1920, 1080}, 0.5f, 1.0f},  // landscape: 16/9 wide, 9/16 tall cancel out
+      {{540, 960}, 0.5f, 0.5f},
+      {{1080, 1920}, 0.5f, 1.0f},
+      {{2160, 3840}, 0.5f, 2.0f},
+      {{1920, 1080}, 0.5f, 1.0f},  // landscape: 16/9 wide, 9/16 tall cancel out
       {{1080, 2400}, 0.5f, std::sqrt(1.25f)},
-      {{1080, 2400}, 0.0f, 1.0f},  // width only
+      {{1080, 2400}, 0.0f, 1.0f},   // width only
       {{1080, 2400}, 1.0f, 1.25f},  // height only
   };
   for (const Case& c : cases)

@@ -66,7 +66,7 @@ TEST(Font, GlyphAtlasRasterisesOnceAndBumpsItsVersion) {
 
   int glyph = f.GlyphIndex(0x00C6);  // Æ: not drawn by any other test at this size
   uint32_t before = atlas->version;
-  const AtlasGlyph& g = f.Glyph(glyph, bucket);
+  const AtlasGlyph g = f.Glyph(glyph, bucket);
   EXPECT_GT(atlas->version, before);
   ASSERT_GT(g.width, 2);
   int ink = 0;
@@ -108,14 +108,18 @@ TEST(TextLayout, DecodesUtf8AndReplacesMalformedBytes) {
     std::vector<uint32_t> out;
   } cases[] = {
       {"A", {'A'}},
-      {"\xC3\xA9", {0xE9}},                  // é
-      {"\xE2\x82\xAC", {0x20AC}},            // €
-      {"\xF0\x9F\x98\x80", {0x1F600}},       // emoji
-      {"\xFF" "A", {0xFFFD, 'A'}},           // not a lead byte
-      {"\xE2\x82", {0xFFFD}},                // cut short
-      {"\xE2\x82" "A", {0xFFFD, 'A'}},       // cut short, next character kept
-      {"\xC0\xAF", {0xFFFD}},                // overlong
-      {"\xED\xA0\x80", {0xFFFD}},            // surrogate
+      {"\xC3\xA9", {0xE9}},             // é
+      {"\xE2\x82\xAC", {0x20AC}},       // €
+      {"\xF0\x9F\x98\x80", {0x1F600}},  // emoji
+      {"\xFF"
+       "A",
+       {0xFFFD, 'A'}},         // not a lead byte
+      {"\xE2\x82", {0xFFFD}},  // cut short
+      {"\xE2\x82"
+       "A",
+       {0xFFFD, 'A'}},             // cut short, next character kept
+      {"\xC0\xAF", {0xFFFD}},      // overlong
+      {"\xED\xA0\x80", {0xFFFD}},  // surrogate
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -203,10 +207,11 @@ TEST(TextLayout, BestFitShrinksToTheLargestSizeThatFits) {
   EXPECT_GT(f.Measure("Victory!", r.fontSize + 1).x, 300);  // one size up would not fit
 
   // Nothing fits: the minimum size is used.
-  s.bestFitMinSize = 60;
+  const float best = r.fontSize;
+  s.bestFitMinSize = best + 2;
   TextLayout::Layout("Victory!", s, r);
   EXPECT_FALSE(r.fits);
-  EXPECT_EQ(r.fontSize, 60);
+  EXPECT_EQ(r.fontSize, best + 2);
 }
 
 TEST_F(UiTest, TextDrawsFromTheAtlasOfItsOnScreenSizeWithAnOutline) {
@@ -248,6 +253,24 @@ TEST_F(UiTest, TextPreferredSizeMatchesTheFont) {
   label->bold = true;
   EXPECT_EQ(label->resolvedFont(), Font::Default(true));
   EXPECT_GT(label->preferredWidth(), Regular().Measure("Retry level", 50).x);
+}
+
+TEST_F(UiTest, GlyphsAddedWhileBuildingDoNotLeaveStaleUvs) {
+  Input::SetScreenSize({1080, 1920});
+  RectTransform* rt = MakeRect(MakeCanvas(), {}, {1000, 400});
+  Text* label = rt->gameObject()->AddComponent<Text>();
+  label->text = "QRSTUVXYZ";  // at the largest atlas size, which no other test fills
+  label->fontSize = 300;
+  label->wrap = false;
+  const Texture2D* atlas = Regular().Atlas(Font::PixelBucket(300));
+  const int heightBefore = atlas->height;
+
+  std::vector<Vector2> first;
+  for (const auto& v : Build().vertices) first.push_back(v.uv);
+  ASSERT_GT(atlas->height, heightBefore);  // the atlas grew during that build
+  std::vector<Vector2> second;
+  for (const auto& v : Build().vertices) second.push_back(v.uv);
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // drive them with pointer events through the real input queue.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include <ostream>
+
 #include "engine/input/Input.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Button.h"
@@ -11,6 +12,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "support/EngineFixture.h"
+
+namespace fl {
+inline void PrintTo(const Color& c, std::ostream* os) {
+  *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+inline void PrintTo(const Vector2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace fl
 
 namespace fl::test {
 

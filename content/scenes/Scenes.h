@@ -1,0 +1,34 @@
+#pragma once
+// Builders of the game's scenes, registered by build index and name:
+//   0 "Boot"               the start-up scene (InitiatorScript)
+//   1 "MainMenu_WithShop"  the title screen; also creates the kept-alive System object
+//   2 "Gameplay"           the battlefield (also at the content address "Assets/Scenes/game.unity")
+//   3 "Menu"               the older menu
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace fl {
+struct SO_Level;
+}
+
+namespace fl::content {
+
+inline constexpr const char* kGameplayAddress = "Assets/Scenes/game.unity";
+
+void BuildBootScene();
+// The object kept alive by SystemScript that carries the managers: the event hub,
+// GameManager, LevelLoadManager, SoundManager, BackgroundSoundManager and the
+// loading overlay (LoadingScreenNew). A second copy destroys itself.
+GameObject* BuildSystemObject();
+void BuildMainMenuScene();
+void BuildGameplayScene();
+void BuildOlderMenuScene();
+
+// The level list the System object's LevelLoadManager receives.
+void SetLevels(std::vector<const SO_Level*> levels);
+const std::vector<const SO_Level*>& Levels();
+
+void RegisterScenes();
+
+}  // namespace fl::content

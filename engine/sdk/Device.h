@@ -1,0 +1,21 @@
+#pragma once
+// Facts about the device the game runs on.
+namespace fl {
+
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork,
+};
+const char* NetworkReachabilityName(NetworkReachability r);
+
+class Device {
+ public:
+  // From the machine's network interfaces: one that is up and running, not loopback,
+  // with a routable address means the local network (mobile-data interfaces such as
+  // wwan*/rmnet* alone mean the carrier network). SdkSettings::noNetwork and
+  // SdkSettings::reachability override it. Looked up at most once per frame.
+  static NetworkReachability internetReachability();
+};
+
+}  // namespace fl

@@ -1,0 +1,404 @@
+#include "game/presentation/SoundLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Assets.h"
+
+namespace fl {
+
+namespace {
+
+constexpr int kDefaultSampleRate = 44100;
+constexpr int kMinSampleRate = 8000;
+constexpr int kMaxSampleRate = 192000;
+
+// A rendered clip and the exact recipe text it came from.
+struct CachedClip {
+  std::string source;
+  std::shared_ptr<AudioClip> clip;
+};
+
+// Keyed by "sound/<name>" or "music/<name>"; lives for the process (clips hold no
+// engine state, backends key their own caches on the clip's serial).
+std::unordered_map<std::string, CachedClip>& Cache() {
+  static std::unordered_map<std::string, CachedClip> cache;
+  return cache;
+}
+
+const std::vector<std::string_view>& WaveNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> n;
+    for (SynthWave w : {SynthWave::Sine, SynthWave::Square, SynthWave::Triangle, SynthWave::Saw, SynthWave::Noise})
+      n.emplace_back(Synth::WaveName(w));
+    return n;
+  }();
+  return names;
+}
+
+SynthWave ReadWave(AssetReader& r, SynthWave fallback) {
+  SynthWave wave = fallback;
+  const int index = r.Enum("wave", WaveNames(), -1);
+  if (index >= 0) Synth::ParseWave(WaveNames()[static_cast<size_t>(index)], wave);
+  return wave;
+}
+
+uint32_t ReadSeed(AssetReader& r, uint32_t fallback) {
+  const int seed = r.Int("seed", static_cast<int>(fallback));
+  if (seed < 0) {
+    r.Fail("seed", "must be >= 0");
+    return fallback;
+  }
+  return static_cast<uint32_t>(seed);
+}
+
+// A typo in a field name would otherwise fall back to the default without a word.
+void RejectUnknownKeys(AssetReader& r, std::initializer_list<std::string_view> known) {
+  if (!r.value().isObject()) return;
+  for (const std::string& key : r.value().keys()) {
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    std::string problem = "unknown key (expected one of: ";
+    bool first = true;
+    for (std::string_view k : known) {
+      if (!first) problem += ", ";
+      problem += k;
+      first = false;
+    }
+    r.Fail(key, problem + ")");
+  }
+}
+
+size_t CountTokens(std::string_view text) {
+  size_t n = 0;
+  bool inToken = false;
+  for (char c : text) {
+    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!space && !inToken) ++n;
+    inToken = !space;
+  }
+  return n;
+}
+
+// Reads "<word> <number>: " at the front of `text`; `number` is the 1-based value.
+bool TakeNumbered(std::string_view text, std::string_view word, size_t& number, std::string_view& rest) {
+  if (text.substr(0, word.size()) != word || text.size() <= word.size() || text[word.size()] != ' ') return false;
+  const char* first = text.data() + word.size() + 1;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, number);
+  if (ec != std::errc() || number == 0 || last - end < 2 || end[0] != ':' || end[1] != ' ') return false;
+  rest = std::string_view(end + 2, static_cast<size_t>(last - end - 2));
+  return true;
+}
+
+SynthLayer ReadLayer(AssetReader& r) {
+  RejectUnknownKeys(r, {"wave", "duty", "frequency", "endFrequency", "vibratoDepth", "vibratoRate", "attack",
+                        "decay", "sustain", "release", "duration", "lowPass", "endLowPass", "volume", "start",
+                        "follows", "seed"});
+  const SynthLayer d;
+  SynthLayer l;
+  l.wave = ReadWave(r, d.wave);
+  l.duty = r.Float("duty", d.duty);
+  l.frequency = r.Float("frequency", d.frequency);
+  l.endFrequency = r.Float("endFrequency", d.endFrequency);
+  l.vibratoDepth = r.Float("vibratoDepth", d.vibratoDepth);
+  l.vibratoRate = r.Float("vibratoRate", d.vibratoRate);
+  l.attack = r.Float("attack", d.attack);
+  l.decay = r.Float("decay", d.decay);
+  l.sustain = r.Float("sustain", d.sustain);
+  l.release = r.Float("release", d.release);
+  l.duration = r.Float("duration", d.duration);
+  l.lowPass = r.Float("lowPass", d.lowPass);
+  l.endLowPass = r.Float("endLowPass", d.endLowPass);
+  l.volume = r.Float("volume", d.volume);
+  l.start = r.Float("start", d.start);
+  l.follows = r.Bool("follows", d.follows);
+  l.seed = ReadSeed(r, d.seed);
+  return l;
+}
+
+// A track as read, with where its pattern came from so a bad step can be pointed at.
+struct ReadTrackResult {
+  SynthTrack track;
+  // When "notes" is an array of strings (one a bar, say): each element's reader and
+  // step count. Empty when "notes" is one string.
+  std::vector<AssetReader> noteParts;
+  std::vector<size_t> stepsPerPart;
+};
+
+ReadTrackResult ReadTrack(AssetReader& r) {
+  RejectUnknownKeys(r, {"wave", "duty", "notes", "frequency", "transpose", "noteSlide", "volume", "attack", "decay",
+                        "sustain", "release", "vibratoDepth", "vibratoRate", "lowPass", "seed"});
+  const SynthTrack d;
+  ReadTrackResult out;
+  SynthTrack& t = out.track;
+  t.wave = ReadWave(r, d.wave);
+  t.duty = r.Float("duty", d.duty);
+  if (r.value().isObject()) {
+    const JsonValue notes = r.value()["notes"];
+    if (!r.Has("notes")) {
+      r.Fail("notes", "missing required key");
+    } else if (notes.isString()) {
+      t.notes = notes.AsString();
+    } else if (notes.isArray()) {
+      out.noteParts = r.Array("notes");
+      for (AssetReader& part : out.noteParts) {
+        if (!part.value().isString()) {
+          part.Fail(std::string("expected a string, found ") + part.value().typeName());
+          out.stepsPerPart.push_back(0);
+          continue;
+        }
+        const std::string text = part.value().AsString();
+        if (!t.notes.empty()) t.notes += ' ';
+        t.notes += text;
+        out.stepsPerPart.push_back(CountTokens(text));
+      }
+    } else {
+      r.Fail("notes", std::string("expected a string or an array of strings, found ") + notes.typeName());
+    }
+  }
+  t.frequency = r.Float("frequency", d.frequency);
+  t.transpose = r.Int("transpose", d.transpose);
+  t.noteSlide = r.Float("noteSlide", d.noteSlide);
+  t.volume = r.Float("volume", d.volume);
+  t.attack = r.Float("attack", d.attack);
+  t.decay = r.Float("decay", d.decay);
+  t.sustain = r.Float("sustain", d.sustain);
+  t.release = r.Float("release", d.release);
+  t.vibratoDepth = r.Float("vibratoDepth", d.vibratoDepth);
+  t.vibratoRate = r.Float("vibratoRate", d.vibratoRate);
+  t.lowPass = r.Float("lowPass", d.lowPass);
+  t.seed = ReadSeed(r, d.seed);
+  return out;
+}
+
+// Puts a synth problem ("layer 2: ...", "track 1: step 5: ...", or one about the
+// whole thing) at the JSON path it is about.
+void ReportRecipeProblem(AssetReader& recipe, std::vector<AssetReader>& layers, const std::string& problem) {
+  size_t number = 0;
+  std::string_view rest;
+  if (TakeNumbered(problem, "layer", number, rest) && number <= layers.size()) {
+    layers[number - 1].Fail(rest);
+    return;
+  }
+  recipe.Fail(problem);
+}
+
+void ReportSongProblem(AssetReader& song, std::vector<AssetReader>& tracks, std::vector<ReadTrackResult>& read,
+                       const std::string& problem) {
+  size_t number = 0;
+  std::string_view rest;
+  if (!TakeNumbered(problem, "track", number, rest) || number > tracks.size()) {
+    song.Fail(problem);
+    return;
+  }
+  AssetReader& track = tracks[number - 1];
+  ReadTrackResult& source = read[number - 1];
+  size_t step = 0;
+  std::string_view what;
+  if (!TakeNumbered(rest, "step", step, what)) {
+    track.Fail(rest);
+    return;
+  }
+  if (source.noteParts.empty()) {
+    track.Fail("notes", rest);
+    return;
+  }
+  // The step counts through the joined pattern; name the element and the step within it.
+  for (size_t i = 0; i < source.noteParts.size(); ++i) {
+    if (step <= source.stepsPerPart[i]) {
+      source.noteParts[i].Fail("step " + std::to_string(step) + ": " + std::string(what));
+      return;
+    }
+    step -= source.stepsPerPart[i];
+  }
+  track.Fail("notes", rest);
+}
+
+SynthRecipe ReadRecipe(AssetReader& r, std::string name) {
+  RejectUnknownKeys(r, {"layers", "volume", "normalize"});
+  const SynthRecipe d;
+  SynthRecipe recipe;
+  recipe.name = std::move(name);
+  std::vector<AssetReader> layers = r.Array("layers");
+  for (AssetReader& l : layers) recipe.layers.push_back(ReadLayer(l));
+  recipe.volume = r.Float("volume", d.volume);
+  recipe.normalize = r.Bool("normalize", d.normalize);
+  if (!r.ok()) return recipe;
+  if (std::string problem = Synth::Validate(recipe); !problem.empty()) ReportRecipeProblem(r, layers, problem);
+  return recipe;
+}
+
+SynthSong ReadSong(AssetReader& r, std::string name) {
+  RejectUnknownKeys(r, {"bpm", "stepsPerBeat", "beatsPerBar", "bars", "volume", "tracks"});
+  const SynthSong d;
+  SynthSong song;
+  song.name = std::move(name);
+  song.bpm = r.Float("bpm", d.bpm);
+  song.stepsPerBeat = r.Int("stepsPerBeat", d.stepsPerBeat);
+  song.beatsPerBar = r.Int("beatsPerBar", d.beatsPerBar);
+  song.bars = r.Int("bars", d.bars);
+  song.volume = r.Float("volume", d.volume);
+  std::vector<AssetReader> tracks = r.Array("tracks");
+  std::vector<ReadTrackResult> read;
+  read.reserve(tracks.size());
+  for (AssetReader& t : tracks) {
+    read.push_back(ReadTrack(t));
+    song.tracks.push_back(read.back().track);
+  }
+  if (!r.ok()) return song;
+  if (std::string problem = Synth::Validate(song); !problem.empty()) ReportSongProblem(r, tracks, read, problem);
+  return song;
+}
+
+// Volume and pitch of an entry as its audio source will take them.
+void ReadLevel(AssetReader& r, float& volume, float& pitch) {
+  volume = r.Float("volume", 1.0f);
+  if (!(volume >= 0 && volume <= 1)) r.Fail("volume", "must be in [0, 1]");
+  pitch = r.Float("pitch", 1.0f);
+  if (!(pitch > 0)) r.Fail("pitch", "must be above 0");
+}
+
+// A name that is present, not empty and not used by an earlier entry of the file.
+std::string ReadName(AssetReader& r, std::string_view key,
+                     std::unordered_map<std::string, std::string>& seen /* name -> path */) {
+  if (!r.value().isObject()) {
+    r.Fail(std::string("expected an object, found ") + r.value().typeName());
+    return {};
+  }
+  std::string name = r.String(key);
+  if (!r.Has(key) || !r.value()[key].isString()) return name;
+  if (name.empty()) {
+    r.Fail(key, "must not be empty");
+  } else if (auto [it, fresh] = seen.emplace(name, r.path()); !fresh) {
+    r.Fail(key, "duplicate name \"" + name + "\" (first at " + it->second + ")");
+  }
+  return name;
+}
+
+int ReadSampleRate(AssetReader& root) {
+  const int rate = root.Int("sampleRate", kDefaultSampleRate);
+  if (rate < kMinSampleRate || rate > kMaxSampleRate) {
+    root.Fail("sampleRate", "must be in " + std::to_string(kMinSampleRate) + ".." + std::to_string(kMaxSampleRate));
+    return kDefaultSampleRate;
+  }
+  return rate;
+}
+
+// The cached clip for `key` when it was rendered from exactly `source`, else a fresh render.
+template <class Content>
+std::shared_ptr<AudioClip> RenderCached(const std::string& key, const std::string& source, const Content& content,
+                                        int sampleRate) {
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end() && it->second.source == source) return it->second.clip;
+  std::shared_ptr<AudioClip> clip = Synth::Render(content, sampleRate);
+  if (clip) cache[key] = CachedClip{source, clip};
+  return clip;
+}
+
+// What the cache compares: the recipe text as parsed, and the rate it is rendered at.
+std::string SourceOf(const AssetReader& recipe, int sampleRate) {
+  return std::to_string(sampleRate) + ":" + recipe.value().Dump();
+}
+
+}  // namespace
+
+SoundLibrary::SoundLibrary(std::string folder) : folder_(std::move(folder)) {}
+
+void SoundLibrary::ClearCache() { Cache().clear(); }
+
+bool SoundLibrary::Load(std::string* error) {
+  effects_.clear();
+  music_.clear();
+  const std::string folder = folder_.empty() ? AssetDatabase::ContentRoot() + "/audio" : folder_;
+  const std::string soundsFile = folder + "/sounds.json";
+  const std::string musicFile = folder + "/music.json";
+  AssetErrors errors;
+
+  // Everything is read and checked before anything renders, so a bad file costs nothing.
+  struct PendingEffect {
+    Sounds entry;
+    SynthRecipe recipe;
+    std::string source;
+  };
+  struct PendingTrack {
+    BackgroundSound entry;
+    SynthSong song;
+    std::string source;
+  };
+  std::vector<PendingEffect> effects;
+  std::vector<PendingTrack> tracks;
+  int effectRate = kDefaultSampleRate;
+  int musicRate = kDefaultSampleRate;
+
+  if (JsonValue doc = AssetDatabase::ReadFile(soundsFile, &errors); errors.ok()) {
+    AssetReader root(doc, soundsFile, "$", &errors);
+    RejectUnknownKeys(root, {"sampleRate", "sounds"});
+    effectRate = ReadSampleRate(root);
+    std::unordered_map<std::string, std::string> seen;
+    for (AssetReader& e : root.Array("sounds")) {
+      RejectUnknownKeys(e, {"name", "volume", "pitch", "recipe"});
+      PendingEffect p;
+      p.entry.name = ReadName(e, "name", seen);
+      ReadLevel(e, p.entry.volume, p.entry.pitch);
+      AssetReader recipe = e.Child("recipe");
+      if (errors.ok()) p.recipe = ReadRecipe(recipe, p.entry.name);
+      p.source = SourceOf(recipe, effectRate);
+      effects.push_back(std::move(p));
+    }
+  }
+  if (JsonValue doc = AssetDatabase::ReadFile(musicFile, &errors); errors.ok()) {
+    AssetReader root(doc, musicFile, "$", &errors);
+    RejectUnknownKeys(root, {"sampleRate", "music"});
+    musicRate = ReadSampleRate(root);
+    std::unordered_map<std::string, std::string> seen;
+    std::vector<AssetReader> entries = root.Array("music");
+    for (size_t i = 0; i < entries.size(); ++i) {
+      AssetReader& e = entries[i];
+      RejectUnknownKeys(e, {"soundID", "soundName", "volume", "pitch", "loopable", "song"});
+      PendingTrack p;
+      p.entry.soundName = ReadName(e, "soundName", seen);
+      p.entry.soundID = e.Int("soundID", static_cast<int>(i));
+      ReadLevel(e, p.entry.volume, p.entry.pitch);
+      p.entry.loopable = e.Bool("loopable", true);
+      AssetReader song = e.Child("song");
+      if (errors.ok()) p.song = ReadSong(song, p.entry.soundName);
+      p.source = SourceOf(song, musicRate);
+      tracks.push_back(std::move(p));
+    }
+  }
+  if (!errors.ok()) {
+    if (error) *error = errors.first();
+    return false;
+  }
+
+  effects_.reserve(effects.size());
+  for (PendingEffect& p : effects) {
+    p.entry.clip = RenderCached("sound/" + p.entry.name, p.source, p.recipe, effectRate);
+    effects_.push_back(std::move(p.entry));
+  }
+  music_.reserve(tracks.size());
+  for (PendingTrack& p : tracks) {
+    p.entry.soundClip = RenderCached("music/" + p.entry.soundName, p.source, p.song, musicRate);
+    music_.push_back(std::move(p.entry));
+  }
+  // Validate has passed, so the synth renders; a null clip would be a synth fault.
+  const bool rendered = std::all_of(effects_.begin(), effects_.end(), [](const Sounds& s) { return s.clip; }) &&
+                        std::all_of(music_.begin(), music_.end(), [](const BackgroundSound& b) { return b.soundClip; });
+  if (!rendered) {
+    if (error) *error = folder + ": a sound passed its checks but did not render (see the log)";
+    effects_.clear();
+    music_.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fl

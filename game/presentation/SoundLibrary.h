@@ -1,0 +1,40 @@
+#pragma once
+// The game's sound effects and music tracks, synthesised from the recipes in
+// sounds.json and music.json (content/audio/), ready to fill SoundManager::sounds
+// and BackgroundSoundManager::backgroundSounds.
+#include <string>
+#include <vector>
+
+#include "game/presentation/BackgroundSoundManager.h"
+#include "game/presentation/SoundManager.h"
+
+namespace fl {
+
+class SoundLibrary {
+ public:
+  // `folder` holds sounds.json and music.json; empty reads <content root>/audio.
+  explicit SoundLibrary(std::string folder = {});
+
+  // Reads and checks both files, then renders every clip. On failure returns false,
+  // leaves both lists empty and sets `error` (when given) to the first problem:
+  //   content/audio/music.json: $.music[2].song.tracks[0].notes[1]: step 3: 'H5' is not a note
+  // Main thread only.
+  bool Load(std::string* error);
+
+  // In file order. Clips are named exactly as their entries (the game's sound names),
+  // sources are left empty for the managers to create.
+  const std::vector<Sounds>& effects() const { return effects_; }
+  const std::vector<BackgroundSound>& music() const { return music_; }
+
+  // Rendered clips are kept for the life of the process, keyed by name and by the
+  // recipe they came from, so a later load (a fresh engine, a new scene) reuses them
+  // and an edited recipe renders again. Clears that cache.
+  static void ClearCache();
+
+ private:
+  std::string folder_;
+  std::vector<Sounds> effects_;
+  std::vector<BackgroundSound> music_;
+};
+
+}  // namespace fl
