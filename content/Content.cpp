@@ -37,7 +37,9 @@ bool LoadLevels(std::string* error) {
 
 bool RegisterAll(std::string* error) {
   if (!LoadLevels(error)) return false;
-  if (!SoundLibrary::Load(error)) return false;
+  static SoundLibrary sounds;
+  if (!sounds.Load(error)) return false;
+  SetSounds(&sounds);
   RegisterScenes();
   return true;
 }

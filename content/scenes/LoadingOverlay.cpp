@@ -61,8 +61,8 @@ Animator* BuildLoadingOverlay(Transform* parent) {
            Color::white(), TextAnchor::MiddleCenter, true);
   curtain->gameObject()->SetActive(false);
   auto* animator = canvas->AddComponent<Animator>();
-  animator->runtimeAnimatorController = OverlayController();
-  animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+  // Game time, like the scene change it covers.
+  animator->SetRuntimeAnimatorController(OverlayController());
   return animator;
 }
 

@@ -3,6 +3,7 @@
 #include "content/art/Models.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/ui/UiKit.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/core/GameManager.h"
@@ -29,6 +30,10 @@ std::vector<const SO_Level*>& LevelList() {
   static std::vector<const SO_Level*> levels;
   return levels;
 }
+const SoundLibrary*& SoundsInUse() {
+  static const SoundLibrary* library = nullptr;
+  return library;
+}
 
 // The sound and music toggles of a screen, kept in line with the settings.
 void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float spacing) {
@@ -50,6 +55,7 @@ void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float 
 }  // namespace
 
 void SetLevels(std::vector<const SO_Level*> levels) { LevelList() = std::move(levels); }
+void SetSounds(const SoundLibrary* library) { SoundsInUse() = library; }
 const std::vector<const SO_Level*>& Levels() { return LevelList(); }
 
 void BuildBootScene() {
@@ -71,9 +77,11 @@ GameObject* BuildSystemObject() {
   auto* llm = sys->AddComponent<LevelLoadManager>();
   llm->levels = Levels();
   auto* sm = sys->AddComponent<SoundManager>();
-  sm->sounds = SoundLibrary::effects();
   auto* bg = sys->AddComponent<BackgroundSoundManager>();
-  bg->backgroundSounds = SoundLibrary::music();
+  if (const SoundLibrary* lib = SoundsInUse()) {
+    sm->sounds = lib->effects();
+    bg->backgroundSounds = lib->music();
+  }
   auto* overlay = sys->AddComponent<LoadingScreenNew>();
   overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
   sys->AddComponent<GameManager>();

@@ -10,6 +10,7 @@
 
 namespace fl {
 struct SO_Level;
+class SoundLibrary;
 }
 
 namespace fl::content {
@@ -28,6 +29,8 @@ void BuildOlderMenuScene();
 // The level list the System object's LevelLoadManager receives.
 void SetLevels(std::vector<const SO_Level*> levels);
 const std::vector<const SO_Level*>& Levels();
+// The effects and music the System object's sound managers receive (may be unset in tests).
+void SetSounds(const SoundLibrary* library);
 
 void RegisterScenes();
 

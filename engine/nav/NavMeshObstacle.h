@@ -5,6 +5,7 @@
 // moves further than carvingMoveThreshold and gives the area back when disabled
 // or destroyed. A non-carving obstacle has no effect on agents.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -28,7 +29,7 @@ class NavMeshObstacle : public Behaviour {
   float carvingMoveThreshold = 0.1f;
 
   // True while its cut is part of the mesh (or queued to be).
-  bool carved() const { return obstacleRef_ != 0; }
+  bool carved() const { return !obstacleRefs_.empty(); }
 
  protected:
   void OnEnable() override;
@@ -48,7 +49,9 @@ class NavMeshObstacle : public Behaviour {
 
   NavigationWorld* world_ = nullptr;  // set while registered
   int registryIndex_ = -1;
-  uint32_t obstacleRef_ = 0;   // tile cache handle; 0 while not carved
+  // Tile cache handles; empty while not carved. Large obstacles are cut as
+  // several pieces, each no wider than a tile.
+  std::vector<uint32_t> obstacleRefs_;
   uint32_t seenStamp_ = 0;     // transform change stamp when last checked
   Carve carve_;
   // Field values when last checked, to notice edits.

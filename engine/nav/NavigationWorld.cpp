@@ -528,10 +528,9 @@ struct NavigationWorld::Impl {
     return c;
   }
 
-  static bool NeedsRecarve(const NavMeshObstacle& o, const NavMeshObstacle::Carve& now) {
+  static bool MovedPastThreshold(const NavMeshObstacle& o, const NavMeshObstacle::Carve& now) {
     const NavMeshObstacle::Carve& was = o.carve_;
     const float limit = std::max(0.0f, o.carvingMoveThreshold);
-    if (now.shape != was.shape) return true;
     if (Vector3::Distance(now.center, was.center) > limit) return true;
     if (now.shape == NavMeshObstacleShape::Box) {
       if ((now.halfExtents - was.halfExtents).magnitude() > limit) return true;
@@ -552,52 +551,95 @@ struct NavigationWorld::Impl {
     carvingUpToDate = upToDate;
   }
 
-  // Cuts the obstacle out: the volume is widened by the agent radius (agent
-  // centres keep that far off) and reaches down by the agent height (nothing
-  // walks under it).
-  void AddCarve(NavMeshObstacle& o, const NavMeshObstacle::Carve& c) {
-    dtTileCache* cache = tiles->tileCache();
-    const NavMeshBuildSettings& s = tiles->settings();
+  // Queues one tile cache obstacle, making room in the request queue when full.
+  template <class Request>
+  bool AddPiece(NavMeshObstacle& o, Request request) {
     dtObstacleRef ref = 0;
-    auto request = [&]() -> dtStatus {
-      if (c.shape == NavMeshObstacleShape::Box) {
-        float center[3] = {c.center.x, c.center.y - s.agentHeight * 0.5f, c.center.z};
-        float half[3] = {c.halfExtents.x + s.agentRadius, c.halfExtents.y + s.agentHeight * 0.5f,
-                         c.halfExtents.z + s.agentRadius};
-        return cache->addBoxObstacle(center, half, c.yaw, &ref);
-      }
-      float base[3] = {c.center.x, c.center.y - c.height * 0.5f - s.agentHeight, c.center.z};
-      return cache->addObstacle(base, c.radius + s.agentRadius, c.height + s.agentHeight, &ref);
-    };
-    dtStatus st = request();
+    dtStatus st = request(ref);
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
       FlushCarving();
-      st = request();
+      st = request(ref);
     }
     if (dtStatusFailed(st)) {
       if (!warnedObstacleLimit)
         Log::Warning("Navigation: obstacle \"" + o.name() + "\" could not be carved (obstacle limit reached?)");
       warnedObstacleLimit = true;
-      o.obstacleRef_ = 0;
-      return;
+      return false;
     }
-    o.obstacleRef_ = ref;
+    o.obstacleRefs_.push_back(ref);
+    return true;
+  }
+
+  // Cuts the obstacle out: the volume is widened by the agent radius (agent
+  // centres keep that far off) and reaches down by the agent height (nothing
+  // walks under it). The tile cache re-cuts at most 8 tiles per obstacle, so
+  // wide shapes go in as a grid of pieces whose bounds fit within one tile.
+  void AddCarve(NavMeshObstacle& o, const NavMeshObstacle::Carve& c) {
+    dtTileCache* cache = tiles->tileCache();
+    const NavMeshBuildSettings& s = tiles->settings();
+    const float tileWorld = s.cellSize * static_cast<float>(s.tileSize);
     o.carve_ = c;
     carvingUpToDate = false;
+    const float bottom = c.shape == NavMeshObstacleShape::Box ? c.center.y - c.halfExtents.y
+                                                              : c.center.y - c.height * 0.5f;
+    const float top = c.shape == NavMeshObstacleShape::Box ? c.center.y + c.halfExtents.y
+                                                           : c.center.y + c.height * 0.5f;
+    const float low = bottom - s.agentHeight;
+    if (c.shape == NavMeshObstacleShape::Cylinder && 2.0f * (c.radius + s.agentRadius) <= tileWorld) {
+      float base[3] = {c.center.x, low, c.center.z};
+      AddPiece(o, [&](dtObstacleRef& ref) {
+        return cache->addObstacle(base, c.radius + s.agentRadius, top - low, &ref);
+      });
+      return;
+    }
+    // A box, or a cylinder too wide for one piece (cut as its square).
+    float hx = (c.shape == NavMeshObstacleShape::Box ? c.halfExtents.x : c.radius) + s.agentRadius;
+    float hz = (c.shape == NavMeshObstacleShape::Box ? c.halfExtents.z : c.radius) + s.agentRadius;
+    const float yaw = c.shape == NavMeshObstacleShape::Box ? c.yaw : 0.0f;
+    const float cs = std::fabs(std::cos(yaw));
+    const float sn = std::fabs(std::sin(yaw));
+    int nx = 1;
+    int nz = 1;
+    // Split the longer piece side until the piece's world bounds fit a tile.
+    for (int guard = 0; guard < 64; ++guard) {
+      const float px = hx / static_cast<float>(nx);
+      const float pz = hz / static_cast<float>(nz);
+      const float boundX = 2.0f * (cs * px + sn * pz);
+      const float boundZ = 2.0f * (sn * px + cs * pz);
+      if (boundX <= tileWorld && boundZ <= tileWorld) break;
+      if (px >= pz)
+        ++nx;
+      else
+        ++nz;
+    }
+    const Vector3 axisX(std::cos(yaw), 0, -std::sin(yaw));  // local +x after the turn
+    const Vector3 axisZ(std::sin(yaw), 0, std::cos(yaw));   // local +z after the turn
+    const float px = hx / static_cast<float>(nx);
+    const float pz = hz / static_cast<float>(nz);
+    for (int ix = 0; ix < nx; ++ix) {
+      for (int iz = 0; iz < nz; ++iz) {
+        const Vector3 offset = axisX * (-hx + px * (2.0f * static_cast<float>(ix) + 1.0f)) +
+                               axisZ * (-hz + pz * (2.0f * static_cast<float>(iz) + 1.0f));
+        float center[3] = {c.center.x + offset.x, (low + top) * 0.5f, c.center.z + offset.z};
+        float half[3] = {px, (top - low) * 0.5f, pz};
+        if (!AddPiece(o, [&](dtObstacleRef& ref) { return cache->addBoxObstacle(center, half, yaw, &ref); })) return;
+      }
+    }
   }
 
   void RemoveCarve(NavMeshObstacle& o) {
-    if (o.obstacleRef_ == 0) return;
+    if (o.obstacleRefs_.empty()) return;
     if (tiles) {
       dtTileCache* cache = tiles->tileCache();
-      dtStatus st = cache->removeObstacle(o.obstacleRef_);
-      if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
-        FlushCarving();
-        cache->removeObstacle(o.obstacleRef_);
+      for (uint32_t ref : o.obstacleRefs_) {
+        if (dtStatusDetail(cache->removeObstacle(ref), DT_BUFFER_TOO_SMALL)) {
+          FlushCarving();
+          cache->removeObstacle(ref);
+        }
       }
       carvingUpToDate = false;
     }
-    o.obstacleRef_ = 0;
+    o.obstacleRefs_.clear();
   }
 
   static void NoteSeen(NavMeshObstacle& o) {
@@ -609,21 +651,23 @@ struct NavigationWorld::Impl {
     o.seenHeight_ = o.height;
   }
 
-  static bool Edited(const NavMeshObstacle& o) {
-    return o.transform()->changeStamp() != o.seenStamp_ || o.shape != o.seenShape_ || o.center != o.seenCenter_ ||
-           o.size != o.seenSize_ || o.radius != o.seenRadius_ || o.height != o.seenHeight_;
+  static bool FieldsEdited(const NavMeshObstacle& o) {
+    return o.shape != o.seenShape_ || o.center != o.seenCenter_ || o.size != o.seenSize_ ||
+           o.radius != o.seenRadius_ || o.height != o.seenHeight_;
   }
 
+  // Field edits re-cut at once; moves of the transform only past the threshold.
   void SyncObstacle(NavMeshObstacle& o) {
     if (!o.carving) {
       RemoveCarve(o);
       return;
     }
-    if (o.obstacleRef_ != 0 && !Edited(o)) return;
+    const bool edited = FieldsEdited(o);
+    if (o.carved() && !edited && o.transform()->changeStamp() == o.seenStamp_) return;
     const NavMeshObstacle::Carve now = CarveOf(o);
-    if (o.obstacleRef_ == 0) {
+    if (!o.carved()) {
       AddCarve(o, now);
-    } else if (NeedsRecarve(o, now)) {
+    } else if (edited || MovedPastThreshold(o, now)) {
       RemoveCarve(o);
       AddCarve(o, now);
     }
@@ -642,7 +686,7 @@ struct NavigationWorld::Impl {
 
   void DropMesh() {
     for (NavMeshAgent* a : agents) Unplaced(*a);
-    for (NavMeshObstacle* o : obstacles) o->obstacleRef_ = 0;
+    for (NavMeshObstacle* o : obstacles) o->obstacleRefs_.clear();
     FreeRuntime();
     tiles.reset();
     placed = 0;
@@ -873,7 +917,7 @@ void NavigationWorld::AddObstacle(NavMeshObstacle* obstacle) {
   Impl& m = *impl_;
   obstacle->registryIndex_ = static_cast<int>(m.obstacles.size());
   m.obstacles.push_back(obstacle);
-  obstacle->obstacleRef_ = 0;
+  obstacle->obstacleRefs_.clear();
   if (m.tiles) m.SyncObstacle(*obstacle);
 }
 

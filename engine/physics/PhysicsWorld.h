@@ -71,10 +71,12 @@ class PhysicsWorld : public EngineModule {
   };
   Stats stats() const;
 
+  // The Bullet side, private to this module's sources.
+  struct Impl;
+
  private:
   friend class Collider;
   friend class Rigidbody;
-  struct Impl;
 
   void RegisterCollider(Collider* c);
   void UnregisterCollider(Collider* c);

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,64 @@ uint8_t ToByte(float v) {
 }
 
 constexpr int64_t kTextureIdleFrames = 600;
+
+// Every vertex belongs to exactly one triangle and carries that face's normal.
+bool IsFlatShaded(const Mesh& m) {
+  if (m.normals.size() != m.positions.size() || m.indices.size() != m.positions.size()) return false;
+  std::vector<bool> used(m.positions.size(), false);
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    if (used[a] || used[b] || used[c]) return false;
+    used[a] = used[b] = used[c] = true;
+    const Vector3 face = Vector3::Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]).normalized();
+    for (uint32_t i : {a, b, c})
+      if (Vector3::Dot(face, m.normals[i]) < 0.999f) return false;
+  }
+  return true;
+}
+
+// Corners of a flat-shaded mesh that agree in everything but the normal become
+// one vertex: the shader then takes each face's normal from screen-space
+// derivatives. The same look with a fraction of the vertices to transform.
+void Weld(std::vector<GpuVertex>& verts, const std::vector<uint32_t>& meshIndices, std::vector<uint32_t>& indices) {
+  struct Key {
+    float p[3], uv[2];
+    uint32_t color;
+    bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint32_t w[6];
+      std::memcpy(w, k.p, sizeof w[0] * 3);
+      std::memcpy(w + 3, k.uv, sizeof w[0] * 2);
+      w[5] = k.color;
+      size_t h = 1469598103934665603ull;
+      for (uint32_t x : w) h = (h ^ x) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<Key, uint32_t, KeyHash> seen;
+  seen.reserve(verts.size());
+  std::vector<GpuVertex> out;
+  out.reserve(verts.size() / 2);
+  std::vector<uint32_t> remap(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Key k;
+    std::memset(&k, 0, sizeof k);
+    std::memcpy(k.p, verts[i].position, sizeof k.p);
+    std::memcpy(k.uv, verts[i].uv, sizeof k.uv);
+    std::memcpy(&k.color, verts[i].color, sizeof k.color);
+    auto [it, added] = seen.try_emplace(k, static_cast<uint32_t>(out.size()));
+    if (added) {
+      out.push_back(verts[i]);
+      out.back().normal[0] = out.back().normal[1] = out.back().normal[2] = 0;
+    }
+    remap[i] = it->second;
+  }
+  verts = std::move(out);
+  indices.resize(meshIndices.size());
+  for (size_t i = 0; i < meshIndices.size(); ++i) indices[i] = remap[meshIndices[i]];
+}
 
 }  // namespace
 
@@ -98,6 +157,10 @@ uint32_t GpuCache::MeshVao(Mesh& mesh) {
     v.uv[0] = uv.x, v.uv[1] = uv.y;
     v.color[0] = ToByte(c.r), v.color[1] = ToByte(c.g), v.color[2] = ToByte(c.b), v.color[3] = ToByte(c.a);
   }
+  std::vector<uint32_t> welded;
+  mesh.gpuFlat_ = IsFlatShaded(mesh);
+  if (mesh.gpuFlat_) Weld(verts, mesh.indices, welded);
+  const std::vector<uint32_t>& indices = mesh.gpuFlat_ ? welded : mesh.indices;
 
   const bool fresh = mesh.gpuVao_ == 0;
   if (fresh) {
@@ -111,8 +174,8 @@ uint32_t GpuCache::MeshVao(Mesh& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-               mesh.indices.data(), usage);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               usage);
   if (fresh) {
     const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(Position);

@@ -26,6 +26,9 @@ class GpuCache {
   // The GL texture for `tex` (uploaded or refreshed as needed); a white texel for null.
   uint32_t Texture(const Texture2D* tex);
   uint32_t whiteTexture() const { return white_; }
+  // The mesh was uploaded welded, without normals: faces take their normal from
+  // screen-space derivatives (flat-shaded meshes only).
+  static bool FlatNormals(const Mesh& mesh) { return mesh.gpuFlat_; }
   // Drops textures not used for a few hundred frames.
   void EndFrame();
 

@@ -64,6 +64,7 @@ class Mesh {
   uint32_t gpuVao_ = 0, gpuVbo_ = 0, gpuIbo_ = 0;
   uint32_t gpuVersion_ = 0;
   int gpuUploads_ = 0;
+  bool gpuFlat_ = false;  // uploaded welded, normals from the faces
 };
 
 // A non-owning pointer for meshes owned elsewhere (a mesh library that outlives

@@ -52,6 +52,7 @@ uniform sampler2D uTexture;
 uniform int uTextureMode;  // 0 none, 1 rgba, 2 red channel is alpha
 uniform bool uUnlit;
 uniform bool uReceiveShadows;
+uniform bool uFlatNormals;  // welded flat-shaded mesh: the face normal from derivatives
 uniform vec3 uLightDir;    // direction the light travels
 uniform vec3 uLightColor;  // colour times intensity; black without a light
 uniform vec3 uAmbient;
@@ -85,8 +86,14 @@ void main() {
   else if (uTextureMode == 2) base.a *= texture(uTexture, vUv).r;
   vec3 rgb = base.rgb;
   if (!uUnlit) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec3 n;
+    if (uFlatNormals) {
+      // Screen right x screen up points away from the viewer; this faces it.
+      n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+    } else {
+      n = normalize(vNormal);
+      if (!gl_FrontFacing) n = -n;
+    }
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float shadow = 1.0;
     if (uShadows && uReceiveShadows && diffuse > 0.0) shadow = 1.0 - uShadowStrength * (1.0 - ShadowLit());

@@ -132,6 +132,7 @@ struct Batch {
   Mesh* mesh = nullptr;
   const Material* material = nullptr;
   bool receiveShadows = true;
+  bool doubleSided = false;  // shadow batches: draw both faces
   std::vector<InstanceData> instances;
   size_t uploadOffset = 0;  // first instance in the pass's upload
 };
@@ -190,8 +191,8 @@ struct Renderer::State {
 
   ShaderProgram meshProgram, shadowProgram, quadProgram, screenProgram, skyProgram;
   struct {
-    int viewProj, shadowMatrix, color, emission, textureMode, unlit, receiveShadows, lightDir, lightColor, ambient,
-        shadows, shadowStrength, shadowTexel, cameraPos, fog;
+    int viewProj, shadowMatrix, color, emission, textureMode, unlit, receiveShadows, flatNormals, lightDir, lightColor,
+        ambient, shadows, shadowStrength, shadowTexel, cameraPos, fog;
   } mu{};
   struct {
     int viewProj;
@@ -218,7 +219,7 @@ struct Renderer::State {
   std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
   std::vector<Batch> batches;
   std::vector<uint32_t> activeBatches;
-  std::unordered_map<const Mesh*, uint32_t> shadowIndex;
+  std::unordered_map<BatchKey, uint32_t, BatchKeyHash> shadowIndex;  // material null, flag: double-sided
   std::vector<Batch> shadowBatches;
   std::vector<uint32_t> activeShadowBatches;
   std::vector<TransparentItem> transparent;
@@ -317,7 +318,7 @@ Renderer::Renderer() {
   const ShaderProgram& m = s->meshProgram;
   s->mu = {m.Uniform("uViewProj"),      m.Uniform("uShadowMatrix"), m.Uniform("uColor"),
            m.Uniform("uEmission"),      m.Uniform("uTextureMode"),  m.Uniform("uUnlit"),
-           m.Uniform("uReceiveShadows"), m.Uniform("uLightDir"),    m.Uniform("uLightColor"),
+           m.Uniform("uReceiveShadows"), m.Uniform("uFlatNormals"), m.Uniform("uLightDir"),  m.Uniform("uLightColor"),
            m.Uniform("uAmbient"),       m.Uniform("uShadows"),      m.Uniform("uShadowStrength"),
            m.Uniform("uShadowTexel"),   m.Uniform("uCameraPos"),    m.Uniform("uFog")};
   m.Use();
@@ -494,7 +495,8 @@ void Renderer::RenderShadowMap() {
     s.shadowSize = res;
   }
 
-  // Casters inside the shadow box, grouped by mesh only: depth needs no material.
+  // Casters inside the shadow box, grouped by mesh and sidedness only: depth needs
+  // no other part of the material.
   for (uint32_t i : s.activeShadowBatches) s.shadowBatches[i].instances.clear();
   s.activeShadowBatches.clear();
   RenderWorld& world = Engine::Get().GetModule<RenderWorld>();
@@ -507,11 +509,13 @@ void Renderer::RenderShadowMap() {
     const Vector3 d = b.center - center;
     const float ext = b.extents.magnitude();
     if (std::fabs(Vector3::Dot(d, right)) > radius + ext || std::fabs(Vector3::Dot(d, up)) > radius + ext) continue;
-    auto [it, added] = s.shadowIndex.try_emplace(r->mesh.get(), static_cast<uint32_t>(s.shadowBatches.size()));
+    const BatchKey key{r->mesh.get(), nullptr, mat->doubleSided};
+    auto [it, added] = s.shadowIndex.try_emplace(key, static_cast<uint32_t>(s.shadowBatches.size()));
     if (added) s.shadowBatches.emplace_back();
     Batch& batch = s.shadowBatches[it->second];
     if (batch.instances.empty()) {
       batch.mesh = r->mesh.get();
+      batch.doubleSided = mat->doubleSided;
       s.activeShadowBatches.push_back(it->second);
     }
     batch.instances.emplace_back();
@@ -533,7 +537,9 @@ void Renderer::RenderShadowMap() {
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
+  // Only faces toward the light: half the triangles for the rasteriser to set up.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   s.shadowProgram.Use();
@@ -541,6 +547,11 @@ void Renderer::RenderShadowMap() {
   UploadInstances(s.instanceVbo, s.upload);
   for (uint32_t i : s.activeShadowBatches) {
     Batch& b = s.shadowBatches[i];
+    if (b.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
     glBindVertexArray(s.cache.MeshVao(*b.mesh));
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     PointInstances(b.uploadOffset);
@@ -550,6 +561,7 @@ void Renderer::RenderShadowMap() {
     ++stats_.shadowDrawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Clip space to texture space: [-1, 1] -> [0, 1] on every axis.
@@ -708,8 +720,14 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       glEnable(GL_CULL_FACE);
     }
   };
+  int boundFlat = -1;
   auto draw = [&](Mesh* mesh, size_t first, size_t count) {
     glBindVertexArray(s.cache.MeshVao(*mesh));
+    const int flat = GpuCache::FlatNormals(*mesh) ? 1 : 0;
+    if (flat != boundFlat) {
+      glUniform1i(s.mu.flatNormals, flat);
+      boundFlat = flat;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     PointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,

@@ -204,19 +204,25 @@ DependencyTask AnalyticsSdk::CheckAndFixDependenciesAsync() {
   }
   const DependencyStatus status = ParseStatus(SdkSettings::current().analyticsDependencies);
   std::shared_ptr<SharedState> shared = m->shared;
-  m->workers.emplace_back([task, status, shared] {
-    const std::shared_ptr<DependencyTaskState>& s = task.state_;
-    if (status == DependencyStatus::Available) shared->available = true;
-    std::vector<std::function<void(const DependencyTask&)>> anyThread, mainThread;
-    {
-      std::lock_guard lock(s->mutex);
-      s->status = status;
-      s->completed = true;
-      anyThread.swap(s->anyThread);
-      mainThread.swap(s->mainThread);
-    }
-    for (auto& fn : mainThread) MainThread::Post([task, fn = std::move(fn)] { fn(task); });
-    for (auto& fn : anyThread) fn(task);
+  // The check starts on a worker in the next frame, so continuations added right
+  // after the call always wait for it and run where the answer is delivered.
+  SdkScheduler::NextFrame([task, status, shared] {
+    AnalyticsSdkModule* mod = Module();
+    if (!mod) return;
+    mod->workers.emplace_back([task, status, shared] {
+      const std::shared_ptr<DependencyTaskState>& s = task.state_;
+      if (status == DependencyStatus::Available) shared->available = true;
+      std::vector<std::function<void(const DependencyTask&)>> anyThread, mainThread;
+      {
+        std::lock_guard lock(s->mutex);
+        s->status = status;
+        s->completed = true;
+        anyThread.swap(s->anyThread);
+        mainThread.swap(s->mainThread);
+      }
+      for (auto& fn : mainThread) MainThread::Post([task, fn = std::move(fn)] { fn(task); });
+      for (auto& fn : anyThread) fn(task);
+    });
   });
   return task;
 }

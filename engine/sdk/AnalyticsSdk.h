@@ -2,9 +2,9 @@
 // The analytics SDK stand-in, with its crash reporting switch and push messaging.
 //
 // The SDK is usable once a dependency check has answered Available (the answer is
-// SdkSettings::analyticsDependencies). The answer is produced on a worker thread:
-// ContinueWith continuations run there, ContinueWithOnMainThread ones on the main
-// thread in a later frame. Events go to the local analytics log (source "sdk") and,
+// SdkSettings::analyticsDependencies). The check runs on a worker thread started in
+// the frame after the call: ContinueWith continuations run on that worker,
+// ContinueWithOnMainThread ones on the main thread in the frame after the answer. Events go to the local analytics log (source "sdk") and,
 // from the main thread, to the --trace stream as kind "analytics".
 #include <functional>
 #include <memory>

@@ -171,6 +171,7 @@ float TweenPlayer::Duration() const {
       total += std::max(0.0f, step.duration);
       continue;
     }
+    if (step.kind != TweenStep::Kind::Call && !Resolve(step.path)) continue;  // skipped when played
     const float length =
         step.kind == TweenStep::Kind::Call || step.kind == TweenStep::Kind::SetActive ? 0.0f : step.duration;
     const float start = step.join ? lastStart : total;

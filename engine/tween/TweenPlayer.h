@@ -89,7 +89,7 @@ class TweenPlayer : public Behaviour {
   void Stop(bool complete = false);
 
   bool isPlaying() const;
-  float Duration() const;  // one pass, delay excluded
+  float Duration() const;  // one pass, delay excluded; steps whose target is missing do not count
   Sequence sequence() const { return sequence_; }
 
  protected:

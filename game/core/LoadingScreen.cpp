@@ -24,13 +24,12 @@ Routine LoadingScreen::Load_Scene() {
       std::snprintf(buf, sizeof buf, "Loading %.0f%%", std::nearbyint(handle->progress() * 100.0f));
       t->SetText(buf);
     }
-    // Deferred activation: once the load is ready, activate it.
-    if (handle->progress() >= 0.9f) SceneManager::ActivateAsync(handle);
     co_await WaitForEndOfFrame{};
   }
   if (GameObject* ui = Loading_UI.get()) ui->SetActive(false);
   if (handle->status() == AsyncOperation::Status::Failed) co_return;
-  co_await *handle;
+  std::shared_ptr<AsyncOperation> activation = SceneManager::ActivateAsync(handle);
+  co_await *activation;
 }
 
 }  // namespace fl

@@ -442,9 +442,11 @@ TEST_F(NavMeshAgentTest, UnreachableDestinationLeadsAsCloseAsTheMeshAllows) {
   Step();
   EXPECT_TRUE(a->hasPath());
   ASSERT_TRUE(RunUntilArrived(a, 20));
-  // It waits outside the west wall, as near the target as it can get.
-  EXPECT_NEAR(Pos(a).x, 13.5f - 0.5f, 0.4f);
-  EXPECT_NEAR(Pos(a).z, 0.0f, 0.5f);
+  // It waits outside the west wall, the side nearest the target (3 m from it at
+  // best); a partial path ends on the polygon the search found closest.
+  EXPECT_LT(Pos(a).x, 13.5f - 0.4f);
+  EXPECT_LT(Flat(Pos(a), {16, 0, 0}), 4.0f);
+  EXPECT_EQ(a->velocity(), Vector3::zero());
 }
 
 TEST_F(NavMeshAgentTest, CrowdGrowsPastItsFirstCapacity) {
@@ -457,7 +459,7 @@ TEST_F(NavMeshAgentTest, CrowdGrowsPastItsFirstCapacity) {
   EXPECT_GE(nav().crowdCapacity(), count);
   NavMeshAgent* first = agents.front();
   NavMeshAgent* last = agents.back();
-  for (NavMeshAgent* a : {first, last}) ASSERT_TRUE(a->SetDestination(Pos(a) + Vector3(0, 0, -0.2f) * 0 + Vector3(0.5f, 0, 0)));
+  for (NavMeshAgent* a : {first, last}) ASSERT_TRUE(a->SetDestination(Pos(a) + Vector3(0.5f, 0, 0)));
   Step(5);
   EXPECT_TRUE(first->hasPath());
   EXPECT_TRUE(last->hasPath());

@@ -56,6 +56,51 @@ TEST_F(RenderFixture, UnlitMaterialShowsItsExactColour) {
   EXPECT_TRUE(Near(Centre(), ToRgb(Color::Hex(0x35C759)), 1)) << Centre();
 }
 
+struct SunCase {
+  const char* name;
+  Vector3 sunEuler;
+  bool topBrighter;  // the top face outshines the front face
+};
+
+class SunSideTest : public RenderFixture, public ::testing::WithParamInterface<SunCase> {};
+
+TEST_P(SunSideTest, FacesTowardTheSunAreTheBrightOnes) {
+  RenderSettings::fog = false;
+  renderer->shadowsEnabled = false;
+  // Seen from the front and above: the top face in the upper half of the box,
+  // the front face (toward the camera) in the lower half.
+  Camera* cam = MakeCamera({0, 3, -4}, {0, 0, 0});
+  MakeSun(GetParam().sunEuler);
+  for (auto mesh : {MeshFactory::Box({2, 2, 2}), MeshFactory::Plane(2, 2)}) {
+    SCOPED_TRACE(mesh->name);
+    MeshRenderer* r = MakeRenderer(mesh, Material::Make("White", Color::white()), {0, 0, 0});
+    if (mesh->name == "Plane") {
+      // A plane (shared vertices, normals from the mesh) makes the top; its front
+      // twin turned to face the camera makes the front.
+      r->transform()->SetPosition({0, 1, 0});
+      MeshRenderer* front = MakeRenderer(mesh, r->sharedMaterial, {0, 0, -1});
+      front->transform()->SetEulerAngles({-90, 0, 0});
+    }
+    Render();
+    const Vector3 top = cam->WorldToScreenPoint({0, 1, 0.3f});
+    const Vector3 front = cam->WorldToScreenPoint({0, -0.3f, -1});
+    const Rgb t = Pixel(int(top.x), int(top.y)), f = Pixel(int(front.x), int(front.y));
+    if (GetParam().topBrighter) {
+      EXPECT_GT(t.g, f.g + 40) << t << " vs " << f;
+    } else {
+      EXPECT_GT(f.g, t.g + 40) << t << " vs " << f;
+    }
+    for (GameObject* go : AllGameObjects())
+      if (go->name() == "Thing") Destroy(go);
+    Step();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Suns, SunSideTest,
+                         ::testing::Values(SunCase{"FromAbove", {85, 0, 0}, true},
+                                           SunCase{"FromTheFront", {5, 0, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct MaskCase {
   const char* name;
   int layer;

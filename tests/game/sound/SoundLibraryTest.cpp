@@ -13,10 +13,12 @@
 
 #include <unistd.h>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentBackend.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -298,6 +300,96 @@ TEST_F(SoundFixtureFiles, LoadsAFolderGivenByPath) {
   ASSERT_TRUE(fight.soundClip);
   EXPECT_EQ(fight.soundClip->name(), "Fight");
   EXPECT_EQ(fight.soundClip->frames(), std::llround(4 * 60.0 / 150 * 44100));
+}
+
+// Every field set away from its default: the clip must be sample for sample what the
+// synth makes of the same recipe and song written in code.
+TEST_F(SoundFixtureFiles, MapsEveryFieldOntoTheSynth) {
+  Write("sounds.json", R"({"sampleRate": 22050, "sounds": [{"name": "zap", "recipe": {
+    "volume": 0.7, "normalize": false, "layers": [
+      {"wave": "square", "duty": 0.3, "frequency": 500, "endFrequency": 700, "vibratoDepth": 0.5, "vibratoRate": 7,
+       "attack": 0.01, "decay": 0.02, "sustain": 0.4, "release": 0.03, "duration": 0.1, "lowPass": 3000,
+       "endLowPass": 1000, "volume": 0.8, "start": 0.01, "follows": false, "seed": 5},
+      {"wave": "noise", "frequency": 3000, "duration": 0.05, "start": 0.02, "follows": true, "seed": 9}]}}]})");
+  Write("music.json", R"({"sampleRate": 16000, "music": [{"soundName": "March", "song": {
+    "bpm": 140, "stepsPerBeat": 2, "beatsPerBar": 3, "bars": 2, "volume": 0.8, "tracks": [
+      {"wave": "square", "duty": 0.3, "notes": ["A4 - C5", "x . E5"], "frequency": 220, "transpose": 2,
+       "noteSlide": -3, "volume": 0.6, "attack": 0.01, "decay": 0.03, "sustain": 0.5, "release": 0.05,
+       "vibratoDepth": 0.2, "vibratoRate": 5, "lowPass": 4000, "seed": 3},
+      {"wave": "noise", "notes": "x x .", "frequency": 0, "seed": 4}]}}]})");
+  SoundLibrary lib(dir.string());
+  std::string error;
+  ASSERT_TRUE(lib.Load(&error)) << error;
+  ASSERT_EQ(lib.effects().size(), 1u);
+  ASSERT_EQ(lib.music().size(), 1u);
+
+  SynthRecipe recipe;
+  recipe.name = "zap";
+  recipe.volume = 0.7f;
+  recipe.normalize = false;
+  SynthLayer a;
+  a.wave = SynthWave::Square;
+  a.duty = 0.3f;
+  a.frequency = 500;
+  a.endFrequency = 700;
+  a.vibratoDepth = 0.5f;
+  a.vibratoRate = 7;
+  a.attack = 0.01f;
+  a.decay = 0.02f;
+  a.sustain = 0.4f;
+  a.release = 0.03f;
+  a.duration = 0.1f;
+  a.lowPass = 3000;
+  a.endLowPass = 1000;
+  a.volume = 0.8f;
+  a.start = 0.01f;
+  a.seed = 5;
+  SynthLayer b;
+  b.wave = SynthWave::Noise;
+  b.frequency = 3000;
+  b.duration = 0.05f;
+  b.start = 0.02f;
+  b.follows = true;
+  b.seed = 9;
+  recipe.layers = {a, b};
+  std::shared_ptr<AudioClip> zap = Synth::Render(recipe, 22050);
+  ASSERT_TRUE(zap && lib.effects()[0].clip);
+  EXPECT_EQ(lib.effects()[0].clip->sampleRate(), 22050);
+  EXPECT_EQ(lib.effects()[0].clip->samples(), zap->samples());
+
+  SynthSong song;
+  song.name = "March";
+  song.bpm = 140;
+  song.stepsPerBeat = 2;
+  song.beatsPerBar = 3;
+  song.bars = 2;
+  song.volume = 0.8f;
+  SynthTrack lead;
+  lead.wave = SynthWave::Square;
+  lead.duty = 0.3f;
+  lead.notes = "A4 - C5 x . E5";
+  lead.frequency = 220;
+  lead.transpose = 2;
+  lead.noteSlide = -3;
+  lead.volume = 0.6f;
+  lead.attack = 0.01f;
+  lead.decay = 0.03f;
+  lead.sustain = 0.5f;
+  lead.release = 0.05f;
+  lead.vibratoDepth = 0.2f;
+  lead.vibratoRate = 5;
+  lead.lowPass = 4000;
+  lead.seed = 3;
+  SynthTrack drum;
+  drum.wave = SynthWave::Noise;
+  drum.notes = "x x .";
+  drum.frequency = 0;
+  drum.seed = 4;
+  song.tracks = {lead, drum};
+  std::shared_ptr<AudioClip> march = Synth::Render(song, 16000);
+  ASSERT_TRUE(march && lib.music()[0].soundClip);
+  EXPECT_EQ(lib.music()[0].soundClip->sampleRate(), 16000);
+  EXPECT_EQ(lib.music()[0].soundClip->samples(), march->samples());
 }
 
 TEST_F(SoundFixtureFiles, DefaultFolderIsTheContentRootsAudioFolder) {

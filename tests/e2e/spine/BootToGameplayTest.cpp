@@ -1,0 +1,106 @@
+// Boots the real game headless, plays through the menu into the gameplay scene and
+// back out through the pause menu, pressing buttons through the input path a
+// person uses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/sdk/SdkSettings.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameManager.h"
+
+namespace fl::test {
+namespace {
+
+class BootToGameplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/flagline-e2e-XXXXXX";
+    dataDir = mkdtemp(tmpl);
+    SdkSettings::Reset();
+    SdkSettings::current().noNetwork = true;
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    EngineConfig cfg;
+    cfg.headless = true;
+    cfg.seed = 7;
+    engine = std::make_unique<Engine>(cfg);
+    std::string error;
+    ASSERT_TRUE(content::RegisterAll(&error)) << error;
+    SceneManager::LoadScene(0);
+  }
+  void TearDown() override {
+    engine.reset();
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(dataDir);
+  }
+  template <class F>
+  bool RunUntil(F done, float seconds) {
+    double end = Time::unscaledTime + seconds;
+    while (Time::unscaledTime < end) {
+      if (done()) return true;
+      engine->Tick();
+    }
+    return done();
+  }
+  // Taps the centre of the named button, as a finger would.
+  bool Tap(const std::string& name) {
+    GameObject* go = GameObject::Find(name);
+    if (!go) return false;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Vector2 c[4];
+    rt->GetWorldCorners(c);
+    Vector2 centre = (c[0] + c[2]) * 0.5f;
+    Input::Queue({InputEvent::Kind::PointerDown, KeyCode::None, 0, centre});
+    engine->Tick();
+    Input::Queue({InputEvent::Kind::PointerUp, KeyCode::None, 0, centre});
+    engine->Tick();
+    return true;
+  }
+  bool InScene(const char* name) { return SceneManager::GetActiveScene().name == name; }
+
+  std::string dataDir;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5; }, 5));  // the reload of scene 1 is done
+  SilentBackend* audio = AudioSystem::Get().silent();
+  EXPECT_TRUE(audio->IsPlaying("MainMenu"));
+
+  ASSERT_TRUE(Tap("Play Button"));
+  EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
+  EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
+  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
+  ASSERT_TRUE(RunUntil([&] { return GameObject::Find("Pause Button") != nullptr; }, 1));
+  engine->RunFrames(5);
+
+  ASSERT_TRUE(Tap("Pause Button"));
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  ASSERT_NE(GameObject::Find("Pause Menu"), nullptr);
+  ASSERT_TRUE(Tap("Main Menu Button"));
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(GameManager::instance->currentGameState, GameStates::MainMenu);
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop"); }, 3));
+  engine->RunFrames(30);
+  EXPECT_TRUE(audio->IsPlaying("MainMenu")) << "the menu music plays after the reload";
+
+  // What was saved along the way.
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
+  EXPECT_TRUE(PlayerPrefs::HasKey("firsttime"));
+  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 0);
+}
+
+}  // namespace
+}  // namespace fl::test

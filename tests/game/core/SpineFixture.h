@@ -1,0 +1,82 @@
+#pragma once
+// A headless engine with a fresh saved store and the game's real content: scenes,
+// sounds and a small level list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/sdk/SdkSettings.h"
+#include "game/level/SO_Level.h"
+#include "game/presentation/SoundLibrary.h"
+
+namespace fl::test {
+
+class SpineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/flagline-spine-XXXXXX";
+    dataDir = mkdtemp(tmpl);
+    SdkSettings::Reset();
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    EngineConfig cfg;
+    cfg.headless = true;
+    cfg.seed = 3;
+    engine = std::make_unique<Engine>(cfg);
+    static SoundLibrary* sounds = [] {
+      auto* lib = new SoundLibrary();
+      std::string error;
+      if (!lib->Load(&error)) ADD_FAILURE() << error;
+      return lib;
+    }();
+    content::SetSounds(sounds);
+    for (int i = 0; i < 3; ++i) {
+      auto l = std::make_shared<SO_Level>();
+      l->name = "L" + std::to_string(i);
+      l->levelId = i + 1;
+      l->levelName = "Level " + std::to_string(i + 1);
+      l->cities = {{"A", -1}, {"B", -1}};
+      levels.push_back(l);
+    }
+    std::vector<const SO_Level*> raw;
+    for (auto& l : levels) raw.push_back(l.get());
+    content::SetLevels(raw);
+    content::RegisterScenes();
+  }
+  void TearDown() override {
+    engine.reset();
+    PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+
+  void Step(int frames = 1) { engine->RunFrames(frames); }
+  void StepSeconds(float s) { engine->RunSeconds(s); }
+  SilentBackend& audio() { return *AudioSystem::Get().silent(); }
+  // Runs frames until `done` holds or `seconds` of unscaled time pass; true if it held.
+  template <class F>
+  bool RunUntil(F done, float seconds) {
+    double end = Time::unscaledTime + seconds;
+    while (Time::unscaledTime < end) {
+      if (done()) return true;
+      engine->Tick();
+    }
+    return done();
+  }
+
+  std::string dataDir;
+  std::unique_ptr<Engine> engine;
+  std::vector<std::shared_ptr<SO_Level>> levels;
+};
+
+}  // namespace fl::test
