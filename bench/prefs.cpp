@@ -49,9 +49,15 @@ void BM_PrefsDurableWriteManyKeys(benchmark::State& state) {
   for (auto _ : state) {
     key = "key" + std::to_string(i % 512);
     switch (i % 3) {
-      case 0: fl::PlayerPrefs::SetInt(key, i); break;
-      case 1: fl::PlayerPrefs::SetFloat(key, static_cast<float>(i) * 0.5f); break;
-      default: fl::PlayerPrefs::SetString(key, "value" + std::to_string(i)); break;
+      case 0:
+        fl::PlayerPrefs::SetInt(key, i);
+        break;
+      case 1:
+        fl::PlayerPrefs::SetFloat(key, static_cast<float>(i) * 0.5f);
+        break;
+      default:
+        fl::PlayerPrefs::SetString(key, "value" + std::to_string(i));
+        break;
     }
     ++i;
   }

@@ -62,6 +62,7 @@ class Component : public Object {
   GameObject* gameObject_ = nullptr;
   bool awakened_ = false;
   bool isBehaviour_ = false;
+  bool beingDestroyed_ = false;  // its own immediate destroy has begun
 };
 
 // A component with an `enabled` switch; disabled behaviours get no Update calls.
@@ -92,7 +93,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
-  int routineCount_ = 0;
+  RoutineTask* routines_ = nullptr;  // live routines it owns, linked through RoutineTask::nextOfOwner
   size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
 };
 

@@ -31,14 +31,14 @@ GameObject* GameObject::Find(std::string_view name) {
   if (slash != std::string_view::npos) {
     std::string_view rootName = name.substr(0, slash);
     for (GameObject* g : w->objects()) {
-      if (g->transform()->parent() || g->name() != rootName || !g->activeInHierarchy()) continue;
+      if (g->freed() || g->transform()->parent() || g->name() != rootName || !g->activeInHierarchy()) continue;
       Transform* t = g->transform()->Find(name.substr(slash + 1));
       if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
     }
     return nullptr;
   }
   for (GameObject* g : w->objects())
-    if (g->activeInHierarchy() && g->name() == name) return g;
+    if (!g->freed() && g->activeInHierarchy() && g->name() == name) return g;
   return nullptr;
 }
 
@@ -46,7 +46,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   World* w = World::TryGet();
   if (!w) return nullptr;
   for (GameObject* g : w->objects())
-    if (g->activeInHierarchy() && g->tag() == tag) return g;
+    if (!g->freed() && g->activeInHierarchy() && g->tag() == tag) return g;
   return nullptr;
 }
 
@@ -55,7 +55,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   World* w = World::TryGet();
   if (!w) return out;
   for (GameObject* g : w->objects())
-    if (g->activeInHierarchy() && g->tag() == tag) out.push_back(g);
+    if (!g->freed() && g->activeInHierarchy() && g->tag() == tag) out.push_back(g);
   return out;
 }
 

@@ -76,6 +76,9 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // True when the object survives single-mode scene loads (DontDestroyOnLoad).
   bool keepAliveFlag() const { return keepAlive_; }
+  // True once a destroy has run its callbacks and taken it out of the world: its
+  // Ref tests false, searches skip it, its memory stays until the end of the frame.
+  bool freed() const { return freed_; }
 
   // Searches of the scene (and the kept-alive objects). Only active objects are
   // found, as the names say; objects destroyed this frame are still found.
@@ -104,7 +107,7 @@ class GameObject : public Object {
   bool keepAlive_ = false;    // DontDestroyOnLoad
   bool inBuildList_ = false;  // waiting for the end of a build scope
   bool beingDestroyed_ = false;
-  bool freed_ = false;  // callbacks done; memory goes at the end of the destroy pass
+  bool freed_ = false;  // callbacks done, out of the world; memory goes at the end of the frame
   uint32_t sceneHandle_ = 0;  // the scene load that created it
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -146,11 +149,12 @@ template <class T> T* FindObjectOfType(bool includeInactive = false);
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 // Every game object of the world in creation order (for searches and tools).
+// While a destroy pass runs it may still hold objects freed by it (see freed()).
 const std::vector<GameObject*>& AllGameObjects();
 
 template <class T> T* FindObjectOfType(bool includeInactive) {
   for (GameObject* g : AllGameObjects()) {
-    if (!includeInactive && !g->activeInHierarchy()) continue;
+    if (g->freed() || (!includeInactive && !g->activeInHierarchy())) continue;
     if (auto* t = g->GetComponent<T>()) return t;
   }
   return nullptr;
@@ -158,7 +162,7 @@ template <class T> T* FindObjectOfType(bool includeInactive) {
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
   for (GameObject* g : AllGameObjects()) {
-    if (!includeInactive && !g->activeInHierarchy()) continue;
+    if (g->freed() || (!includeInactive && !g->activeInHierarchy())) continue;
     for (auto& c : g->components())
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }

@@ -40,9 +40,10 @@ class Object {
 
  private:
   friend class World;
-  uint32_t id_ = 0;
+  uint32_t id_ = 0;  // 0 once the world has freed the object (its memory may live to the frame end)
   uint32_t generation_ = 0;
-  bool destroyPending_ = false;
+  bool destroyPending_ = false;  // in the world's pending-destroy list
+  double destroyAt_ = 0;         // game time the pending destroy is due
 };
 
 // Weak reference: tests false once the object has really been destroyed (freed at

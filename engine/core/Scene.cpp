@@ -179,13 +179,20 @@ void SceneManager::ProcessPendingLoads() {
   SceneManager::Builder builder = entry->builder;
   Scene scene{entry->buildIndex, entry->name};
 
-  // Single mode: every object not kept alive goes, children first.
+  // Single mode: every object not kept alive goes, children first, and so does
+  // whatever their OnDestroy handlers spawn meanwhile (wrecks, effects).
   std::vector<Ref<GameObject>> roots;
-  for (GameObject* go : w.objects())
-    if (!go->transform()->parent() && !go->keepAliveFlag()) roots.emplace_back(go);
-  for (auto& r : roots)
-    if (GameObject* go = r.get()) w.DestroyImmediate(go);
-  for (EngineModule* m : Engine::Get().modules()) m->OnSceneUnloaded();
+  for (int guard = 0; guard < 8; ++guard) {
+    roots.clear();
+    for (GameObject* go : w.objects())
+      if (!go->transform()->parent() && !go->keepAliveFlag()) roots.emplace_back(go);
+    if (roots.empty()) break;
+    for (auto& r : roots)
+      if (GameObject* go = r.get()) w.DestroyImmediate(go);
+  }
+  // A copy: a module may create another module from inside the notice.
+  std::vector<EngineModule*> modules = Engine::Get().modules();
+  for (EngineModule* m : modules) m->OnSceneUnloaded();
 
   w.activeScene = scene;
   ++w.sceneGeneration;

@@ -8,6 +8,30 @@
 
 namespace fl {
 
+namespace {
+
+// A list kept on a stack shared by nested calls: callbacks that run while it is
+// being walked push their own lists above it and pop them before returning, so
+// once the stack has grown no walk allocates. Filled once, then only read.
+template <class T>
+class ScratchList {
+ public:
+  explicit ScratchList(std::vector<T>& stack) : stack_(stack), base_(stack.size()) {}
+  ~ScratchList() { stack_.resize(base_); }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+
+  void push_back(T v) { stack_.push_back(v); }
+  size_t size() const { return stack_.size() - base_; }
+  T operator[](size_t i) const { return stack_[base_ + i]; }
+
+ private:
+  std::vector<T>& stack_;
+  size_t base_;
+};
+
+}  // namespace
+
 World::World() = default;
 
 World::~World() { DestroyAll(); }
@@ -22,6 +46,10 @@ World* World::TryGet() {
 // ---- objects -------------------------------------------------------------
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
+  if (parent && parent->gameObject()->freed_) {
+    Log::Error("Cannot create '" + name + "' under '" + parent->name() + "': it has been destroyed");
+    parent = nullptr;
+  }
   auto* go = new GameObject(std::move(name));
   objects_.push_back(go);
   auto t = std::make_unique<Transform>();
@@ -45,26 +73,36 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = go;
   go->components_.push_back(std::move(c));
+  if (go->freed_) {
+    // Added to an object that is already gone: it goes with it, unseen.
+    Retire(raw);
+    return;
+  }
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     raw->isBehaviour_ = true;
     b->updateIndex_ = behaviours_.size();
     behaviours_.push_back(b);
   }
   if (buildDepth_ > 0) {
-    if (!go->inBuildList_) {
-      go->inBuildList_ = true;
-      built_.push_back(go);
-    }
+    MarkBuilt(go);
     return;
   }
   SyncComponent(raw);
 }
 
+// Queues an object for the lifecycle pass at the end of the current build.
+void World::MarkBuilt(GameObject* go) {
+  if (go->inBuildList_) return;
+  go->inBuildList_ = true;
+  built_.push_back(go);
+}
+
 // Brings one component's lifecycle state in line with its object's activation and
-// its enabled switch: Awake on first activation, then OnEnable / OnDisable.
+// its enabled switch: Awake on first activation, then OnEnable / OnDisable. Once
+// its destroy has begun a component only ever goes down.
 void World::SyncComponent(Component* c) {
   GameObject* go = c->gameObject_;
-  if (!go->activeInHierarchy_) {
+  if (!go->activeInHierarchy_ || go->beingDestroyed_ || c->beingDestroyed_) {
     if (c->isBehaviour_) {
       auto* b = static_cast<Behaviour*>(c);
       if (b->enableCalled_) {
@@ -75,7 +113,12 @@ void World::SyncComponent(Component* c) {
     return;
   }
   if (!c->awakened_) {
-    if (buildDepth_ > 0) return;
+    if (buildDepth_ > 0) {
+      // Woken up by a change made while something is being built (a scene builder
+      // switching on a kept object, say): Awake runs with the build's own.
+      MarkBuilt(go);
+      return;
+    }
     c->awakened_ = true;
     c->Awake();
     if (!go->activeInHierarchy_ || go->beingDestroyed_) return;
@@ -97,20 +140,22 @@ void World::SyncComponent(Component* c) {
 }
 
 void World::UpdateHierarchyActive(GameObject* go) {
+  if (go->freed_) return;
   Transform* p = go->transform_->parent_;
   bool now = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
   if (now == go->activeInHierarchy_) return;
   go->activeInHierarchy_ = now;
   if (!now) StopRoutinesOfObject(go);
-  for (size_t i = 0; i < go->components_.size(); ++i) {
-    SyncComponent(go->components_[i].get());
-    // A component may have flipped the object again from inside its callback; the
-    // nested call has then brought everything in line.
-    if (go->activeInHierarchy_ != now) return;
-  }
-  std::vector<Transform*> kids = go->transform_->children_;
-  for (Transform* k : kids) {
-    if (k->parent_ != go->transform_) continue;
+  SyncComponents(go, true);
+  // A component may have flipped the object again (or destroyed it) from inside its
+  // callback; the nested call has then brought everything in line.
+  if (go->activeInHierarchy_ != now || go->freed_) return;
+  // Callbacks may add, destroy or move children; walk the ones that were there.
+  ScratchList<Transform*> kids(childScratch_);
+  for (Transform* k : go->transform_->children_) kids.push_back(k);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    Transform* k = kids[i];
+    if (k->parent_ != go->transform_ || k->gameObject()->freed_) continue;
     UpdateHierarchyActive(k->gameObject());
   }
 }
@@ -119,14 +164,15 @@ void World::SetActive(GameObject* go, bool active) {
   if (go->activeSelf_ == active) return;
   go->activeSelf_ = active;
   if (buildDepth_ > 0 && go->inBuildList_) {
-    // Still being assembled: only the flags change; lifecycle runs after the build.
-    std::vector<GameObject*> stack{go};
-    while (!stack.empty()) {
-      GameObject* g = stack.back();
-      stack.pop_back();
+    // Still being assembled: only the flags change; lifecycle runs after the build,
+    // also for objects from outside that were put under it.
+    ScratchList<GameObject*> sub(objectScratch_);
+    CollectPostOrder(go, sub);
+    for (size_t i = sub.size(); i-- > 0;) {
+      GameObject* g = sub[i];
       Transform* gp = g->transform_->parent_;
       g->activeInHierarchy_ = g->activeSelf_ && (!gp || gp->gameObject()->activeInHierarchy_);
-      for (Transform* k : g->transform_->children_) stack.push_back(k->gameObject());
+      MarkBuilt(g);
     }
     return;
   }
@@ -141,6 +187,14 @@ void World::SetBehaviourEnabled(Behaviour* b, bool enabled) {
 
 void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStays) {
   if (t->parent_ == newParent) return;
+  if (t->gameObject()->beingDestroyed_) {
+    Log::Error("Cannot move '" + t->name() + "' while it is being destroyed");
+    return;
+  }
+  if (newParent && newParent->gameObject()->freed_) {
+    Log::Error("Cannot parent '" + t->name() + "' under '" + newParent->name() + "': it has been destroyed");
+    return;
+  }
   if (newParent && newParent->IsChildOf(t)) {
     Log::Error("Cannot parent '" + t->name() + "' under its own descendant '" + newParent->name() + "'");
     return;
@@ -160,19 +214,18 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
   }
   t->MarkChanged();
   GameObject* go = t->gameObject();
+  ScratchList<GameObject*> sub(objectScratch_);
+  CollectPostOrder(go, sub);
   if (newParent) {
     bool keep = newParent->gameObject()->keepAlive_;
-    std::vector<GameObject*> sub;
-    CollectPostOrder(go, sub);
-    for (GameObject* g : sub) g->keepAlive_ = keep;
+    for (size_t i = 0; i < sub.size(); ++i) sub[i]->keepAlive_ = keep;
   }
   if (buildDepth_ > 0 && go->inBuildList_) {
-    std::vector<GameObject*> sub;
-    CollectPostOrder(go, sub);
-    for (auto it = sub.rbegin(); it != sub.rend(); ++it) {
-      GameObject* g = *it;
+    for (size_t i = sub.size(); i-- > 0;) {
+      GameObject* g = sub[i];
       Transform* gp = g->transform_->parent_;
       g->activeInHierarchy_ = g->activeSelf_ && (!gp || gp->gameObject()->activeInHierarchy_);
+      MarkBuilt(g);
     }
     return;
   }
@@ -181,9 +234,9 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
 
 void World::MarkKeepAlive(GameObject* go) {
   Transform* root = go->transform_->root();
-  std::vector<GameObject*> sub;
+  ScratchList<GameObject*> sub(objectScratch_);
   CollectPostOrder(root->gameObject(), sub);
-  for (GameObject* g : sub) g->keepAlive_ = true;
+  for (size_t i = 0; i < sub.size(); ++i) sub[i]->keepAlive_ = true;
 }
 
 void World::EndBuild() {
@@ -196,42 +249,52 @@ void World::EndBuild() {
       if (!go) continue;
       go->inBuildList_ = false;
     }
+    // Inactive ones too: a live object put under a root that was then switched off
+    // must hear OnDisable.
     for (auto& r : list) {
       GameObject* go = r.get();
-      if (!go || !go->activeInHierarchy_ || go->beingDestroyed_) continue;
-      for (size_t i = 0; i < go->components_.size(); ++i) {
-        SyncComponent(go->components_[i].get());
-        if (!go->activeInHierarchy_) break;
-      }
+      if (!go || go->beingDestroyed_) continue;
+      SyncComponents(go, false);
     }
+  }
+}
+
+// Syncs the components present now. Parts added by the callbacks have been synced
+// by AddComponent itself; parts they destroy are still in memory and, being
+// destroyed, are left alone by SyncComponent.
+void World::SyncComponents(GameObject* go, bool stopWhenActivationChanges) {
+  const bool active = go->activeInHierarchy_;
+  ScratchList<Component*> parts(componentScratch_);
+  for (auto& c : go->components_) parts.push_back(c.get());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    SyncComponent(parts[i]);
+    if (stopWhenActivationChanges && go->activeInHierarchy_ != active) return;
   }
 }
 
 // ---- destruction ---------------------------------------------------------
 
 void World::Destroy(Object* obj, float seconds) {
-  if (!obj) return;
+  if (!obj || obj->id_ == 0) return;
   if (dynamic_cast<Transform*>(obj)) {
     Log::Error("Destroying a Transform is not allowed; destroy its game object instead");
     return;
   }
   double due = Time::time + std::max(0.0f, seconds);
-  auto it = pendingIndex_.find(obj->id());
-  if (it != pendingIndex_.end() && pendingDestroys_[it->second].obj.get() == obj) {
-    double& t = pendingDestroys_[it->second].time;
-    t = std::min(t, due);
-  } else {
-    pendingIndex_[obj->id()] = pendingDestroys_.size();
-    pendingDestroys_.push_back({Ref<Object>(obj), due});
+  if (obj->destroyPending_) {
+    obj->destroyAt_ = std::min(obj->destroyAt_, due);
+    return;
   }
   obj->destroyPending_ = true;
+  obj->destroyAt_ = due;
+  pendingDestroys_.emplace_back(obj);
 }
 
 void World::DestroyImmediate(Object* obj) {
-  if (!obj) return;
+  if (!obj || obj->id_ == 0) return;
   ++destroyDepth_;
   DestroyNow(obj);
-  if (--destroyDepth_ == 0) FlushGraveyard();
+  if (--destroyDepth_ == 0) UnlinkFreed();
 }
 
 void World::DestroyNow(Object* obj) {
@@ -250,81 +313,88 @@ void World::DestroyNow(Object* obj) {
 void World::ProcessDestroys() {
   ++destroyDepth_;
   ProcessDueDestroys();
-  if (--destroyDepth_ == 0) FlushGraveyard();
+  if (--destroyDepth_ == 0) UnlinkFreed();
 }
 
 void World::ProcessDueDestroys() {
+  std::vector<Ref<Object>> due;
+  due.swap(dueScratch_);
   // Handlers may destroy more objects; keep going until nothing is due.
   for (int guard = 0; guard < 64; ++guard) {
-    std::vector<Object*> due;
-    std::vector<PendingDestroy> keep;
-    for (auto& p : pendingDestroys_) {
-      Object* o = p.obj.get();
-      if (!o) continue;
-      if (p.time <= Time::time)
-        due.push_back(o);
+    due.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+      Object* o = pendingDestroys_[i].get();
+      if (!o) continue;  // freed meanwhile (with an ancestor, or at once)
+      if (o->destroyAt_ <= Time::time)
+        due.push_back(pendingDestroys_[i]);
       else
-        keep.push_back(p);
+        pendingDestroys_[kept++] = pendingDestroys_[i];
     }
-    pendingDestroys_.swap(keep);
-    pendingIndex_.clear();
-    for (size_t i = 0; i < pendingDestroys_.size(); ++i) pendingIndex_[pendingDestroys_[i].obj.index()] = i;
-    if (due.empty()) return;
-    std::vector<Ref<Object>> refs(due.begin(), due.end());
-    for (auto& r : refs) {
-      Object* o = r.get();
-      if (!o) continue;
-      if (auto* g = dynamic_cast<GameObject*>(o); g && g->freed_) continue;  // went with an ancestor
-      DestroyNow(o);
-    }
+    pendingDestroys_.resize(kept);
+    if (due.empty()) break;
+    for (auto& r : due)
+      if (Object* o = r.get()) DestroyNow(o);
   }
+  due.clear();
+  dueScratch_.swap(due);
 }
 
-void World::CollectPostOrder(GameObject* go, std::vector<GameObject*>& out) {
+template <class List>
+void World::CollectPostOrder(GameObject* go, List& out) {
   for (Transform* k : go->transform_->children_) CollectPostOrder(k->gameObject(), out);
   out.push_back(go);
 }
 
 void World::DestroyObjectNow(GameObject* root) {
-  std::vector<GameObject*> done;
   // Children first; handlers can add children to a dying object, so repeat until
-  // every object of the subtree has had its callbacks.
+  // every object of the subtree has had its callbacks. Handlers may also destroy
+  // parts of the tree (or an ancestor) at once, or move a child not yet reached
+  // elsewhere: such objects are skipped here.
   for (;;) {
-    std::vector<GameObject*> sub;
-    CollectPostOrder(root, sub);
     bool any = false;
-    for (GameObject* go : sub) {
-      if (go->beingDestroyed_) continue;
+    ScratchList<GameObject*> sub(objectScratch_);
+    CollectPostOrder(root, sub);
+    for (size_t n = 0; n < sub.size(); ++n) {
+      GameObject* go = sub[n];
+      if (go->beingDestroyed_ || !go->transform_->IsChildOf(root->transform_)) continue;
       any = true;
       go->beingDestroyed_ = true;
       StopRoutinesOfObject(go);
-      for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
-        if (c->isBehaviour_) {
-          auto* b = static_cast<Behaviour*>(c);
-          if (b->enableCalled_) {
-            b->enableCalled_ = false;
-            b->OnDisable();
-          }
+      ScratchList<Component*> parts(componentScratch_);
+      for (auto& c : go->components_) parts.push_back(c.get());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        Component* c = parts[i];
+        if (c->beingDestroyed_ || !c->isBehaviour_) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (b->enableCalled_) {
+          b->enableCalled_ = false;
+          b->OnDisable();
         }
       }
-      for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
+      for (size_t i = 0; i < parts.size(); ++i) {
+        Component* c = parts[i];
+        if (c->beingDestroyed_) continue;  // destroyed on its own from a handler
+        c->beingDestroyed_ = true;
         if (c->awakened_) c->OnDestroy();
       }
       StopRoutinesOfObject(go);
     }
     if (!any) break;
   }
+  if (root->freed_) return;  // an ancestor went at once from inside a handler
   if (root->transform_->parent_) root->transform_->parent_->RemoveChild(root->transform_);
   root->transform_->parent_ = nullptr;
-  std::vector<GameObject*> sub;
+  ScratchList<GameObject*> sub(objectScratch_);
   CollectPostOrder(root, sub);
-  for (GameObject* go : sub) FreeObject(go);
+  for (size_t i = 0; i < sub.size(); ++i) FreeObject(sub[i]);
 }
 
 void World::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject_;
+  // A part of a dying object goes with it; a part already on its way ignores a repeat.
+  if (c->beingDestroyed_ || go->beingDestroyed_) return;
+  c->beingDestroyed_ = true;
   if (c->isBehaviour_) {
     auto* b = static_cast<Behaviour*>(c);
     StopRoutines(b);
@@ -334,6 +404,7 @@ void World::DestroyComponentNow(Component* c) {
     }
   }
   if (c->awakened_) c->OnDestroy();
+  if (go->freed_) return;  // the handlers destroyed the whole object; the part went with it
   if (c->isBehaviour_) {
     auto* b = static_cast<Behaviour*>(c);
     StopRoutines(b);
@@ -342,32 +413,27 @@ void World::DestroyComponentNow(Component* c) {
       behavioursDirty_ = true;
     }
   }
+  Retire(c);
   auto& comps = go->components_;
   for (size_t i = 0; i < comps.size(); ++i) {
     if (comps[i].get() == c) {
-      std::unique_ptr<Component> dying = std::move(comps[i]);
+      removedComponents_.push_back(std::move(comps[i]));
       comps.erase(comps.begin() + static_cast<long>(i));
-      dying.reset();
       break;
     }
   }
 }
 
-void World::FlushGraveyard() {
-  if (graveyard_.empty()) return;
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->freed_; }),
-                 objects_.end());
-  std::vector<GameObject*> dead;
-  dead.swap(graveyard_);
-  for (GameObject* go : dead) {
-    go->transform_->children_.clear();
-    // Components go in reverse order, the Transform last.
-    while (!go->components_.empty()) go->components_.pop_back();
-    delete go;
-  }
+// Takes an object out of the object table: every Ref to it tests false from now on.
+// Its memory stays until DeleteFreed.
+void World::Retire(Object* obj) {
+  if (obj->id_ == 0) return;
+  ObjectTable::Unregister(obj->id_);
+  obj->id_ = 0;
 }
 
 void World::FreeObject(GameObject* go) {
+  if (go->freed_) return;
   for (auto& c : go->components_) {
     if (!c->isBehaviour_) continue;
     auto* b = static_cast<Behaviour*>(c.get());
@@ -377,28 +443,57 @@ void World::FreeObject(GameObject* go) {
       behavioursDirty_ = true;
     }
   }
-  // Memory goes when the outermost destroy is done, so handlers still running in
-  // this pass never see freed objects.
   go->freed_ = true;
+  for (auto& c : go->components_) Retire(c.get());
+  Retire(go);
+  unlinkPending_ = true;
   graveyard_.push_back(go);
 }
 
+// The outermost destroy is done: the freed objects leave the object list.
+void World::UnlinkFreed() {
+  if (!unlinkPending_) return;
+  unlinkPending_ = false;
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->freed_; }),
+                 objects_.end());
+}
+
+// End of frame: nothing is mid-flight any more, so freed memory can go.
+void World::DeleteFreed() {
+  UnlinkFreed();
+  std::vector<std::unique_ptr<Component>> parts;
+  parts.swap(removedComponents_);
+  parts.clear();
+  std::vector<GameObject*> dead;
+  dead.swap(graveyard_);
+  for (GameObject* go : dead) {
+    go->transform_->children_.clear();
+    // Components go in reverse order, the Transform last.
+    while (!go->components_.empty()) go->components_.pop_back();
+    delete go;
+  }
+  // Keep the capacity for the next frame unless destructors queued more meanwhile.
+  if (graveyard_.empty()) {
+    dead.clear();
+    graveyard_.swap(dead);
+  }
+}
+
 void World::DestroyAll() {
-  for (auto& t : tasks_)
-    if (t) KillTask(t.get());
+  for (size_t i = 0; i < tasks_.size(); ++i)
+    if (tasks_[i]) KillTask(tasks_[i].get());
   for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
     std::vector<Ref<GameObject>> roots;
     for (GameObject* go : objects_)
       if (!go->transform_->parent_) roots.emplace_back(go);
     for (auto& r : roots)
-      if (GameObject* go = r.get(); go && !go->freed_) DestroyImmediate(go);
+      if (GameObject* go = r.get()) DestroyImmediate(go);
   }
-  FlushGraveyard();
+  DeleteFreed();
   tasks_.clear();
   behaviours_.clear();
   startQueue_.clear();
   pendingDestroys_.clear();
-  pendingIndex_.clear();
 }
 
 // ---- frame stages --------------------------------------------------------
@@ -457,6 +552,7 @@ void World::Compact() {
                  tasks_.end());
     tasksDirty_ = false;
   }
+  DeleteFreed();
 }
 
 // ---- routines ------------------------------------------------------------
@@ -475,7 +571,9 @@ Coroutine World::StartRoutine(Behaviour* owner, Routine r) {
   task->leaf = task->root;
   RoutineTask* raw = task.get();
   tasks_.push_back(std::move(task));
-  ++owner->routineCount_;
+  raw->nextOfOwner = owner->routines_;
+  if (owner->routines_) owner->routines_->prevOfOwner = raw;
+  owner->routines_ = raw;
   Coroutine handle{raw->id};
   Resume(raw);
   return handle;
@@ -495,8 +593,13 @@ void World::Resume(RoutineTask* task) {
 }
 
 void World::KillTask(RoutineTask* task) {
-  if (task->owner) {
-    --task->owner->routineCount_;
+  if (Behaviour* owner = task->owner) {
+    if (task->prevOfOwner)
+      task->prevOfOwner->nextOfOwner = task->nextOfOwner;
+    else
+      owner->routines_ = task->nextOfOwner;
+    if (task->nextOfOwner) task->nextOfOwner->prevOfOwner = task->prevOfOwner;
+    task->prevOfOwner = task->nextOfOwner = nullptr;
     task->owner = nullptr;
   }
   task->dead = true;
@@ -511,26 +614,25 @@ void World::KillTask(RoutineTask* task) {
 
 void World::StopRoutine(Behaviour* owner, Coroutine c) {
   if (!c) return;
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    RoutineTask* t = tasks_[i].get();
-    if (t && t->owner == owner && t->id == c.id) {
+  for (RoutineTask* t = owner->routines_; t; t = t->nextOfOwner) {
+    if (t->id == c.id) {
       KillTask(t);
       return;
     }
   }
 }
 
+// Each kill unlinks the task first, so the list shrinks even when tearing a frame
+// down runs code that touches it.
 void World::StopRoutines(Behaviour* owner) {
-  if (owner->routineCount_ <= 0) return;
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    RoutineTask* t = tasks_[i].get();
-    if (t && t->owner == owner) KillTask(t);
-  }
+  while (RoutineTask* t = owner->routines_) KillTask(t);
 }
 
 void World::StopRoutinesOfObject(GameObject* go) {
-  for (auto& c : go->components_)
-    if (c->isBehaviour_) StopRoutines(static_cast<Behaviour*>(c.get()));
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->isBehaviour_) StopRoutines(static_cast<Behaviour*>(c));
+  }
 }
 
 size_t World::liveRoutineCount() const {

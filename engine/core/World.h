@@ -12,7 +12,13 @@
 // - Start runs once, at the next "pending Starts" stage, only while the behaviour
 //   is enabled and active; Update/LateUpdate/FixedUpdate only after Start.
 // - Destroy is deferred to the end of the frame (or a game time); until then the
-//   object is fully live. Freeing runs OnDisable then OnDestroy, children first.
+//   object is fully live. Freeing runs OnDisable then OnDestroy, children first,
+//   each hook at most once, and takes the object out of the world: its Ref tests
+//   false and searches skip it. Its memory is deleted only at the end of the frame,
+//   so callbacks still running (even the one that called DestroyImmediate on its
+//   own object) never touch freed memory.
+// - Once its destroy has begun an object or component never gets Awake or
+//   OnEnable again, and cannot be moved out of the tree that is being destroyed.
 // - Deactivating an object stops the timed routines of its behaviours.
 #include <memory>
 #include <string>
@@ -28,6 +34,8 @@ namespace fl {
 struct RoutineTask {
   uint64_t id = 0;
   Behaviour* owner = nullptr;  // tasks are killed before their owner is freed
+  RoutineTask* prevOfOwner = nullptr;  // the owner's list of live routines
+  RoutineTask* nextOfOwner = nullptr;
   Routine::Handle root;
   std::coroutine_handle<> leaf;  // innermost suspended frame
   RoutineWait wait;
@@ -48,6 +56,7 @@ class World {
 
   // Objects.
   GameObject* CreateObject(std::string name, Transform* parent);
+  // Creation order. While a destroy pass runs it may still hold objects freed by it.
   const std::vector<GameObject*>& objects() const { return objects_; }
   void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
   void SetActive(GameObject* go, bool active);
@@ -72,7 +81,7 @@ class World {
   void LateUpdateAll();
   void ResumeRoutines(RoutineStage stage);
   void ProcessDestroys();
-  void Compact();
+  void Compact();  // end of frame: drops dead entries and deletes freed objects
   void NoteFixedStepDone() { ++fixedStepsDone_; }
 
   // Routines.
@@ -107,10 +116,15 @@ class World {
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void FreeObject(GameObject* go);
-  void FlushGraveyard();
+  void Retire(Object* obj);
+  void UnlinkFreed();
+  void DeleteFreed();
   void DestroyNow(Object* obj);
   void ProcessDueDestroys();
-  void CollectPostOrder(GameObject* go, std::vector<GameObject*>& out);
+  void MarkBuilt(GameObject* go);
+  void SyncComponents(GameObject* go, bool stopWhenActivationChanges);
+  template <class List>
+  void CollectPostOrder(GameObject* go, List& out);
   bool Ready(const RoutineTask& t, RoutineStage stage) const;
 
   std::vector<GameObject*> objects_;  // creation order; owned (deleted on free)
@@ -123,17 +137,21 @@ class World {
   int64_t fixedStepsDone_ = 0;
   bool inEndOfFrame_ = false;
 
-  struct PendingDestroy {
-    Ref<Object> obj;
-    double time;
-  };
-  std::vector<PendingDestroy> pendingDestroys_;
-  std::unordered_map<uint32_t, size_t> pendingIndex_;  // object id -> index in pendingDestroys_
+  std::vector<Ref<Object>> pendingDestroys_;  // each has destroyPending_ set and its due time
+  std::vector<Ref<Object>> dueScratch_;
 
   int buildDepth_ = 0;
   int destroyDepth_ = 0;
-  std::vector<GameObject*> graveyard_;  // freed this pass, deleted when the outermost destroy ends
+  bool unlinkPending_ = false;           // objects_ still holds freed objects
+  std::vector<GameObject*> graveyard_;  // freed objects, deleted at the end of the frame
+  std::vector<std::unique_ptr<Component>> removedComponents_;  // destroyed alone; deleted with the graveyard
   std::vector<Ref<GameObject>> built_;
+
+  // Stacks shared by nested calls for the lists they walk while callbacks run
+  // (see ScratchList in World.cpp), so walking them allocates nothing.
+  std::vector<Component*> componentScratch_;
+  std::vector<Transform*> childScratch_;
+  std::vector<GameObject*> objectScratch_;
 };
 
 }  // namespace fl

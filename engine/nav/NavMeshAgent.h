@@ -49,9 +49,9 @@ class NavMeshAgent : public Behaviour {
   Vector3 destination() const { return destination_; }
   // Forgets the path; the agent stops where it is.
   void ResetPath();
-  // Moves the agent and its transform to the mesh point nearest `position`; a
-  // destination is kept and planned again from there. False when nothing
-  // walkable is near.
+  // Moves the agent and its transform to the mesh point nearest `position` at
+  // once; a destination is kept and planned again from there (pathPending until
+  // the next navigation update). False when nothing walkable is near.
   bool Warp(Vector3 position);
 
   bool pathPending() const { return requestPending_; }

@@ -106,7 +106,8 @@ struct NavigationWorld::Impl {
   bool carvingUpToDate = true;
   bool warnedObstacleLimit = false;
 
-  // Registered components, in no particular order (swap-removed).
+  // Registered (enabled, active) components. Agents and obstacles are
+  // swap-removed; sources keep their enable order, so builds are repeatable.
   std::vector<NavMeshAgent*> agents;
   std::vector<NavMeshObstacle*> obstacles;
   std::vector<NavMeshSource*> sources;
@@ -905,11 +906,11 @@ bool NavigationWorld::WarpAgent(NavMeshAgent* agent, Vector3 position) {
     a.transform()->SetPosition(ToVec(nearest) + Vector3(0, a.baseOffset, 0));
     return m.Place(a);
   }
-  m.Teleport(a, ToVec(nearest));
-  const bool keep = a.updatePosition;
-  a.updatePosition = true;
-  m.WriteTransform(a);
-  a.updatePosition = keep;
+  if (!m.Teleport(a, ToVec(nearest))) return false;
+  Transform* t = a.transform();
+  t->SetPosition(a.nextPosition_);
+  a.writtenPosition_ = t->position();
+  a.writtenStamp_ = t->changeStamp();
   return true;
 }
 

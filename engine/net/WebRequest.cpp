@@ -241,11 +241,16 @@ void Finish(WebRequestState& s, Outcome&& o) {
 
 const char* WebRequestResultName(WebRequestResult r) {
   switch (r) {
-    case WebRequestResult::InProgress: return "InProgress";
-    case WebRequestResult::Success: return "Success";
-    case WebRequestResult::ConnectionError: return "ConnectionError";
-    case WebRequestResult::ProtocolError: return "ProtocolError";
-    case WebRequestResult::DataProcessingError: return "DataProcessingError";
+    case WebRequestResult::InProgress:
+      return "InProgress";
+    case WebRequestResult::Success:
+      return "Success";
+    case WebRequestResult::ConnectionError:
+      return "ConnectionError";
+    case WebRequestResult::ProtocolError:
+      return "ProtocolError";
+    case WebRequestResult::DataProcessingError:
+      return "DataProcessingError";
   }
   return "?";
 }

@@ -20,6 +20,7 @@
 
 namespace fl {
 
+// How a request ended.
 enum class WebRequestResult {
   InProgress,           // not sent yet, or still running
   Success,              // an answer with HTTP status below 400
@@ -55,6 +56,7 @@ class WebRequestOperation {
   std::shared_ptr<detail::WebRequestState> state_;
 };
 
+// One request; copies share the same transfer and results.
 class WebRequest {
  public:
   static WebRequest Get(std::string url);

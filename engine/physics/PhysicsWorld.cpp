@@ -68,6 +68,7 @@ struct ColliderProxy {
   bool trigger = false;
   int layer = 0;
 
+  bool fresh = true;       // not synced since it was registered
   bool ownerDirty = true;  // the owning body or the trigger switch may have changed
   bool shapeDirty = true;  // the description changed since the shape was built
   uint32_t stamp = 0;      // transform change stamp at the last sync
@@ -138,6 +139,17 @@ btTransform PlacedTransform(const PlacedShape& s) { return btTransform(ToBt(s.ro
 uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+// Queries go by the layers objects have right now, which may have changed since
+// the last step filed them.
+uint32_t LiveLayerBit(const ColliderProxy* p) { return LayerBit(p->gameObject->layer()); }
+uint32_t LiveLayerBits(const PhysObj* po) {
+  if (po->collider) return LiveLayerBit(po->collider);
+  uint32_t bits = 0;
+  if (po->body)
+    for (const ColliderProxy* p : po->body->solids) bits |= LiveLayerBit(p);
+  return bits;
+}
 
 }  // namespace
 
@@ -706,13 +718,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
   const bool trigger = p->collider->isTrigger();
   const bool restart = owner != p->owner || trigger != p->trigger;
   p->ownerDirty = false;
+  const bool fresh = p->fresh;
+  p->fresh = false;
 
   if (restart || reshape) {
     Detach(p);
     if (restart) {
       p->owner = owner;
       p->trigger = trigger;
-      p->serial = nextSerial++;
+      // Settling in right after registration is not a restart.
+      if (!fresh) p->serial = nextSerial++;
     }
     if (reshape) {
       p->shapeDirty = false;
@@ -1014,7 +1029,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* po = static_cast<const PhysObj*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return po && (po->layerBits & mask) != 0;
+    return po && (LiveLayerBits(po) & mask) != 0;
   }
 };
 
@@ -1029,14 +1044,14 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (o == &impl->queryObject) return false;
       auto* po = static_cast<const PhysObj*>(o->getUserPointer());
-      return po && (po->layerBits & mask) != 0;
+      return po && (LiveLayerBits(po) & mask) != 0;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
       const btCollisionObjectWrapper* w = w0->getCollisionObject() == &impl->queryObject ? w1 : w0;
       ColliderProxy* p = impl->FromWrapper(w);
-      if (!p || !(LayerBit(p->layer) & mask) || p->queryMark == mark) return 0;
+      if (!p || !(LiveLayerBit(p) & mask) || p->queryMark == mark) return 0;
       p->queryMark = mark;
       impl->queryHits.push_back(p);
       return 0;
@@ -1105,7 +1120,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderProxy* p = impl->Resolve(r.m_collisionObject, child);
-      if (!p || !(LayerBit(p->layer) & mask) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      if (!p || !(LiveLayerBit(p) & mask) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
       if (impl->StartsInside(p, origin, mark)) return m_closestHitFraction;
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
@@ -1148,7 +1163,7 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderProxy* p = impl->Resolve(r.m_collisionObject, child);
-      if (!p || !(LayerBit(p->layer) & mask)) return m_closestHitFraction;
+      if (!p || !(LiveLayerBit(p) & mask)) return m_closestHitFraction;
       if (impl->StartsInside(p, origin, mark)) return m_closestHitFraction;
       const Vector3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
                                                   : r.m_collisionObject->getWorldTransform().getBasis() *

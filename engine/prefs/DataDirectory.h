@@ -6,6 +6,7 @@
 
 namespace fl {
 
+// The directory of saved files, chosen once at start-up.
 class DataDirectory {
  public:
   // Chooses the directory (--data-dir); an empty path returns to the default.

@@ -80,8 +80,8 @@ Store& S() {
 bool Prepare(Store& s, std::string* error) {
   sqlite3* db = s.file.db();
   const char* sql[] = {
-      "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+      ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
       "DELETE FROM prefs WHERE key = ?1",
       "DELETE FROM prefs",
   };
@@ -114,7 +114,7 @@ bool LoadAll(Store& s, std::string* error) {
       v.type = PrefsType::Float;
       // SQLite keeps NaN as NULL.
       v.f = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                       : static_cast<float>(sqlite3_column_double(st, 2));
+                                                      : static_cast<float>(sqlite3_column_double(st, 2));
     } else {
       v.type = PrefsType::String;
       const unsigned char* t = sqlite3_column_text(st, 2);
@@ -173,9 +173,12 @@ void Step(Store& s, sqlite3_stmt* st, std::string_view key) {
 bool SameValue(const Value& a, const Value& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
-    case PrefsType::Int: return a.i == b.i;
-    case PrefsType::Float: return std::memcmp(&a.f, &b.f, sizeof a.f) == 0;
-    case PrefsType::String: return a.s == b.s;
+    case PrefsType::Int:
+      return a.i == b.i;
+    case PrefsType::Float:
+      return std::memcmp(&a.f, &b.f, sizeof a.f) == 0;
+    case PrefsType::String:
+      return a.s == b.s;
   }
   return false;
 }
@@ -189,8 +192,12 @@ void Write(std::string_view key, Value v) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(st, 2, PrefsTypeName(v.type), -1, SQLITE_STATIC);
     switch (v.type) {
-      case PrefsType::Int: sqlite3_bind_int64(st, 3, v.i); break;
-      case PrefsType::Float: sqlite3_bind_double(st, 3, static_cast<double>(v.f)); break;
+      case PrefsType::Int:
+        sqlite3_bind_int64(st, 3, v.i);
+        break;
+      case PrefsType::Float:
+        sqlite3_bind_double(st, 3, static_cast<double>(v.f));
+        break;
       case PrefsType::String:
         sqlite3_bind_text(st, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
         break;
@@ -216,9 +223,12 @@ const Value* Find(std::string_view key, PrefsType type) {
 
 const char* PrefsTypeName(PrefsType type) {
   switch (type) {
-    case PrefsType::Int: return "int";
-    case PrefsType::Float: return "float";
-    case PrefsType::String: return "string";
+    case PrefsType::Int:
+      return "int";
+    case PrefsType::Float:
+      return "float";
+    case PrefsType::String:
+      return "string";
   }
   return "?";
 }

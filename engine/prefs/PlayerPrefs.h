@@ -14,19 +14,21 @@
 
 namespace fl {
 
+// The type a saved value was written with.
 enum class PrefsType { Int, Float, String };
 
 // One saved key, as the store lists it.
 struct PrefsEntry {
   std::string key;
   PrefsType type = PrefsType::Int;
-  int32_t intValue = 0;       // when type is Int
-  float floatValue = 0;       // when type is Float
-  std::string stringValue;    // when type is String
+  int32_t intValue = 0;     // when type is Int
+  float floatValue = 0;     // when type is Float
+  std::string stringValue;  // when type is String
 };
 
 const char* PrefsTypeName(PrefsType type);  // "int", "float", "string"
 
+// Static access to the one store of the process.
 class PlayerPrefs {
  public:
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);

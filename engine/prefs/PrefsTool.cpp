@@ -23,11 +23,21 @@ std::string Quoted(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -43,13 +53,15 @@ std::string Quoted(std::string_view s) {
 
 std::string ValueText(const PrefsEntry& e) {
   switch (e.type) {
-    case PrefsType::Int: return std::to_string(e.intValue);
+    case PrefsType::Int:
+      return std::to_string(e.intValue);
     case PrefsType::Float: {
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, e.floatValue);
       return std::string(buf, r.ptr);
     }
-    case PrefsType::String: return Quoted(e.stringValue);
+    case PrefsType::String:
+      return Quoted(e.stringValue);
   }
   return "";
 }

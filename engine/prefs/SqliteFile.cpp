@@ -85,8 +85,8 @@ std::string SqliteFile::AsideName(const std::string& path) {
 bool SqliteFile::OpenRaw(std::string* error) {
   Close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = "cannot open " + path_ + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (db) sqlite3_close_v2(db);
@@ -131,12 +131,12 @@ std::string SqliteFile::Validate(const Format& format) {
     }
   } else {
     if (appId != format.applicationId)
-      return "!it is not a Flagline " + std::string(format.description) + " (application id " +
-             std::to_string(appId) + ")";
+      return "!it is not a Flagline " + std::string(format.description) + " (application id " + std::to_string(appId) +
+             ")";
     if (version > format.userVersion)
       return "!it was written by a newer version (schema " + std::to_string(version) + ")";
-    std::string q = std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='") +
-                    format.requiredTable + "'";
+    std::string q =
+        std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='") + format.requiredTable + "'";
     if (!QueryText(db_, q.c_str(), value, code)) return fail("reading the schema failed");
     if (value != "1") return "!its table '" + std::string(format.requiredTable) + "' is missing";
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", value, code)) return fail("switching to WAL failed");
@@ -166,8 +166,9 @@ bool SqliteFile::Open(const std::string& path, const Format& format, std::string
     std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
-      if (error) *error = path_ + " is not a valid " + format.description + " (" + why + ") and cannot be moved aside: " +
-                          ec.message();
+      if (error)
+        *error = path_ + " is not a valid " + format.description + " (" + why +
+                 ") and cannot be moved aside: " + ec.message();
       return false;
     }
     for (const char* suffix : {"-wal", "-journal"}) {

@@ -8,15 +8,16 @@ struct sqlite3;
 
 namespace fl {
 
+// Owns one open database connection; closes it when destroyed.
 class SqliteFile {
  public:
   // What a file of one format must look like.
   struct Format {
-    int32_t applicationId = 0;       // PRAGMA application_id that marks our files; never 0
-    int32_t userVersion = 1;         // schema version written on creation; newer files are refused
-    const char* schema = "";         // CREATE statements run on a fresh file
-    const char* requiredTable = "";  // a table every valid file has
-    bool fullSync = true;            // fsync every commit (saved progress), or only checkpoints (logs)
+    int32_t applicationId = 0;          // PRAGMA application_id that marks our files; never 0
+    int32_t userVersion = 1;            // schema version written on creation; newer files are refused
+    const char* schema = "";            // CREATE statements run on a fresh file
+    const char* requiredTable = "";     // a table every valid file has
+    bool fullSync = true;               // fsync every commit (saved progress), or only checkpoints (logs)
     const char* description = "store";  // for error lines: "saved store", "analytics log"
   };
 

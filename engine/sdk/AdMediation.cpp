@@ -30,13 +30,13 @@ class MediationModule : public EngineModule {
   struct Format {
     bool loaded = false;
     bool loading = false;
-    int failures = 0;       // failed loads in a row; the retry pause doubles with each
-    bool shown = false;     // banner and medium rectangle: the game wants it on screen
-    uint64_t showSeq = 0;   // banner and medium rectangle: the latest show answers
+    int failures = 0;      // failed loads in a row; the retry pause doubles with each
+    bool shown = false;    // banner and medium rectangle: the game wants it on screen
+    uint64_t showSeq = 0;  // banner and medium rectangle: the latest show answers
   };
 
-  double createdAt;       // unscaled time of first use
-  bool started = false;   // initialised and preloading
+  double createdAt;                // unscaled time of first use
+  bool started = false;            // initialised and preloading
   double lastInterstitialAt = -1;  // unscaled time of the last accepted interstitial; < 0: none yet
   uint64_t loadsDecided = 0;
   Format formats[kSlots];
@@ -81,8 +81,8 @@ class MediationModule : public EngineModule {
         fmt.failures = 0;
         return;
       }
-      const float pause = std::min(64.0f, std::max(1.0f, SdkSettings::current().adsLoadDelay) *
-                                              std::ldexp(1.0f, std::min(fmt.failures, 6)));
+      const float pause = std::min(
+          64.0f, std::max(1.0f, SdkSettings::current().adsLoadDelay) * std::ldexp(1.0f, std::min(fmt.failures, 6)));
       ++fmt.failures;
       SdkScheduler::After(pause, [slot] {
         if (MediationModule* again = Find()) again->Load(slot);
@@ -119,20 +119,19 @@ AdMediation::Completion Guarded(Object* instigator, AdMediation::Completion onCo
   Ref<Object> who(instigator);
   const bool hadInstigator = instigator != nullptr;
   auto called = std::make_shared<bool>(false);
-  return [who, hadInstigator, onComplete = std::move(onComplete), placement = std::move(placement),
-          called](bool success) {
-    if (*called) return;
-    *called = true;
-    if (hadInstigator && !who) {
-      Log::Warning("Ad completion for placement '" + placement + "' dropped: its instigator is gone");
-      return;
-    }
-    if (onComplete) onComplete(success);
-  };
+  return
+      [who, hadInstigator, onComplete = std::move(onComplete), placement = std::move(placement), called](bool success) {
+        if (*called) return;
+        *called = true;
+        if (hadInstigator && !who) {
+          Log::Warning("Ad completion for placement '" + placement + "' dropped: its instigator is gone");
+          return;
+        }
+        if (onComplete) onComplete(success);
+      };
 }
 
-AdResult ShowFullScreen(Slot slot, Object* instigator, AdMediation::Completion onComplete,
-                        std::string_view placement) {
+AdResult ShowFullScreen(Slot slot, Object* instigator, AdMediation::Completion onComplete, std::string_view placement) {
   MediationModule* m = Module();
   if (!m || !m->Ready()) return AdResult::Error;
   const SdkSettings& s = SdkSettings::current();
@@ -208,11 +207,16 @@ AdMediation::RevenuePaid& Revenue(Slot slot) {
 
 const char* AdResultName(AdResult result) {
   switch (result) {
-    case AdResult::OK: return "OK";
-    case AdResult::NotLoaded: return "NotLoaded";
-    case AdResult::AdsTurnedOff: return "AdsTurnedOff";
-    case AdResult::OnCooldown: return "OnCooldown";
-    case AdResult::Error: return "Error";
+    case AdResult::OK:
+      return "OK";
+    case AdResult::NotLoaded:
+      return "NotLoaded";
+    case AdResult::AdsTurnedOff:
+      return "AdsTurnedOff";
+    case AdResult::OnCooldown:
+      return "OnCooldown";
+    case AdResult::Error:
+      return "Error";
   }
   return "?";
 }

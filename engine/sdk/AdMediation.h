@@ -18,6 +18,7 @@ namespace fl {
 
 class Object;
 
+// Answer of a show call.
 enum class AdResult {
   OK,            // accepted: the ad is shown and the callback will say how it ended
   NotLoaded,     // no ad of that format is ready (or another full-screen ad is on screen)
@@ -37,6 +38,7 @@ struct AdInfo {
   std::string revenuePrecision = "estimated";
 };
 
+// Static access to the wrapper of the running engine.
 class AdMediation {
  public:
   using Completion = std::function<void(bool success)>;

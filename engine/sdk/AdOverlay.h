@@ -11,16 +11,18 @@
 
 namespace fl {
 
+// What the UI draws for the ad on screen.
 struct AdOverlayState {
   AdFormat format = AdFormat::Interstitial;
-  std::string placement;     // may be empty
-  float duration = 0;        // seconds the ad plays
-  float secondsLeft = 0;     // counts down to 0
-  bool closable = false;     // the close button is shown (the countdown has ended)
-  bool rewarded = false;     // a rewarded format
-  bool rewardEarned = false; // rewarded and played to the end
+  std::string placement;      // may be empty
+  float duration = 0;         // seconds the ad plays
+  float secondsLeft = 0;      // counts down to 0
+  bool closable = false;      // the close button is shown (the countdown has ended)
+  bool rewarded = false;      // a rewarded format
+  bool rewardEarned = false;  // rewarded and played to the end
 };
 
+// Static access to the ad on screen of the running engine.
 class AdOverlay {
  public:
   // The ad on screen; nullptr when there is none.
@@ -33,8 +35,8 @@ class AdOverlay {
   // For the stand-in SDKs: what the ad on screen reports back, each at most once.
   struct Hooks {
     std::function<void()> clicked;
-    std::function<void()> rewardEarned;      // rewarded formats, when the countdown ends
-    std::function<void(bool earned)> closed; // when it leaves the screen
+    std::function<void()> rewardEarned;       // rewarded formats, when the countdown ends
+    std::function<void(bool earned)> closed;  // when it leaves the screen
   };
   // Puts an ad on screen; false when another one is there.
   static bool Begin(AdFormat format, std::string placement, float duration, Hooks hooks);

@@ -14,6 +14,7 @@ namespace fl {
 
 using AnalyticsValue = std::variant<std::string, int32_t, bool, double>;
 
+// An ordered list of key and value pairs with unique keys.
 class AnalyticsParams {
  public:
   struct Entry {

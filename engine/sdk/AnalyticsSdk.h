@@ -4,8 +4,8 @@
 // The SDK is usable once a dependency check has answered Available (the answer is
 // SdkSettings::analyticsDependencies). The check runs on a worker thread started in
 // the frame after the call: ContinueWith continuations run on that worker,
-// ContinueWithOnMainThread ones on the main thread in the frame after the answer. Events go to the local analytics log (source "sdk") and,
-// from the main thread, to the --trace stream as kind "analytics".
+// ContinueWithOnMainThread ones on the main thread in the frame after the answer. Events go to the local analytics log
+// (source "sdk") and, from the main thread, to the --trace stream as kind "analytics".
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@
 
 namespace fl {
 
+// Answer of the dependency check.
 enum class DependencyStatus {
   Available,
   UnavailableDisabled,
@@ -64,6 +65,7 @@ struct AnalyticsApp {
   static AnalyticsApp* DefaultInstance();
 };
 
+// Static access to the analytics SDK of the running engine.
 class AnalyticsSdk {
  public:
   static DependencyTask CheckAndFixDependenciesAsync();
@@ -78,16 +80,19 @@ class AnalyticsSdk {
   static void LogEvent(std::string_view name, const AnalyticsParams& parameters);
 };
 
+// How crashes would be reported.
 class CrashReporting {
  public:
   static void SetReportUncaughtExceptionsAsFatal(bool fatal);
   static bool reportUncaughtExceptionsAsFatal();
 };
 
+// A messaging registration token.
 struct TokenReceivedEventArgs {
   std::string token;
 };
 
+// A pushed message.
 struct MessageReceivedEventArgs {
   std::string from;
   std::string messageId;

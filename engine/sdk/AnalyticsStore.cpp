@@ -36,6 +36,8 @@ constexpr const char* kSchema =
     ");";
 
 constexpr int kBatch = 256;
+// The log keeps the latest events only; older ones are dropped when it opens.
+constexpr int64_t kKeptEvents = 100000;
 
 SqliteFile::Format LogFormat() {
   SqliteFile::Format f;
@@ -61,7 +63,7 @@ struct EventLog {
   sqlite3_stmt* insert = nullptr;
   bool opened = false;  // tried to open (a failure is not retried until Open/Close)
   bool failed = false;
-  int pending = 0;      // rows in the open transaction
+  int pending = 0;  // rows in the open transaction
 
   ~EventLog() { Shut(); }
   void Shut() {
@@ -73,7 +75,8 @@ struct EventLog {
   }
   void CommitLocked() {
     if (pending == 0) return;
-    if (!file.Exec("COMMIT")) Log::Error("Could not commit analytics events to " + file.path() + ": " + file.LastError());
+    if (!file.Exec("COMMIT"))
+      Log::Error("Could not commit analytics events to " + file.path() + ": " + file.LastError());
     pending = 0;
   }
   bool OpenLocked(const std::string& directory, std::string* error) {
@@ -88,8 +91,12 @@ struct EventLog {
     if (ec) {
       err = "Cannot create data directory " + directory + ": " + ec.message();
     } else if (file.Open(p, LogFormat(), &err)) {
+      const std::string prune =
+          "DELETE FROM events WHERE id <= (SELECT max(id) FROM events) - " + std::to_string(kKeptEvents);
+      if (!file.Exec(prune.c_str(), &err)) Log::Warning("Could not trim the analytics log: " + err);
       const char* sql =
-          "INSERT INTO events(source, name, params, flush, run_time, frame, wall_time) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+          "INSERT INTO events(source, name, params, flush, run_time, frame, wall_time) VALUES(?1, ?2, ?3, ?4, ?5, ?6, "
+          "?7)";
       if (sqlite3_prepare_v3(file.db(), sql, -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr) == SQLITE_OK) return true;
       err = std::string("cannot prepare the analytics log: ") + sqlite3_errmsg(file.db());
     }

@@ -3,8 +3,8 @@
 // event of the analytics wrapper or the analytics SDK — name, parameters as JSON in
 // insertion order, flush flag, time. Events are committed in small batches: at once
 // when an event asks for a flush, else at the end of the frame (or every 256
-// events); a kill loses at most the unflushed events of one frame. Opens lazily;
-// thread-safe.
+// events); a kill loses at most the unflushed events of one frame. The latest
+// 100,000 events are kept. Opens lazily; thread-safe.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,15 +15,16 @@ namespace fl {
 // One logged event.
 struct AnalyticsRow {
   int64_t id = 0;
-  std::string source;   // "wrapper" or "sdk"
+  std::string source;  // "wrapper" or "sdk"
   std::string name;
-  std::string params;   // JSON object, keys in the order the game added them
+  std::string params;  // JSON object, keys in the order the game added them
   bool flush = false;
-  double runTime = 0;   // Time::realtimeSinceStartup when it was logged
-  int64_t frame = 0;    // Time::frameCount when it was logged
-  std::string wallTime; // UTC, "YYYY-MM-DDTHH:MM:SS.mmmZ"
+  double runTime = 0;    // Time::realtimeSinceStartup when it was logged
+  int64_t frame = 0;     // Time::frameCount when it was logged
+  std::string wallTime;  // UTC, "YYYY-MM-DDTHH:MM:SS.mmmZ"
 };
 
+// Static access to the one analytics log of the process.
 class AnalyticsStore {
  public:
   // Picks the directory explicitly (closing the open log); false with `error` when

@@ -98,8 +98,8 @@ int AnalyticsCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (rows.size() < static_cast<size_t>(total)) out << ", the latest " << rows.size() << " shown";
   out << "\n";
   for (const AnalyticsRow& r : rows) {
-    out << r.wallTime << "  " << r.source << (r.source.size() < 7 ? std::string(7 - r.source.size(), ' ') : "")
-        << "  " << r.name << (r.flush ? "  [flush]" : "") << "  " << r.params << "\n";
+    out << r.wallTime << "  " << r.source << (r.source.size() < 7 ? std::string(7 - r.source.size(), ' ') : "") << "  "
+        << r.name << (r.flush ? "  [flush]" : "") << "  " << r.params << "\n";
   }
   return 0;
 }

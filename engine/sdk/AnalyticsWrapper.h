@@ -8,6 +8,7 @@
 
 namespace fl {
 
+// Static access to the wrapper of the running engine.
 class AnalyticsWrapper {
  public:
   // Once at start-up; events sent before it are still logged (with one warning).

@@ -6,6 +6,7 @@
 
 namespace fl {
 
+// Static facts and actions of the running app.
 class Application {
  public:
   // The build's version text ("0.1.0").

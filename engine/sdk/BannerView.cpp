@@ -12,11 +12,21 @@ std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size
 
 void BannerView::SizeOf(AdSize size, int& width, int& height) {
   switch (size) {
-    case AdSize::Banner: width = 320, height = 50; return;
-    case AdSize::LargeBanner: width = 320, height = 100; return;
-    case AdSize::MediumRectangle: width = 300, height = 250; return;
-    case AdSize::FullBanner: width = 468, height = 60; return;
-    case AdSize::Leaderboard: width = 728, height = 90; return;
+    case AdSize::Banner:
+      width = 320, height = 50;
+      return;
+    case AdSize::LargeBanner:
+      width = 320, height = 100;
+      return;
+    case AdSize::MediumRectangle:
+      width = 300, height = 250;
+      return;
+    case AdSize::FullBanner:
+      width = 468, height = 60;
+      return;
+    case AdSize::Leaderboard:
+      width = 728, height = 90;
+      return;
   }
   width = height = 0;
 }

@@ -16,6 +16,7 @@ namespace fl {
 enum class AdSize { Banner, LargeBanner, MediumRectangle, FullBanner, Leaderboard };
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
+// One banner; made with Create so that late answers can tell it is gone.
 class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
   static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position);

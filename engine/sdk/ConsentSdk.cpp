@@ -19,7 +19,7 @@ class ConsentModule : public EngineModule {
   bool formShowing = false;  // loading or on screen: the answer is owed
   bool formVisible = false;  // on screen
   bool consent = false;
-  double formAnswersAt = -1;  // unscaled time a headless form answers; < 0 waits for AnswerForm
+  double formAnswersAt = -1;   // unscaled time a headless form answers; < 0 waits for AnswerForm
   ConsentSdk::Answer pending;  // the answer owed for the form on screen
 
   void OnUpdate(float) override {
@@ -64,10 +64,14 @@ FormError Error(int code, std::string message) {
 
 const char* ConsentStatusName(ConsentStatus status) {
   switch (status) {
-    case ConsentStatus::Unknown: return "Unknown";
-    case ConsentStatus::NotRequired: return "NotRequired";
-    case ConsentStatus::Required: return "Required";
-    case ConsentStatus::Obtained: return "Obtained";
+    case ConsentStatus::Unknown:
+      return "Unknown";
+    case ConsentStatus::NotRequired:
+      return "NotRequired";
+    case ConsentStatus::Required:
+      return "Required";
+    case ConsentStatus::Obtained:
+      return "Obtained";
   }
   return "?";
 }

@@ -11,19 +11,23 @@
 
 namespace fl {
 
+// Where the user stands on consent for personalised ads.
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ConsentStatusName(ConsentStatus status);
 
-// Codes: 1 internal error (misuse), 2 network error, 3 form unavailable, 4 timeout.
+// Why a consent step failed. Codes: 1 internal error or misuse, 2 network error,
+// 3 form unavailable.
 struct FormError {
   int errorCode = 0;
   std::string message;
 };
 
+// Options of a consent information update.
 struct ConsentRequestParameters {
   bool tagForUnderAgeOfConsent = false;
 };
 
+// Static access to the consent SDK of the running engine.
 class ConsentSdk {
  public:
   using Answer = std::function<void(std::optional<FormError> error)>;

@@ -2,6 +2,7 @@
 // Facts about the device the game runs on.
 namespace fl {
 
+// How the device could reach the internet.
 enum class NetworkReachability {
   NotReachable,
   ReachableViaCarrierDataNetwork,
@@ -9,6 +10,7 @@ enum class NetworkReachability {
 };
 const char* NetworkReachabilityName(NetworkReachability r);
 
+// Static facts about the device.
 class Device {
  public:
   // From the machine's network interfaces: one that is up and running, not loopback,

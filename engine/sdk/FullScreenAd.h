@@ -13,6 +13,7 @@
 
 namespace fl {
 
+// Base of the full-screen formats; owned through shared_ptr.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
  public:
   virtual ~FullScreenAd() = default;

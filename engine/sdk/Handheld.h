@@ -2,6 +2,7 @@
 // The device's vibration motor. The desktop has none: each vibration is logged.
 namespace fl {
 
+// Static access to the vibration motor.
 class Handheld {
  public:
   // The standard short vibration.

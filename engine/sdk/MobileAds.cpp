@@ -30,19 +30,23 @@ MobileAdsModule* Module() {
 
 const char* AdFormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "Banner";
-    case AdFormat::MediumRectangle: return "MediumRectangle";
-    case AdFormat::Interstitial: return "Interstitial";
-    case AdFormat::Rewarded: return "Rewarded";
-    case AdFormat::RewardedInterstitial: return "RewardedInterstitial";
+    case AdFormat::Banner:
+      return "Banner";
+    case AdFormat::MediumRectangle:
+      return "MediumRectangle";
+    case AdFormat::Interstitial:
+      return "Interstitial";
+    case AdFormat::Rewarded:
+      return "Rewarded";
+    case AdFormat::RewardedInterstitial:
+      return "RewardedInterstitial";
   }
   return "?";
 }
 
 std::string ResponseInfo::ToString() const {
   std::ostringstream os;
-  os << "{ ResponseId: " << responseId << ", Network: " << networkName << ", AdUnitId: " << adUnitId
-     << ", Keywords: [";
+  os << "{ ResponseId: " << responseId << ", Network: " << networkName << ", AdUnitId: " << adUnitId << ", Keywords: [";
   for (size_t i = 0; i < keywords.size(); ++i) os << (i ? ", " : "") << keywords[i];
   os << "] }";
   return os.str();

@@ -11,6 +11,7 @@
 
 namespace fl {
 
+// The ad formats of the SDKs.
 enum class AdFormat { Banner, MediumRectangle, Interstitial, Rewarded, RewardedInterstitial };
 const char* AdFormatName(AdFormat format);  // "Banner", "MediumRectangle", "Interstitial", ...
 
@@ -25,8 +26,8 @@ struct AdRequest {
 
 // Who served an ad.
 struct ResponseInfo {
-  std::string responseId;    // unique per served ad
-  std::string networkName;   // SdkSettings::adNetwork
+  std::string responseId;   // unique per served ad
+  std::string networkName;  // SdkSettings::adNetwork
   std::string adUnitId;
   std::vector<std::string> keywords;  // of the request that was served
   std::string ToString() const;
@@ -35,11 +36,12 @@ struct ResponseInfo {
 // Money paid for one impression.
 struct AdValue {
   enum class Precision { Unknown, Estimated, PublisherProvided, Precise };
-  int64_t value = 0;               // in millionths of the currency unit
+  int64_t value = 0;  // in millionths of the currency unit
   std::string currencyCode = "USD";
   Precision precision = Precision::Estimated;
 };
 
+// An SDK error: why an ad could not be loaded or shown.
 struct AdError {
   int code = 0;
   std::string message;
@@ -58,10 +60,12 @@ struct Reward {
   double amount = 1;
 };
 
+// What initialisation reports.
 struct InitializationStatus {
   std::vector<std::pair<std::string, std::string>> adapters;  // adapter name, state description
 };
 
+// Static access to the SDK of the running engine.
 class MobileAds {
  public:
   // Initialises the SDK; `onComplete` runs on the main thread once it is ready

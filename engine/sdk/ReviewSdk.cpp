@@ -47,11 +47,16 @@ void Complete(const std::shared_ptr<ReviewOperationState>& s, ReviewErrorCode er
 
 const char* ReviewErrorCodeName(ReviewErrorCode code) {
   switch (code) {
-    case ReviewErrorCode::NoError: return "NoError";
-    case ReviewErrorCode::NetworkError: return "NetworkError";
-    case ReviewErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-    case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
-    case ReviewErrorCode::InternalError: return "InternalError";
+    case ReviewErrorCode::NoError:
+      return "NoError";
+    case ReviewErrorCode::NetworkError:
+      return "NetworkError";
+    case ReviewErrorCode::ServiceUnavailable:
+      return "ServiceUnavailable";
+    case ReviewErrorCode::InvalidRequest:
+      return "InvalidRequest";
+    case ReviewErrorCode::InternalError:
+      return "InternalError";
   }
   return "?";
 }

@@ -11,6 +11,7 @@
 
 namespace fl {
 
+// How a review operation ended.
 enum class ReviewErrorCode {
   NoError,
   NetworkError,        // offline
@@ -29,6 +30,7 @@ namespace detail {
 struct ReviewOperationState;
 }
 
+// One asynchronous review step; copies share the same answer.
 class ReviewOperation {
  public:
   bool isDone() const;
@@ -45,6 +47,7 @@ class ReviewOperation {
   std::shared_ptr<detail::ReviewOperationState> state_;
 };
 
+// Static access to the review SDK of the running engine.
 class ReviewSdk {
  public:
   static ReviewOperation RequestReviewFlow();

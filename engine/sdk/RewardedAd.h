@@ -4,6 +4,7 @@
 
 namespace fl {
 
+// Loaded with Load; shown at most once.
 class RewardedAd : public FullScreenAd {
  public:
   // `ad` is null exactly when `error` is set.

@@ -5,6 +5,7 @@
 
 namespace fl {
 
+// Loaded with Load; shown at most once.
 class RewardedInterstitialAd : public FullScreenAd {
  public:
   // `ad` is null exactly when `error` is set.
@@ -15,8 +16,7 @@ class RewardedInterstitialAd : public FullScreenAd {
   void Show(std::function<void(const Reward&)> onUserEarnedReward) { ShowWith(std::move(onUserEarnedReward)); }
 
  private:
-  explicit RewardedInterstitialAd(ResponseInfo info)
-      : FullScreenAd(AdFormat::RewardedInterstitial, std::move(info)) {}
+  explicit RewardedInterstitialAd(ResponseInfo info) : FullScreenAd(AdFormat::RewardedInterstitial, std::move(info)) {}
 };
 
 }  // namespace fl

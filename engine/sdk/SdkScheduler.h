@@ -9,6 +9,7 @@
 
 namespace fl {
 
+// Pending answers of the stand-ins, by due time.
 class SdkScheduler : public EngineModule {
  public:
   // Runs `fn` once `delaySeconds` of unscaled time have passed, never in the frame

@@ -20,8 +20,8 @@ namespace {
 // How one setting is spelled in settings.json and on the command line.
 struct Field {
   enum class Kind { Bool, Float, Double, String };
-  const char* json;           // key in settings.json
-  const char* flag;           // flag taking a value, or nullptr
+  const char* json;  // key in settings.json
+  const char* flag;  // flag taking a value, or nullptr
   Kind kind;
   bool SdkSettings::*b = nullptr;
   float SdkSettings::*f = nullptr;
@@ -40,16 +40,27 @@ struct Switch {
   const char* text = nullptr;
 };
 
-const std::vector<std::string_view> kDependencyStatuses = {
-    "available",        "unavailable-disabled", "unavailable-invalid",  "unavailable-missing",
-    "unavailable-permission", "unavailable-update-required", "unavailable-updating", "unavailable-other"};
+const std::vector<std::string_view> kDependencyStatuses = {"available",
+                                                           "unavailable-disabled",
+                                                           "unavailable-invalid",
+                                                           "unavailable-missing",
+                                                           "unavailable-permission",
+                                                           "unavailable-update-required",
+                                                           "unavailable-updating",
+                                                           "unavailable-other"};
 
 const std::vector<Field>& Fields() {
   using K = Field::Kind;
   using S = SdkSettings;
   static const std::vector<Field> fields = {
       {"noNetwork", nullptr, K::Bool, &S::noNetwork},
-      {"reachability", "--reachability", K::String, nullptr, nullptr, nullptr, &S::reachability,
+      {"reachability",
+       "--reachability",
+       K::String,
+       nullptr,
+       nullptr,
+       nullptr,
+       &S::reachability,
        {"auto", "none", "carrier", "lan"}},
       {"urlHandler", "--url-handler", K::String, nullptr, nullptr, nullptr, &S::urlHandler},
       {"adsEnabled", nullptr, K::Bool, &S::adsEnabled},
@@ -58,7 +69,14 @@ const std::vector<Field>& Fields() {
       {"adsNeverReady", nullptr, K::Bool, &S::adsNeverReady},
       {"adsLoadDelay", "--ads-delay", K::Float, nullptr, &S::adsLoadDelay, nullptr, nullptr, {}, 0.0},
       {"adDuration", "--ad-duration", K::Float, nullptr, &S::adDuration, nullptr, nullptr, {}, 0.0},
-      {"interstitialCooldown", "--ads-cooldown", K::Float, nullptr, &S::interstitialCooldown, nullptr, nullptr, {},
+      {"interstitialCooldown",
+       "--ads-cooldown",
+       K::Float,
+       nullptr,
+       &S::interstitialCooldown,
+       nullptr,
+       nullptr,
+       {},
        0.0},
       {"adsShowFail", nullptr, K::Bool, &S::adsShowFail},
       {"adsCloseEarly", nullptr, K::Bool, &S::adsCloseEarly},
@@ -66,14 +84,26 @@ const std::vector<Field>& Fields() {
       {"adsClose", "--ads-close", K::String, nullptr, nullptr, nullptr, &S::adsClose, {"auto", "self", "click"}},
       {"adRevenue", "--ads-revenue", K::Double, nullptr, nullptr, &S::adRevenue},
       {"adNetwork", "--ads-network", K::String, nullptr, nullptr, nullptr, &S::adNetwork},
-      {"consentRegion", "--consent-region", K::String, nullptr, nullptr, nullptr, &S::consentRegion,
-       {"eea", "other"}},
-      {"consentStatus", "--consent-status", K::String, nullptr, nullptr, nullptr, &S::consentStatus,
+      {"consentRegion", "--consent-region", K::String, nullptr, nullptr, nullptr, &S::consentRegion, {"eea", "other"}},
+      {"consentStatus",
+       "--consent-status",
+       K::String,
+       nullptr,
+       nullptr,
+       nullptr,
+       &S::consentStatus,
        {"unknown", "obtained", "not-required"}},
       {"consentUpdateError", "--consent-update-fail", K::String, nullptr, nullptr, nullptr, &S::consentUpdateError},
       {"consentFormError", "--consent-form-fail", K::String, nullptr, nullptr, nullptr, &S::consentFormError},
-      {"consentFormSeconds", "--consent-form-seconds", K::Float, nullptr, &S::consentFormSeconds, nullptr, nullptr,
-       {}, 0.0},
+      {"consentFormSeconds",
+       "--consent-form-seconds",
+       K::Float,
+       nullptr,
+       &S::consentFormSeconds,
+       nullptr,
+       nullptr,
+       {},
+       0.0},
       {"reviewFail", nullptr, K::Bool, &S::reviewFail},
       {"reviewLaunchFail", nullptr, K::Bool, &S::reviewLaunchFail},
       {"analyticsDependencies", "--analytics-deps", K::String, nullptr, nullptr, nullptr, &S::analyticsDependencies,
@@ -109,7 +139,8 @@ std::string Join(const std::vector<std::string_view>& v) {
 // Stores `text` (a flag value) into the field; "" or why not.
 std::string SetFromText(SdkSettings& s, const Field& f, const std::string& text) {
   switch (f.kind) {
-    case Field::Kind::Bool: return "takes no value";
+    case Field::Kind::Bool:
+      return "takes no value";
     case Field::Kind::Float:
     case Field::Kind::Double: {
       errno = 0;

@@ -8,11 +8,12 @@
 
 namespace fl {
 
+// Every configurable outcome, with its default.
 struct SdkSettings {
   // Device and network.
-  bool noNetwork = false;              // every service behaves as offline; reachability says none
-  std::string reachability = "auto";   // "auto" (the machine's interfaces), "none", "carrier", "lan"
-  std::string urlHandler;              // program that opens web addresses; empty: xdg-open in a window, log only headless
+  bool noNetwork = false;             // every service behaves as offline; reachability says none
+  std::string reachability = "auto";  // "auto" (the machine's interfaces), "none", "carrier", "lan"
+  std::string urlHandler;  // program that opens web addresses; empty: xdg-open in a window, log only headless
 
   // Ads (mediation wrapper and mobile ads SDK).
   bool adsEnabled = true;              // false: the wrapper answers "ads turned off", loads fail
@@ -31,11 +32,11 @@ struct SdkSettings {
   std::string adNetwork = "StandInNetwork";  // network name in revenue records
 
   // User consent.
-  std::string consentRegion = "other";  // "eea" (consent required) or "other"
+  std::string consentRegion = "other";    // "eea" (consent required) or "other"
   std::string consentStatus = "unknown";  // stored decision: "unknown", "obtained", "not-required"
-  std::string consentUpdateError;       // non-empty: the consent update fails with this message
-  std::string consentFormError;         // non-empty: the consent form fails with this message
-  float consentFormSeconds = 1.0f;      // seconds (unscaled) until a headless form answers
+  std::string consentUpdateError;         // non-empty: the consent update fails with this message
+  std::string consentFormError;           // non-empty: the consent form fails with this message
+  float consentFormSeconds = 1.0f;        // seconds (unscaled) until a headless form answers
 
   // In-app review.
   bool reviewFail = false;        // the review flow request fails

@@ -5,6 +5,7 @@
 
 namespace fl {
 
+// Static access to the social SDK of the running engine.
 class SocialSdk {
  public:
   // `onInitComplete` runs once initialised (next frame when it already is).

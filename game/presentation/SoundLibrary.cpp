@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -113,9 +114,9 @@ bool TakeNumbered(std::string_view text, std::string_view word, size_t& number, 
 }
 
 SynthLayer ReadLayer(AssetReader& r) {
-  RejectUnknownKeys(r, {"wave", "duty", "frequency", "endFrequency", "vibratoDepth", "vibratoRate", "attack",
-                        "decay", "sustain", "release", "duration", "lowPass", "endLowPass", "volume", "start",
-                        "follows", "seed"});
+  RejectUnknownKeys(
+      r, {"wave", "duty", "frequency", "endFrequency", "vibratoDepth", "vibratoRate", "attack", "decay", "sustain",
+          "release", "duration", "lowPass", "endLowPass", "volume", "start", "follows", "seed"});
   const SynthLayer d;
   SynthLayer l;
   l.wave = ReadWave(r, d.wave);
@@ -180,7 +181,7 @@ ReadTrackResult ReadTrack(AssetReader& r) {
   }
   t.frequency = r.Float("frequency", d.frequency);
   t.transpose = r.Int("transpose", d.transpose);
-  t.noteSlide = 0;
+  t.noteSlide = r.Float("noteSlide", d.noteSlide);
   t.volume = r.Float("volume", d.volume);
   t.attack = r.Float("attack", d.attack);
   t.decay = r.Float("decay", d.decay);
@@ -331,7 +332,14 @@ void RenderAll(std::vector<RenderJob>& jobs) {
   const size_t helpers = std::min({cores, jobs.size(), kMaxRenderThreads}) - (jobs.empty() ? 0 : 1);
   std::vector<std::thread> threads;
   threads.reserve(helpers);
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  for (size_t i = 0; i < helpers; ++i) {
+    // Without a spare thread the calling one simply renders the rest.
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
   for (std::thread& t : threads) t.join();
 }

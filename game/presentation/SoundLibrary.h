@@ -2,6 +2,15 @@
 // The game's sound effects and music tracks, synthesised from the recipes in
 // sounds.json and music.json (content/audio/), ready to fill SoundManager::sounds
 // and BackgroundSoundManager::backgroundSounds.
+//
+// sounds.json: { "sampleRate"?, "sounds": [ { "name", "volume"?, "pitch"?, "recipe" } ] }
+// music.json:  { "sampleRate"?, "music": [ { "soundID"?, "soundName", "volume"?, "pitch"?,
+//                "loopable"?, "song" } ] }
+// "recipe" and "song" carry the fields of SynthRecipe / SynthSong (layers, tracks)
+// under the same names; a track's "notes" may also be an array of strings (one a
+// bar, say), joined with spaces. Unknown keys are errors, so a typo never passes
+// silently as a default. sampleRate defaults to 44100; the music file asks for 32000,
+// plenty for chip loops and a third cheaper to render at start-up.
 #include <string>
 #include <vector>
 

@@ -32,6 +32,7 @@ class Scripted : public Behaviour {
   std::string label = "s";
   std::map<Hook, std::function<void(Scripted&)>> on;
   bool touchedAfterAction = false;
+  bool* reportTouched = nullptr;  // test-owned copy of touchedAfterAction
 
   Scripted() {
     ++alive;
@@ -65,6 +66,7 @@ class Scripted : public Behaviour {
     it->second(*this);
     // The action may have destroyed this behaviour; its memory must still be there.
     touchedAfterAction = true;
+    if (reportTouched) *reportTouched = touchedAfterAction;
   }
 };
 
@@ -122,7 +124,7 @@ TEST_F(EdgeCaseTest, DestroyImmediateOfOwnObjectInsideAHookKeepsMemoryUntilTheFr
     SCOPED_TRACE(c.name);
     Journal().clear();
     Scripted::alive = 0;
-    bool refAfter = true;
+    bool refAfter = true, touched = false;
     int aliveAfter = -1;
     auto destroySelf = [&](Scripted& s) {
       DestroyImmediate(s.gameObject());
@@ -130,7 +132,6 @@ TEST_F(EdgeCaseTest, DestroyImmediateOfOwnObjectInsideAHookKeepsMemoryUntilTheFr
       aliveAfter = Scripted::alive;
     };
     Callback<> raised;
-    Scripted* a = nullptr;
     GameObject* go = nullptr;
     if (c.hook == Hook::Awake) {
       // A template copy whose first component removes the copy in Awake; the
@@ -138,14 +139,17 @@ TEST_F(EdgeCaseTest, DestroyImmediateOfOwnObjectInsideAHookKeepsMemoryUntilTheFr
       Prefab prefab{"Dud", [&](GameObject* root) {
                       root->AddComponent<Scripted>()->label = "a";
                       root->GetComponent<Scripted>()->on[Hook::Awake] = destroySelf;
+                      root->GetComponent<Scripted>()->reportTouched = &touched;
                       root->AddComponent<Scripted>()->label = "b";
                     }};
       go = Instantiate(&prefab);
-      a = go->GetComponent<Scripted>();
     } else {
       go = GameObject::Create("x");
       if (c.hook == Hook::OnEnable) go->SetActive(false);
-      a = Add(go, "a", [&](Scripted& s) { s.on[c.hook] = destroySelf; });
+      Scripted* a = Add(go, "a", [&](Scripted& s) {
+        s.on[c.hook] = destroySelf;
+        s.reportTouched = &touched;
+      });
       Add(go, "b");
       if (c.hook == Hook::OnEnable) go->SetActive(true);
       if (c.hook == Hook::Routine) a->StartCoroutine(a->Script());
@@ -159,7 +163,7 @@ TEST_F(EdgeCaseTest, DestroyImmediateOfOwnObjectInsideAHookKeepsMemoryUntilTheFr
     EXPECT_FALSE(ref);
     EXPECT_FALSE(refAfter) << "the reference tests false at once";
     EXPECT_EQ(aliveAfter, 2) << "memory stays while the callback is running";
-    EXPECT_TRUE(a->touchedAfterAction);
+    EXPECT_TRUE(touched);
     // Removed while waking up, the later part never wakes.
     EXPECT_EQ(Count("b.Awake"), c.hook == Hook::Awake || c.hook == Hook::OnEnable ? 0 : 1);
     EXPECT_EQ(Count("a.RoutineResumedAgain"), 0);

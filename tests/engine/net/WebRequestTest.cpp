@@ -149,8 +149,8 @@ TEST_F(WebRequestTest, FailuresAreClassified) {
   const Case cases[] = {
       {"server error", server.Url("/fail500"), 0, WebRequestResult::ProtocolError, 500, "500", "server broke"},
       {"not found", server.Url("/missing"), 0, WebRequestResult::ProtocolError, 404, "404", "not here"},
-      {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/json", 0, WebRequestResult::ConnectionError,
-       0, "127.0.0.1", nullptr},
+      {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/json", 0, WebRequestResult::ConnectionError, 0,
+       "127.0.0.1", nullptr},
       {"timeout", server.Url("/slow"), 1, WebRequestResult::ConnectionError, 0, "timeout", nullptr},
       {"unsupported scheme", "ftp://127.0.0.1/file", 0, WebRequestResult::ConnectionError, 0, "ftp", nullptr},
   };

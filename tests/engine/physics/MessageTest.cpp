@@ -95,23 +95,24 @@ TEST_F(MessageTest, LeavingTheWorldReportsNoExit) {
     SCOPED_TRACE(name);
     BoxCollider* wall = Box("wall", Vector3::zero());
     SphereCollider* probe = Sphere("probe", Vector3::zero(), 0.25f, true);
-    Kinematic(probe->gameObject());
+    GameObject* probeObject = probe->gameObject();
+    Kinematic(probeObject);
     Listen(wall->gameObject());
-    Listen(probe->gameObject());
+    Listen(probeObject);
     ASSERT_EQ(StepAndCollect().size(), 2u);  // both entered
 
     switch (way) {
       case Way::DisableCollider: probe->SetEnabled(false); break;
-      case Way::DeactivateObject: probe->gameObject()->SetActive(false); break;
-      case Way::DestroyObject: Destroy(probe->gameObject()); break;
-      case Way::DestroyImmediately: DestroyImmediate(probe->gameObject()); break;
+      case Way::DeactivateObject: probeObject->SetActive(false); break;
+      case Way::DestroyObject: Destroy(probeObject); break;
+      case Way::DestroyImmediately: DestroyImmediate(probeObject); break;
       case Way::DestroyCollider: Destroy(probe); break;
     }
     Strings lines = StepAndCollect(3);
     EXPECT_FALSE(Contains(lines, "Exit")) << testing::PrintToString(lines);
     DestroyImmediate(wall->gameObject());
     if (way == Way::DisableCollider || way == Way::DeactivateObject || way == Way::DestroyCollider)
-      DestroyImmediate(probe->gameObject());
+      DestroyImmediate(probeObject);
   }
 }
 
@@ -156,7 +157,7 @@ TEST_F(MessageTest, ColliderCreatedOrActivatedInsideGetsEnter) {
   later->SetActive(false);
   Kinematic(later);
   later->AddComponent<SphereCollider>()->SetIsTrigger(true);
-  EXPECT_EQ(StepAndCollect(2), Strings{"wall.TriggerStay:made", "wall.TriggerStay:made"});
+  EXPECT_EQ(StepAndCollect(2), (Strings{"wall.TriggerStay:made", "wall.TriggerStay:made"}));
   later->SetActive(true);
   EXPECT_EQ(StepAndCollect(), (Strings{"wall.TriggerStay:made", "wall.TriggerEnter:later"}));
 }
@@ -183,7 +184,7 @@ TEST_F(MessageTest, CarriedTriggerIsNotReportedAgainstItsCarrier) {
   // overlaps the figure but only reports the zone it passes through.
   auto* figure = Object("figure", Vector3::zero())->AddComponent<CapsuleCollider>();
   Kinematic(figure->gameObject());
-  GameObject* coin = Object("coin", Vector3(0, 0.5f, 0), figure->transform());
+  GameObject* coin = Object("coin", Vector3(0, 1.0f, 0), figure->transform());
   auto* coinTrigger = coin->AddComponent<SphereCollider>();
   coinTrigger->SetIsTrigger(true);
   Box("zone", Vector3(0, 1.5f, 0), Vector3(1, 0.5f, 1));
@@ -196,7 +197,7 @@ TEST_F(MessageTest, CarriedTriggerIsNotReportedAgainstItsCarrier) {
   EXPECT_FALSE(Contains(lines, "figure.TriggerEnter:coin"));
   EXPECT_TRUE(Contains(lines, "coin.TriggerEnter:zone"));
   EXPECT_TRUE(Contains(lines, "zone.TriggerEnter:coin"));
-  EXPECT_TRUE(Contains(lines, "figure.CollisionEnter:zone"));
+  EXPECT_FALSE(Contains(lines, "figure."));
 }
 
 TEST_F(MessageTest, PickedUpCoinStopsReportingWithoutExit) {

@@ -48,9 +48,11 @@ class PlayerPrefsTest : public ::testing::Test {
 };
 
 TEST_F(PlayerPrefsTest, IntegersRoundTripAcrossReopening) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {"zero", 0}, {"one", 1}, {"negative", -42}, {"max", std::numeric_limits<int32_t>::max()},
-      {"min", std::numeric_limits<int32_t>::min()}};
+  const std::pair<const char*, int32_t> cases[] = {{"zero", 0},
+                                                   {"one", 1},
+                                                   {"negative", -42},
+                                                   {"max", std::numeric_limits<int32_t>::max()},
+                                                   {"min", std::numeric_limits<int32_t>::min()}};
   for (const auto& [key, value] : cases) PlayerPrefs::SetInt(key, value);
   Reopen();
   for (const auto& [key, value] : cases) {
@@ -289,8 +291,7 @@ TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadStoreFileTest,
                          ::testing::Values(BadFile{"Garbage", GarbageText}, BadFile{"Truncated", TruncatedStore},
-                                           BadFile{"HeaderOnly", HeaderOnly},
-                                           BadFile{"AnotherFormat", AnotherFormat}),
+                                           BadFile{"HeaderOnly", HeaderOnly}, BadFile{"AnotherFormat", AnotherFormat}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerPrefsTest, AnEmptyFileBecomesAFreshStoreWithoutComplaint) {

@@ -80,10 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"InterstitialShown", nullptr, false, AdResult::OK, {true}},
         ShowCase{"RewardedWatched", nullptr, true, AdResult::OK, {true}},
         ShowCase{"RewardedClosedEarly", [](SdkSettings& s) { s.adsCloseEarly = true; }, true, AdResult::OK, {false}},
-        ShowCase{"InterstitialClosedEarly", [](SdkSettings& s) { s.adsCloseEarly = true; }, false, AdResult::OK,
-                 {true}},
-        ShowCase{"InterstitialFailsToOpen", [](SdkSettings& s) { s.adsShowFail = true; }, false, AdResult::OK,
-                 {false}},
+        ShowCase{
+            "InterstitialClosedEarly", [](SdkSettings& s) { s.adsCloseEarly = true; }, false, AdResult::OK, {true}},
+        ShowCase{"InterstitialFailsToOpen", [](SdkSettings& s) { s.adsShowFail = true; }, false, AdResult::OK, {false}},
         ShowCase{"RewardedFailsToOpen", [](SdkSettings& s) { s.adsShowFail = true; }, true, AdResult::OK, {false}},
         ShowCase{"AdsTurnedOff", [](SdkSettings& s) { s.adsEnabled = false; }, false, AdResult::AdsTurnedOff, {}},
         ShowCase{"NoFill", [](SdkSettings& s) { s.adsFill = 0; }, true, AdResult::NotLoaded, {}},

@@ -34,12 +34,9 @@ class AnalyticsTest : public test::SdkFixture {
 
 AnalyticsParams LevelParams() {
   // Deliberately not in alphabetical order.
-  return AnalyticsParams{{"level_number", 2},
-                         {"level_name", "Green Valley"},
-                         {"level_random", false},
-                         {"level_type", "normal"},
-                         {"result", "win"},
-                         {"value", 0.5}};
+  return AnalyticsParams{{"level_number", 2},     {"level_name", "Green Valley"},
+                         {"level_random", false}, {"level_type", "normal"},
+                         {"result", "win"},       {"value", 0.5}};
 }
 
 TEST_F(AnalyticsTest, WrapperEventsAreLoggedWithTheirParametersInOrder) {

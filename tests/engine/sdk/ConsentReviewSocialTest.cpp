@@ -26,7 +26,7 @@ struct ConsentCase {
   std::function<void(SdkSettings&)> configure;
   std::optional<int> updateError;  // error code of the update, if it fails
   bool formShown;
-  std::optional<int> formError;    // error code of the form step, if it fails
+  std::optional<int> formError;  // error code of the form step, if it fails
   ConsentStatus finalStatus;
 };
 
@@ -50,10 +50,12 @@ TEST_P(ConsentTest, EachStepAnswersExactlyOnce) {
     EXPECT_FALSE(update.got[0]->message.empty());
   } else {
     ConsentSdk::LoadAndShowConsentFormIfRequired(form.Take());
-    StepUntil([&] {
-      sawForm = sawForm || ConsentSdk::isFormShowing();
-      return !form.got.empty();
-    }, 10);
+    StepUntil(
+        [&] {
+          sawForm = sawForm || ConsentSdk::isFormShowing();
+          return !form.got.empty();
+        },
+        10);
     ASSERT_EQ(form.got.size(), 1u);
     EXPECT_EQ(form.got[0].has_value(), c.formError.has_value());
     if (c.formError) {
@@ -70,26 +72,26 @@ TEST_P(ConsentTest, EachStepAnswersExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ConsentTest,
-    ::testing::Values(
-        ConsentCase{"OutsideConsentRegion", nullptr, std::nullopt, false, std::nullopt, ConsentStatus::NotRequired},
-        ConsentCase{"ConsentRequired", [](SdkSettings& s) { s.consentRegion = "eea"; }, std::nullopt, true,
-                    std::nullopt, ConsentStatus::Obtained},
-        ConsentCase{"DecisionAlreadyStored",
-                    [](SdkSettings& s) {
-                      s.consentRegion = "eea";
-                      s.consentStatus = "obtained";
-                    },
-                    std::nullopt, false, std::nullopt, ConsentStatus::Obtained},
-        ConsentCase{"Offline", [](SdkSettings& s) { s.noNetwork = true; }, 2, false, std::nullopt,
-                    ConsentStatus::Unknown},
-        ConsentCase{"UpdateFails", [](SdkSettings& s) { s.consentUpdateError = "misconfigured app id"; }, 1, false,
-                    std::nullopt, ConsentStatus::Unknown},
-        ConsentCase{"FormFails",
-                    [](SdkSettings& s) {
-                      s.consentRegion = "eea";
-                      s.consentFormError = "no form configured";
-                    },
-                    std::nullopt, false, 3, ConsentStatus::Required}),
+    ::testing::Values(ConsentCase{"OutsideConsentRegion", nullptr, std::nullopt, false, std::nullopt,
+                                  ConsentStatus::NotRequired},
+                      ConsentCase{"ConsentRequired", [](SdkSettings& s) { s.consentRegion = "eea"; }, std::nullopt,
+                                  true, std::nullopt, ConsentStatus::Obtained},
+                      ConsentCase{"DecisionAlreadyStored",
+                                  [](SdkSettings& s) {
+                                    s.consentRegion = "eea";
+                                    s.consentStatus = "obtained";
+                                  },
+                                  std::nullopt, false, std::nullopt, ConsentStatus::Obtained},
+                      ConsentCase{"Offline", [](SdkSettings& s) { s.noNetwork = true; }, 2, false, std::nullopt,
+                                  ConsentStatus::Unknown},
+                      ConsentCase{"UpdateFails", [](SdkSettings& s) { s.consentUpdateError = "misconfigured app id"; },
+                                  1, false, std::nullopt, ConsentStatus::Unknown},
+                      ConsentCase{"FormFails",
+                                  [](SdkSettings& s) {
+                                    s.consentRegion = "eea";
+                                    s.consentFormError = "no form configured";
+                                  },
+                                  std::nullopt, false, 3, ConsentStatus::Required}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ConsentMisuseTest : public test::SdkFixture {};
@@ -194,17 +196,16 @@ TEST_P(ReviewTest, TheFlowEndsWithTheConfiguredCodes) {
   EXPECT_EQ(ReviewSdk::reviewsShown(), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, ReviewTest,
-    ::testing::Values(
-        ReviewCase{"Works", nullptr, ReviewErrorCode::NoError, ReviewErrorCode::NoError, 1},
-        ReviewCase{"RequestFails", [](SdkSettings& s) { s.reviewFail = true; }, ReviewErrorCode::ServiceUnavailable,
-                   ReviewErrorCode::NoError, 0},
-        ReviewCase{"Offline", [](SdkSettings& s) { s.noNetwork = true; }, ReviewErrorCode::NetworkError,
-                   ReviewErrorCode::NoError, 0},
-        ReviewCase{"LaunchFails", [](SdkSettings& s) { s.reviewLaunchFail = true; }, ReviewErrorCode::NoError,
-                   ReviewErrorCode::InternalError, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, ReviewTest,
+                         ::testing::Values(ReviewCase{"Works", nullptr, ReviewErrorCode::NoError,
+                                                      ReviewErrorCode::NoError, 1},
+                                           ReviewCase{"RequestFails", [](SdkSettings& s) { s.reviewFail = true; },
+                                                      ReviewErrorCode::ServiceUnavailable, ReviewErrorCode::NoError, 0},
+                                           ReviewCase{"Offline", [](SdkSettings& s) { s.noNetwork = true; },
+                                                      ReviewErrorCode::NetworkError, ReviewErrorCode::NoError, 0},
+                                           ReviewCase{"LaunchFails", [](SdkSettings& s) { s.reviewLaunchFail = true; },
+                                                      ReviewErrorCode::NoError, ReviewErrorCode::InternalError, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ReviewInfoTest : public test::SdkFixture {};
 

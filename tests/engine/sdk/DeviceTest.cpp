@@ -36,9 +36,8 @@ TEST_F(DeviceTest, ReachabilityFollowsTheSettings) {
   for (const Case& c : cases) {
     settings().noNetwork = c.noNetwork;
     settings().reachability = c.reachability;
-    EXPECT_EQ(Device::internetReachability(), c.expected)
-        << c.reachability << (c.noNetwork ? " offline" : "") << ": "
-        << NetworkReachabilityName(Device::internetReachability());
+    EXPECT_EQ(Device::internetReachability(), c.expected) << c.reachability << (c.noNetwork ? " offline" : "") << ": "
+                                                          << NetworkReachabilityName(Device::internetReachability());
   }
 }
 
@@ -57,8 +56,8 @@ TEST_F(DeviceTest, HeadlessAddressesAreLoggedNotOpened) {
 }
 
 TEST_F(DeviceTest, UnsafeAddressesAreRefused) {
-  const char* refused[] = {"", "file:///etc/passwd", "javascript:alert(1)", "no-scheme", "https://a b",
-                           "https://a\nb", "-https://x"};
+  const char* refused[] = {
+      "", "file:///etc/passwd", "javascript:alert(1)", "no-scheme", "https://a b", "https://a\nb", "-https://x"};
   for (const char* url : refused) {
     Log::BeginCapture();
     EXPECT_FALSE(Application::OpenURL(url)) << url;
@@ -76,8 +75,7 @@ TEST_F(DeviceTest, TheHandlerReceivesTheAddressVerbatim) {
   const std::string handler = dataDir + "/handler.sh";
   {
     std::ofstream h(handler);
-    h << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << ".tmp' && mv '" << out << ".tmp' '" << out
-      << "'\n";
+    h << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << ".tmp' && mv '" << out << ".tmp' '" << out << "'\n";
   }
   chmod(handler.c_str(), 0755);
   settings().urlHandler = handler;

@@ -45,12 +45,9 @@ TEST_F(SdkSettingsTest, BadFlagValuesAreRefusedAndChangeNothing) {
     const char* errorHas;
   };
   const Case cases[] = {
-      {{"--ads-fill", "lots"}, "not a number"},
-      {{"--ads-fill", "1.5"}, "out of range"},
-      {{"--ads-delay", "-1"}, "out of range"},
-      {{"--ads-close", "sometimes"}, "not one of"},
-      {{"--ads-delay"}, "needs a value"},
-      {{"--no-ads=yes"}, "takes no value"},
+      {{"--ads-fill", "lots"}, "not a number"}, {{"--ads-fill", "1.5"}, "out of range"},
+      {{"--ads-delay", "-1"}, "out of range"},  {{"--ads-close", "sometimes"}, "not one of"},
+      {{"--ads-delay"}, "needs a value"},       {{"--no-ads=yes"}, "takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.errorHas);

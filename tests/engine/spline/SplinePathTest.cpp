@@ -113,8 +113,10 @@ TEST_F(SplinePathTest, LoopClosesSmoothlyBackToTheFirstNode) {
   const Vector3 before = p->GetLocalTangent(3.98f);
   const Vector3 after = p->GetLocalTangent(0.02f);
   EXPECT_LT(Vector3::Angle(before, after), 20.0f);
-  EXPECT_GT(p->Length(), 40.0f * 0.75f);
-  EXPECT_LT(p->Length(), 40.0f);
+  // Through the corners the curve bows outwards: longer than the square, shorter
+  // than the circle through the same corners.
+  EXPECT_GT(p->Length(), 40.0f);
+  EXPECT_LT(p->Length(), 2.0f * Mathf::PI * 7.0711f);
 }
 
 TEST_F(SplinePathTest, RepeatedNodesStayFinite) {

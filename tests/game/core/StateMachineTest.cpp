@@ -2,6 +2,7 @@
 
 #include "SpineFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Trace.h"
 #include "engine/sdk/AdMediation.h"
 #include "engine/sdk/AnalyticsWrapper.h"

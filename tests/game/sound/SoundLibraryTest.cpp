@@ -13,7 +13,6 @@
 
 #include <unistd.h>
 
-#include "support/EngineFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,6 +24,7 @@
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "support/EngineFixture.h"
 
 namespace fl {
 namespace {
@@ -32,8 +32,9 @@ namespace {
 // Every one-shot name the game plays through SoundManager, plus the shot and the
 // footstep that units and the player play through their own sources.
 const std::vector<std::string> kEffectNames = {
-    "tag",  "tagto", "tent",  "up",    "solid", "flag",        "win",    "wingame", "ExplosionNuke", "ExplosionNormal",
-    "DroneDestroy", "Firework", "hurt", "lose", "charge", "alarm", "click", "ButtonClick", "Whoosh", "shot", "step"};
+    "tag",           "tagto",           "tent",         "up",       "solid", "flag", "win",    "wingame",
+    "ExplosionNuke", "ExplosionNormal", "DroneDestroy", "Firework", "hurt",  "lose", "charge", "alarm",
+    "click",         "ButtonClick",     "Whoosh",       "shot",     "step"};
 const std::vector<std::string> kMusicNames = {"MainMenu", "Gameplay", "Fight", "FlagMusic", "Win", "Lose"};
 
 // The real content, loaded once per test (rendering is cached across loads).
@@ -442,6 +443,10 @@ TEST_F(SoundFixtureFiles, BadContentFailsNamingFileAndJsonPath) {
        R"({"music": [{"soundName": "Fight", "song": {"bpm": 150, "tracks": [
            {"wave": "square", "notes": "A4"}, {"wave": "triangle", "notes": ["A2 - . .", "E2 Q4 . ."]}]}}]})",
        "$.music[0].song.tracks[1].notes[1]: step 2: 'Q4' is not a note"},
+      {"bad note closing a bar", "music.json",
+       R"({"music": [{"soundName": "Fight", "song": {"bpm": 150, "tracks": [
+           {"wave": "triangle", "notes": ["A2 - . H2", "E2 - . ."]}]}}]})",
+       "$.music[0].song.tracks[0].notes[0]: step 4: 'H2' is not a note"},
       {"pattern of the wrong type", "music.json",
        R"({"music": [{"soundName": "Fight", "song": {"bpm": 150, "tracks": [{"wave": "square", "notes": 5}]}}]})",
        "$.music[0].song.tracks[0].notes: expected a string or an array of strings, found number"},
@@ -451,9 +456,9 @@ TEST_F(SoundFixtureFiles, BadContentFailsNamingFileAndJsonPath) {
       {"volume as text", "sounds.json",
        R"({"sounds": [{"name": "tag", "volume": "loud", "recipe": {"layers": [{"frequency": 440}]}}]})",
        "$.sounds[0].volume: expected a number, found string"},
-      {"unknown wave", "sounds.json",
-       R"({"sounds": [{"name": "tag", "recipe": {"layers": [{"wave": "sqare"}]}}]})",
-       "$.sounds[0].recipe.layers[0].wave: unknown value \"sqare\" (expected one of: sine, square, triangle, saw, noise)"},
+      {"unknown wave", "sounds.json", R"({"sounds": [{"name": "tag", "recipe": {"layers": [{"wave": "sqare"}]}}]})",
+       "$.sounds[0].recipe.layers[0].wave: unknown value \"sqare\" (expected one of: sine, square, triangle, saw, "
+       "noise)"},
       {"misspelt field", "sounds.json",
        R"({"sounds": [{"name": "tag", "recipe": {"layers": [{"frequency": 440, "endFreqency": 880}]}}]})",
        "$.sounds[0].recipe.layers[0].endFreqency: unknown key (expected one of: " + layerKeys + ")"},
@@ -475,8 +480,7 @@ TEST_F(SoundFixtureFiles, BadContentFailsNamingFileAndJsonPath) {
       {"duplicate effect name", "sounds.json",
        R"({"sounds": [{"name": "tag", "recipe": {"layers": [{}]}}, {"name": "tag", "recipe": {"layers": [{}]}}]})",
        "$.sounds[1].name: duplicate name \"tag\" (first at $.sounds[0])"},
-      {"empty track name", "music.json",
-       R"({"music": [{"soundName": "", "song": {"tracks": [{"notes": "A4"}]}}]})",
+      {"empty track name", "music.json", R"({"music": [{"soundName": "", "song": {"tracks": [{"notes": "A4"}]}}]})",
        "$.music[0].soundName: must not be empty"},
       {"zero pitch", "sounds.json", R"({"sounds": [{"name": "tag", "pitch": 0, "recipe": {"layers": [{}]}}]})",
        "$.sounds[0].pitch: must be above 0"},
