@@ -1,10 +1,12 @@
 // Core object-model costs: Update dispatch, template copies, routine resumes.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Callback.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -17,6 +19,12 @@ class Ticker : public Behaviour {
 
  protected:
   void Update() override { acc += Time::deltaTime; }
+};
+
+class Listener : public Behaviour {
+ public:
+  int total = 0;
+  void OnScore(int v) { total += v; }
 };
 
 class Waiter : public Behaviour {
@@ -36,8 +44,8 @@ void BM_UpdatePerBehaviour(benchmark::State& state) {
   engine.Tick();
   for (auto _ : state) engine.Tick();
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_update"] =
-      benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_update"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatePerBehaviour)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -54,10 +62,77 @@ void BM_InstantiateAndDestroyPerFrame(benchmark::State& state) {
     engine.Tick();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_copy"] =
-      benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_copy"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InstantiateAndDestroyPerFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Starts a routine as soon as it is switched on, as blinking or pulsing parts do.
+class Blinker : public Behaviour {
+ public:
+  Routine Blink() {
+    for (;;) co_await WaitForSeconds{0.5f};
+  }
+
+ protected:
+  void OnEnable() override { StartCoroutine(Blink()); }
+};
+
+// Copies that each run a routine, spawned under one holder and destroyed every
+// frame: stopping routines and leaving the holder must stay linear.
+void BM_SpawnUnderHolderWithRoutinesPerFrame(benchmark::State& state) {
+  Engine engine;
+  Prefab unit{"Unit", [](GameObject* root) {
+                root->AddComponent<Blinker>();
+                GameObject::Create("Model", root->transform());
+              }};
+  GameObject* holder = GameObject::Create("Units");
+  const int n = static_cast<int>(state.range(0));
+  // Units that stay alive keep the routine list long.
+  for (int i = 0; i < n; ++i) Instantiate(&unit, holder->transform());
+  engine.Tick();
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) Destroy(Instantiate(&unit, holder->transform()));
+    engine.Tick();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_copy"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpawnUnderHolderWithRoutinesPerFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A single-mode reload of a scene of `n` root objects.
+void BM_SceneReload(benchmark::State& state) {
+  Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  SceneManager::Register(0, "Field", [n] {
+    for (int i = 0; i < n; ++i) GameObject::Create("tile")->AddComponent<Ticker>();
+  });
+  SceneManager::LoadScene(0);
+  engine.Tick();
+  for (auto _ : state) {
+    SceneManager::LoadScene(0);
+    engine.Tick();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SceneReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One raise of an event with `n` member-function handlers.
+void BM_CallbackRaise(benchmark::State& state) {
+  Engine engine;
+  Callback<int> onScore("onScore");
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Listener*> listeners;
+  for (int i = 0; i < n; ++i) {
+    listeners.push_back(GameObject::Create("l")->AddComponent<Listener>());
+    onScore.Add(listeners.back(), &Listener::OnScore);
+  }
+  for (auto _ : state) onScore.Invoke(1);
+  benchmark::DoNotOptimize(listeners.front()->total);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CallbackRaise)->Arg(8)->Arg(256);
 
 void BM_RoutineResume(benchmark::State& state) {
   Engine engine;
@@ -66,8 +141,8 @@ void BM_RoutineResume(benchmark::State& state) {
   engine.Tick();
   for (auto _ : state) engine.Tick();
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_resume"] =
-      benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,12 @@
 // Rendering figures, offscreen at 540 x 960 on whatever GL ES 3 the machine has:
-// the cost of a frame with N instanced low-poly soldiers on a grass tile (sun,
-// shadow map, fog) plus a HUD-like 2D overlay of about 50 quads. Reports ms per
-// frame (wall time, GPU work included) and the renderer's draw calls.
+// the cost of a frame with N instanced low-poly soldiers (about 290 triangles
+// each) on a grass tile, all in view, with sun, fog and the shadow map on or off,
+// plus a HUD-like 2D overlay of 50 quads. Reports ms per frame (wall time, GPU
+// work included) and the renderer's draw calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +47,7 @@ void HudOverlay() {
 
 void BM_FrameInstancedUnits(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
+  const bool shadows = state.range(1) != 0;
   Platform platform;
   PlatformConfig pc;
   pc.offscreen = true;
@@ -57,11 +61,13 @@ void BM_FrameInstancedUnits(benchmark::State& state) {
     ec.headless = true;
     Engine engine(ec);
     Renderer& renderer = engine.GetModule<Renderer>();
+    renderer.shadowsEnabled = shadows;
 
     GameObject* cam = GameObject::Create("Camera");
     cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 18, -14});
-    cam->transform()->LookAt(Vector3{0, 0, 6});
+    // Higher than the game's follow camera, so a thousand units fit in view.
+    cam->transform()->SetPosition({0, 45, -35});
+    cam->transform()->LookAt(Vector3{0, 0, 12});
     cam->AddComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
 
@@ -72,10 +78,10 @@ void BM_FrameInstancedUnits(benchmark::State& state) {
 
     auto soldier = Soldier();
     auto blue = Material::Make("Ally", Color::Hex(0x3B7DFF));
-    const int perRow = 40;
+    const int perRow = 32;
     for (int i = 0; i < units; ++i) {
       GameObject* u = GameObject::Create("Unit");
-      u->transform()->SetPosition({(i % perRow) * 0.9f - 18.0f, 0, (i / perRow) * 1.1f - 4.0f});
+      u->transform()->SetPosition({(i % perRow) * 0.95f - 15.0f, 0, (i / perRow) * 0.95f});
       auto* r = u->AddComponent<MeshRenderer>();
       r->mesh = soldier;
       r->sharedMaterial = blue;
@@ -84,22 +90,29 @@ void BM_FrameInstancedUnits(benchmark::State& state) {
     HudOverlay();
     engine.RunFrames(2);  // uploads and the first shadow map
     renderer.Finish();
+    double totalMs = 0;
     for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
       HudOverlay();
       engine.Tick();
       renderer.Finish();
+      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const RenderStats& st = renderer.stats();
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = totalMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
     state.counters["triangles"] = st.triangles;
   }
   platform.Shutdown();
 }
-BENCHMARK(BM_FrameInstancedUnits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameInstancedUnits)
+    ->ArgNames({"units", "shadows"})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -7,8 +7,8 @@ namespace fl {
 namespace {
 
 void InsertSorted(std::vector<AnimationKey>& keys, AnimationKey k) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), k.time,
-                             [](float t, const AnimationKey& key) { return t < key.time; });
+  auto it =
+      std::upper_bound(keys.begin(), keys.end(), k.time, [](float t, const AnimationKey& key) { return t < key.time; });
   keys.insert(it, k);
 }
 
@@ -33,8 +33,8 @@ Vector4 AnimationTrack::Sample(float time) const {
   if (keys.empty()) return {};
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const AnimationKey& key) { return t < key.time; });
+  auto it =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& key) { return t < key.time; });
   const AnimationKey& b = *it;
   const AnimationKey& a = *(it - 1);
   if (a.interpolation == KeyInterpolation::Step || property == AnimProperty::Active) return a.value;

@@ -34,11 +34,11 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
-  std::string path;                  // child path from the model root; "" = the root
+  std::string path;  // child path from the model root; "" = the root
   AnimProperty property = AnimProperty::LocalPosition;
-  std::string binding;               // Float and Color: the registered binding name
-  bool additive = false;             // relative to the rest pose (not for Active, Float, Color)
-  std::vector<AnimationKey> keys;    // sorted by time; Key() keeps them sorted
+  std::string binding;             // Float and Color: the registered binding name
+  bool additive = false;           // relative to the rest pose (not for Active, Float, Color)
+  std::vector<AnimationKey> keys;  // sorted by time; Key() keeps them sorted
 
   AnimationTrack& Key(float time, Vector3 v, KeyInterpolation i = KeyInterpolation::Linear);
   AnimationTrack& Key(float time, float v, KeyInterpolation i = KeyInterpolation::Linear);

@@ -137,8 +137,8 @@ void Animator::ResolveController() {
       if (idx < 0) {
         // Undeclared: create it so a later Set finds the same slot.
         using M = AnimatorCondition::Mode;
-        const AnimatorParameterType type = c.mode == M::If                          ? AnimatorParameterType::Trigger
-                                           : c.mode == M::IfNot                     ? AnimatorParameterType::Bool
+        const AnimatorParameterType type = c.mode == M::If                             ? AnimatorParameterType::Trigger
+                                           : c.mode == M::IfNot                        ? AnimatorParameterType::Bool
                                            : c.mode == M::Greater || c.mode == M::Less ? AnimatorParameterType::Float
                                                                                        : AnimatorParameterType::Int;
         ParamFor(c.parameter, type);
@@ -176,9 +176,7 @@ bool Animator::GetBool(std::string_view name) const {
   const int i = ParamIndex(name);
   return i >= 0 && params_[static_cast<size_t>(i)].b;
 }
-void Animator::SetFloat(std::string_view name, float value) {
-  ParamFor(name, AnimatorParameterType::Float).f = value;
-}
+void Animator::SetFloat(std::string_view name, float value) { ParamFor(name, AnimatorParameterType::Float).f = value; }
 float Animator::GetFloat(std::string_view name) const {
   const int i = ParamIndex(name);
   return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
@@ -322,12 +320,21 @@ bool Animator::ReadCurrent(const Binding& b, Vector4& out) const {
   Transform* t = b.target.get();
   if (!t) return false;
   switch (b.property) {
-    case AnimProperty::LocalPosition: out = V4(t->localPosition()); return true;
-    case AnimProperty::LocalRotation: out = V4(t->localRotation()); return true;
-    case AnimProperty::LocalScale: out = V4(t->localScale()); return true;
-    case AnimProperty::Active: out = {t->gameObject()->activeSelf() ? 1.0f : 0.0f, 0, 0, 0}; return true;
+    case AnimProperty::LocalPosition:
+      out = V4(t->localPosition());
+      return true;
+    case AnimProperty::LocalRotation:
+      out = V4(t->localRotation());
+      return true;
+    case AnimProperty::LocalScale:
+      out = V4(t->localScale());
+      return true;
+    case AnimProperty::Active:
+      out = {t->gameObject()->activeSelf() ? 1.0f : 0.0f, 0, 0, 0};
+      return true;
     case AnimProperty::Float:
-    case AnimProperty::Color: return AnimationBindings::Get(b.binding, t->gameObject(), out);
+    case AnimProperty::Color:
+      return AnimationBindings::Get(b.binding, t->gameObject(), out);
   }
   return false;
 }
@@ -355,16 +362,24 @@ void Animator::Write(const Binding& b, const Vector4& v) const {
   Transform* t = b.target.get();
   if (!t) return;
   switch (b.property) {
-    case AnimProperty::LocalPosition: t->SetLocalPosition(V3(v)); break;
-    case AnimProperty::LocalRotation: t->SetLocalRotation(Q(v).normalized()); break;
-    case AnimProperty::LocalScale: t->SetLocalScale(V3(v)); break;
+    case AnimProperty::LocalPosition:
+      t->SetLocalPosition(V3(v));
+      break;
+    case AnimProperty::LocalRotation:
+      t->SetLocalRotation(Q(v).normalized());
+      break;
+    case AnimProperty::LocalScale:
+      t->SetLocalScale(V3(v));
+      break;
     case AnimProperty::Active: {
       const bool active = v.x > 0.5f;
       if (t->gameObject()->activeSelf() != active) t->gameObject()->SetActive(active);
       break;
     }
     case AnimProperty::Float:
-    case AnimProperty::Color: AnimationBindings::Set(b.binding, t->gameObject(), v); break;
+    case AnimProperty::Color:
+      AnimationBindings::Set(b.binding, t->gameObject(), v);
+      break;
   }
 }
 
@@ -450,11 +465,21 @@ void Animator::CheckTransitions(double prevTime) {
                     : p.type == AnimatorParameterType::Int ? p.i != 0
                                                            : p.b;
             break;
-          case AnimatorCondition::Mode::IfNot: holds = !p.b; break;
-          case AnimatorCondition::Mode::Greater: holds = value > cond.threshold; break;
-          case AnimatorCondition::Mode::Less: holds = value < cond.threshold; break;
-          case AnimatorCondition::Mode::Equals: holds = value == cond.threshold; break;
-          case AnimatorCondition::Mode::NotEqual: holds = value != cond.threshold; break;
+          case AnimatorCondition::Mode::IfNot:
+            holds = !p.b;
+            break;
+          case AnimatorCondition::Mode::Greater:
+            holds = value > cond.threshold;
+            break;
+          case AnimatorCondition::Mode::Less:
+            holds = value < cond.threshold;
+            break;
+          case AnimatorCondition::Mode::Equals:
+            holds = value == cond.threshold;
+            break;
+          case AnimatorCondition::Mode::NotEqual:
+            holds = value != cond.threshold;
+            break;
         }
       }
       if (!holds) continue;
@@ -483,8 +508,7 @@ void Animator::Advance(float dt) {
     }
   }
   if (state_ < 0 || state_ >= static_cast<int>(controller_->states.size())) return;
-  const double step =
-      static_cast<double>(dt) * speed * controller_->states[static_cast<size_t>(state_)].speed;
+  const double step = static_cast<double>(dt) * speed * controller_->states[static_cast<size_t>(state_)].speed;
   if (blendDuration_ > 0) blendElapsed_ += std::fabs(dt * speed);
   const double prev = time_;
   time_ = std::max(0.0, time_ + step);

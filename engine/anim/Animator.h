@@ -99,7 +99,7 @@ class Animator : public Behaviour {
     int binding = -1;
     Vector4 value;  // rotation as a quaternion
   };
-  struct Binding {  // a track of the playing clip, or a property returning to rest
+  struct Binding {                          // a track of the playing clip, or a property returning to rest
     const AnimationTrack* track = nullptr;  // nullptr: back to the rest value
     Ref<Transform> target;
     AnimProperty property = AnimProperty::LocalPosition;
@@ -145,7 +145,7 @@ class Animator : public Behaviour {
   float blendElapsed_ = 0;
   bool posed_ = false;  // a pose was written since the last bind
 
-  std::string pendingState_;  // Play while disabled
+  std::string pendingState_;   // Play while disabled
   float pendingTime_ = -1.0f;  // normalised; < 0 from the start
   bool registered_ = false;
   std::vector<Handler> handlers_;

@@ -40,7 +40,9 @@ AnimatorTransition& AnimatorController::AddTransition(std::string from, std::str
   return transitions.back();
 }
 
-AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) { return AddTransition({}, std::move(to)); }
+AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) {
+  return AddTransition({}, std::move(to));
+}
 
 AnimatorParameter& AnimatorController::AddParameter(std::string paramName, AnimatorParameterType type) {
   ++version;

@@ -30,11 +30,11 @@ struct AnimatorParameter {
 
 struct AnimatorCondition {
   enum class Mode {
-    If,        // bool true or trigger set
-    IfNot,     // bool false
-    Greater,   // float or int above threshold
-    Less,      // float or int below threshold
-    Equals,    // int (or float) equal to threshold
+    If,       // bool true or trigger set
+    IfNot,    // bool false
+    Greater,  // float or int above threshold
+    Less,     // float or int below threshold
+    Equals,   // int (or float) equal to threshold
     NotEqual,
   };
   Mode mode = Mode::If;
@@ -56,7 +56,7 @@ struct AnimatorTransition {
   // Normalised time of the source state. On looping clips a value below 1 is
   // met each pass as it is crossed; otherwise once the state has played that far.
   float exitTime = 1.0f;
-  float duration = 0.0f;  // crossfade seconds; 0 cuts
+  float duration = 0.0f;             // crossfade seconds; 0 cuts
   bool canTransitionToSelf = false;  // any-state transitions only
 
   AnimatorTransition& When(std::string parameter, AnimatorCondition::Mode mode = AnimatorCondition::Mode::If,

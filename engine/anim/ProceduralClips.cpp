@@ -72,14 +72,12 @@ std::shared_ptr<AnimationClip> ProceduralClips::Recoil(const std::string& path, 
   return clip;
 }
 
-std::shared_ptr<AnimationClip> ProceduralClips::Fall(const std::string& path, float fallTime, float lieTime,
-                                                     float sink, float sinkTime) {
+std::shared_ptr<AnimationClip> ProceduralClips::Fall(const std::string& path, float fallTime, float lieTime, float sink,
+                                                     float sinkTime) {
   const float length = fallTime + lieTime + sinkTime;
   auto clip = AnimationClip::Create("Dead", length, false);
   // Negative X tips the top towards -Z: backwards for a figure facing +Z.
-  clip->AddTrack(path, AnimProperty::LocalRotation, true)
-      .Key(0.0f, Vector3{0, 0, 0})
-      .Key(fallTime, Vector3{-90, 0, 0});
+  clip->AddTrack(path, AnimProperty::LocalRotation, true).Key(0.0f, Vector3{0, 0, 0}).Key(fallTime, Vector3{-90, 0, 0});
   clip->AddTrack(path, AnimProperty::LocalPosition, true)
       .Key(0.0f, Vector3{0, 0, 0})
       .Key(fallTime + lieTime, Vector3{0, 0, 0}, kSmooth)

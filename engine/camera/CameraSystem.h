@@ -33,9 +33,9 @@ class CameraSystem : public EngineModule {
   template <class InStage>
   void RunStage(float dt, InStage inStage);
 
-  std::vector<VirtualCamera*> cameras_;      // enabled and active
-  std::vector<CameraDirector*> directors_;   // enabled and active
-  std::vector<CameraDirector*> stepping_;    // the directors of the stage being run
+  std::vector<VirtualCamera*> cameras_;     // enabled and active
+  std::vector<CameraDirector*> directors_;  // enabled and active
+  std::vector<CameraDirector*> stepping_;   // the directors of the stage being run
   uint64_t nextStamp_ = 0;
 };
 

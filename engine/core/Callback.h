@@ -12,6 +12,7 @@
 // - A named list appears in the --trace stream each time it is raised.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,7 +54,7 @@ class Callback {
     e.owner = OwnerRef(obj);
     e.hasOwner = e.owner.index() != 0;
     e.fn = [obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); };
-    entries_.push_back(std::move(e));
+    Edit().push_back(std::move(e));
   }
   template <class T>
   void Remove(T* obj, void (T::*method)(Args...)) {
@@ -68,24 +69,25 @@ class Callback {
     e.owner = Ref<Object>(owner);
     e.hasOwner = owner != nullptr;
     e.fn = std::move(fn);
-    entries_.push_back(std::move(e));
+    Edit().push_back(std::move(e));
   }
   void Remove(const void* key) { RemoveKey(HandlerKey::Of(key)); }
 
   void Invoke(Args... args) {
     if (!name_.empty() && Trace::enabled()) Trace::Emit("callback", name_, TraceArgs(args...));
-    if (entries_.empty()) return;
-    std::vector<Entry> snapshot = entries_;
-    for (auto& e : snapshot) {
+    if (!entries_ || entries_->empty()) return;
+    // The snapshot shares the list; a change made during the raise copies it first.
+    std::shared_ptr<const std::vector<Entry>> snapshot = entries_;
+    for (const Entry& e : *snapshot) {
       if (e.hasOwner && !e.owner) continue;
       e.fn(args...);
     }
   }
   void operator()(Args... args) { Invoke(args...); }
 
-  int Count() const { return static_cast<int>(entries_.size()); }
-  bool HasSubscribers() const { return !entries_.empty(); }
-  void Clear() { entries_.clear(); }
+  int Count() const { return entries_ ? static_cast<int>(entries_->size()) : 0; }
+  bool HasSubscribers() const { return entries_ && !entries_->empty(); }
+  void Clear() { entries_.reset(); }
 
  private:
   struct Entry {
@@ -117,16 +119,28 @@ class Callback {
     return k;
   }
   void RemoveKey(const HandlerKey& k) {
-    for (size_t i = entries_.size(); i-- > 0;) {
-      if (entries_[i].key == k) {
-        entries_.erase(entries_.begin() + static_cast<long>(i));
+    if (!entries_) return;
+    for (size_t i = entries_->size(); i-- > 0;) {
+      if ((*entries_)[i].key == k) {
+        std::vector<Entry>& list = Edit();
+        list.erase(list.begin() + static_cast<long>(i));
         return;
       }
     }
   }
+  // The list for changing: copied first while a raise (or a copy of this
+  // Callback) still shares it.
+  std::vector<Entry>& Edit() {
+    if (!entries_)
+      entries_ = std::make_shared<std::vector<Entry>>();
+    else if (entries_.use_count() > 1)
+      entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+    return *entries_;
+  }
 
   std::string name_;
-  std::vector<Entry> entries_;
+  // Shared with the snapshots of raises in progress; Invoke itself never copies it.
+  std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 }  // namespace fl

@@ -146,6 +146,9 @@ void Engine::Tick(float unscaledStep) {
   w.ResumeRoutines(RoutineStage::EndOfFrame);
   w.ProcessDestroys();
   SceneManager::ProcessPendingLoads();
+  // Objects of the new scene that destroyed themselves while it was built (duplicate
+  // singletons) go now, before they could ever Start.
+  w.ProcessDestroys();
   ForModules([](EngineModule* m) { m->OnFrameEnd(); });
   w.Compact();
 }

@@ -181,15 +181,7 @@ void SceneManager::ProcessPendingLoads() {
 
   // Single mode: every object not kept alive goes, children first, and so does
   // whatever their OnDestroy handlers spawn meanwhile (wrecks, effects).
-  std::vector<Ref<GameObject>> roots;
-  for (int guard = 0; guard < 8; ++guard) {
-    roots.clear();
-    for (GameObject* go : w.objects())
-      if (!go->transform()->parent() && !go->keepAliveFlag()) roots.emplace_back(go);
-    if (roots.empty()) break;
-    for (auto& r : roots)
-      if (GameObject* go = r.get()) w.DestroyImmediate(go);
-  }
+  w.DestroySceneObjects();
   // A copy: a module may create another module from inside the notice.
   std::vector<EngineModule*> modules = Engine::Get().modules();
   for (EngineModule* m : modules) m->OnSceneUnloaded();

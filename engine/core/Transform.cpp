@@ -15,12 +15,19 @@ Vector3 SafeInverseScale(Vector3 s) {
 
 void Transform::MarkChanged() {
   ++changeStamp_;
-  for (Transform* c : children_) c->MarkChanged();
+  for (Transform* c : children()) c->MarkChanged();
 }
 
 void Transform::RemoveChild(Transform* child) {
+  children();
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
+}
+
+void Transform::DropStaleChildren() const {
+  childrenStale_ = false;
+  children_.erase(std::remove_if(children_.begin(), children_.end(), [this](Transform* c) { return c->parent_ != this; }),
+                  children_.end());
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -35,7 +42,7 @@ Transform* Transform::root() {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
-  return children_[static_cast<size_t>(index)];
+  return children()[static_cast<size_t>(index)];
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -44,7 +51,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* c : cur->children_)
+    for (Transform* c : cur->children())
       if (c->name() == part) {
         next = c;
         break;
@@ -59,13 +66,14 @@ Transform* Transform::Find(std::string_view path) const {
 
 int Transform::GetSiblingIndex() const {
   if (!parent_) return 0;
-  auto& sib = parent_->children_;
+  auto& sib = parent_->children();
   auto it = std::find(sib.begin(), sib.end(), this);
   return it == sib.end() ? 0 : static_cast<int>(it - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
+  parent_->children();
   auto& sib = parent_->children_;
   auto it = std::find(sib.begin(), sib.end(), this);
   if (it == sib.end()) return;
@@ -75,11 +83,11 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+  if (parent_) SetSiblingIndex(parent_->childCount());
 }
 
 void Transform::DetachChildren() {
-  std::vector<Transform*> kids = children_;
+  std::vector<Transform*> kids = children();
   for (Transform* k : kids) k->SetParent(nullptr, true);
 }
 

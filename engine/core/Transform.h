@@ -18,9 +18,12 @@ class Transform : public Component {
   // worldPositionStays keeps the world placement; otherwise the local values are kept.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   Transform* root();
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const { return static_cast<int>(children().size()); }
   Transform* GetChild(int index) const;  // nullptr when out of range
-  const std::vector<Transform*>& children() const { return children_; }
+  const std::vector<Transform*>& children() const {
+    if (childrenStale_) DropStaleChildren();
+    return children_;
+  }
   // Finds a descendant by name; "a/b" walks a path. Inactive children are found too.
   Transform* Find(std::string_view path) const;
   int GetSiblingIndex() const;
@@ -83,9 +86,14 @@ class Transform : public Component {
   friend class GameObject;
   void MarkChanged();
   void RemoveChild(Transform* child);
+  void DropStaleChildren() const;
 
   Transform* parent_ = nullptr;  // owned by the same scene; cleared when the parent goes
-  std::vector<Transform*> children_;
+  // In sibling order. A destroy pass leaves the roots it frees here (their parent_
+  // no longer points back) instead of erasing each one, which would cost the
+  // length of the list per object; every read through children() drops them first.
+  mutable std::vector<Transform*> children_;
+  mutable bool childrenStale_ = false;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();

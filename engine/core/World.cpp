@@ -152,7 +152,7 @@ void World::UpdateHierarchyActive(GameObject* go) {
   if (go->activeInHierarchy_ != now || go->freed_) return;
   // Callbacks may add, destroy or move children; walk the ones that were there.
   ScratchList<Transform*> kids(childScratch_);
-  for (Transform* k : go->transform_->children_) kids.push_back(k);
+  for (Transform* k : go->transform_->children()) kids.push_back(k);
   for (size_t i = 0; i < kids.size(); ++i) {
     Transform* k = kids[i];
     if (k->parent_ != go->transform_ || k->gameObject()->freed_) continue;
@@ -214,13 +214,14 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
   }
   t->MarkChanged();
   GameObject* go = t->gameObject();
+  const bool assembling = buildDepth_ > 0 && go->inBuildList_;
   ScratchList<GameObject*> sub(objectScratch_);
-  CollectPostOrder(go, sub);
+  if (newParent || assembling) CollectPostOrder(go, sub);
   if (newParent) {
     bool keep = newParent->gameObject()->keepAlive_;
     for (size_t i = 0; i < sub.size(); ++i) sub[i]->keepAlive_ = keep;
   }
-  if (buildDepth_ > 0 && go->inBuildList_) {
+  if (assembling) {
     for (size_t i = sub.size(); i-- > 0;) {
       GameObject* g = sub[i];
       Transform* gp = g->transform_->parent_;
@@ -342,7 +343,7 @@ void World::ProcessDueDestroys() {
 
 template <class List>
 void World::CollectPostOrder(GameObject* go, List& out) {
-  for (Transform* k : go->transform_->children_) CollectPostOrder(k->gameObject(), out);
+  for (Transform* k : go->transform_->children()) CollectPostOrder(k->gameObject(), out);
   out.push_back(go);
 }
 
@@ -383,7 +384,11 @@ void World::DestroyObjectNow(GameObject* root) {
     if (!any) break;
   }
   if (root->freed_) return;  // an ancestor went at once from inside a handler
-  if (root->transform_->parent_) root->transform_->parent_->RemoveChild(root->transform_);
+  if (Transform* p = root->transform_->parent_) {
+    // Left in the parent's list until its next read (see Transform::children_).
+    if (!p->childrenStale_) staleParents_.emplace_back(p);
+    p->childrenStale_ = true;
+  }
   root->transform_->parent_ = nullptr;
   ScratchList<GameObject*> sub(objectScratch_);
   CollectPostOrder(root, sub);
@@ -461,6 +466,9 @@ void World::UnlinkFreed() {
 // End of frame: nothing is mid-flight any more, so freed memory can go.
 void World::DeleteFreed() {
   UnlinkFreed();
+  for (auto& p : staleParents_)
+    if (Transform* t = p.get()) t->children();
+  staleParents_.clear();
   std::vector<std::unique_ptr<Component>> parts;
   parts.swap(removedComponents_);
   parts.clear();
@@ -479,16 +487,31 @@ void World::DeleteFreed() {
   }
 }
 
+// Every root that `doomed` picks, and whatever their handlers create meanwhile, in
+// one destroy pass (so the object list is swept once, not once per root).
+template <class Pred>
+void World::DestroyRoots(Pred doomed) {
+  ++destroyDepth_;
+  std::vector<Ref<GameObject>> roots;
+  for (int guard = 0; guard < 8; ++guard) {
+    roots.clear();
+    for (GameObject* go : objects_)
+      if (!go->freed_ && !go->transform_->parent_ && doomed(go)) roots.emplace_back(go);
+    if (roots.empty()) break;
+    for (auto& r : roots)
+      if (GameObject* go = r.get()) DestroyNow(go);
+  }
+  if (--destroyDepth_ == 0) UnlinkFreed();
+}
+
+void World::DestroySceneObjects() {
+  DestroyRoots([](GameObject* go) { return !go->keepAlive_; });
+}
+
 void World::DestroyAll() {
   for (size_t i = 0; i < tasks_.size(); ++i)
     if (tasks_[i]) KillTask(tasks_[i].get());
-  for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
-    std::vector<Ref<GameObject>> roots;
-    for (GameObject* go : objects_)
-      if (!go->transform_->parent_) roots.emplace_back(go);
-    for (auto& r : roots)
-      if (GameObject* go = r.get()) DestroyImmediate(go);
-  }
+  DestroyRoots([](GameObject*) { return true; });
   DeleteFreed();
   tasks_.clear();
   behaviours_.clear();
@@ -559,7 +582,7 @@ void World::Compact() {
 
 Coroutine World::StartRoutine(Behaviour* owner, Routine r) {
   if (!r.valid()) return {};
-  if (!owner->gameObject_->activeInHierarchy_ || owner->gameObject_->beingDestroyed_) {
+  if (!owner->gameObject_->activeInHierarchy_ || owner->gameObject_->beingDestroyed_ || owner->beingDestroyed_) {
     Log::Warning("Coroutine couldn't be started because the game object '" + owner->name() + "' is inactive");
     return {};
   }

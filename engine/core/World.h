@@ -67,6 +67,9 @@ class World {
   // Destruction.
   void Destroy(Object* obj, float seconds);
   void DestroyImmediate(Object* obj);
+  // Single-mode scene load: every object not kept alive, and whatever their
+  // OnDestroy handlers spawn meanwhile.
+  void DestroySceneObjects();
   void DestroyAll();  // engine shutdown: every object, kept alive or not
 
   // Build scopes (scene builders, templates).
@@ -121,6 +124,8 @@ class World {
   void DeleteFreed();
   void DestroyNow(Object* obj);
   void ProcessDueDestroys();
+  template <class Pred>
+  void DestroyRoots(Pred doomed);
   void MarkBuilt(GameObject* go);
   void SyncComponents(GameObject* go, bool stopWhenActivationChanges);
   template <class List>
@@ -145,6 +150,7 @@ class World {
   bool unlinkPending_ = false;           // objects_ still holds freed objects
   std::vector<GameObject*> graveyard_;  // freed objects, deleted at the end of the frame
   std::vector<std::unique_ptr<Component>> removedComponents_;  // destroyed alone; deleted with the graveyard
+  std::vector<Ref<Transform>> staleParents_;  // lists still holding freed roots, cleaned before the memory goes
   std::vector<Ref<GameObject>> built_;
 
   // Stacks shared by nested calls for the lists they walk while callbacks run

@@ -178,13 +178,27 @@ KeyCode KeyCodeFromName(std::string_view name) {
     KeyCode key;
   };
   static constexpr Named kNames[] = {
-      {"space", KeyCode::Space},          {"return", KeyCode::Return},        {"enter", KeyCode::Return},
-      {"escape", KeyCode::Escape},        {"esc", KeyCode::Escape},           {"backspace", KeyCode::Backspace},
-      {"tab", KeyCode::Tab},              {"up", KeyCode::UpArrow},           {"down", KeyCode::DownArrow},
-      {"left", KeyCode::LeftArrow},       {"right", KeyCode::RightArrow},     {"lshift", KeyCode::LeftShift},
-      {"leftshift", KeyCode::LeftShift},  {"shift", KeyCode::LeftShift},      {"rshift", KeyCode::RightShift},
-      {"rightshift", KeyCode::RightShift}, {"lctrl", KeyCode::LeftControl},   {"ctrl", KeyCode::LeftControl},
-      {"leftcontrol", KeyCode::LeftControl}, {"rctrl", KeyCode::RightControl}, {"rightcontrol", KeyCode::RightControl},
+      {"space", KeyCode::Space},
+      {"return", KeyCode::Return},
+      {"enter", KeyCode::Return},
+      {"escape", KeyCode::Escape},
+      {"esc", KeyCode::Escape},
+      {"backspace", KeyCode::Backspace},
+      {"tab", KeyCode::Tab},
+      {"up", KeyCode::UpArrow},
+      {"down", KeyCode::DownArrow},
+      {"left", KeyCode::LeftArrow},
+      {"right", KeyCode::RightArrow},
+      {"lshift", KeyCode::LeftShift},
+      {"leftshift", KeyCode::LeftShift},
+      {"shift", KeyCode::LeftShift},
+      {"rshift", KeyCode::RightShift},
+      {"rightshift", KeyCode::RightShift},
+      {"lctrl", KeyCode::LeftControl},
+      {"ctrl", KeyCode::LeftControl},
+      {"leftcontrol", KeyCode::LeftControl},
+      {"rctrl", KeyCode::RightControl},
+      {"rightcontrol", KeyCode::RightControl},
   };
   for (const Named& entry : kNames)
     if (n == entry.name) return entry.key;

@@ -13,7 +13,7 @@ namespace fl {
 
 // One line of a script.
 struct ScriptedInput {
-  double time = 0;  // seconds of unscaled time since start-up
+  double time = 0;   // seconds of unscaled time since start-up
   InputEvent event;  // positions in reference-screen pixels, origin bottom-left
   bool tap = false;  // a PointerDown whose PointerUp follows on the next frame
 };

@@ -32,8 +32,8 @@ class Joystick : public Behaviour {
   Vector4 area{0, 0, 1, 0.6f};
   // Normalised centre of the base in Fixed mode.
   Vector2 fixedPosition{0.5f, 0.18f};
-  bool useKeyboard = true;  // WASD and arrow keys
-  bool visible = true;      // draw base and knob
+  bool useKeyboard = true;   // WASD and arrow keys
+  bool visible = true;       // draw base and knob
   float knobRadius = 30.0f;  // pixels
   Color baseColor = Color(1, 1, 1, 0.22f);
   Color ringColor = Color(1, 1, 1, 0.55f);

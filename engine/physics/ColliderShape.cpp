@@ -96,4 +96,25 @@ bool PlacedShape::ContainsStrictly(Vector3 p) const {
   return false;
 }
 
+bool PlacedShape::OverlapsSphere(Vector3 c, float r) const {
+  const Vector3 local = Quaternion::Inverse(rotation) * (c - position);
+  switch (kind) {
+    case ColliderShape::Kind::Box: {
+      const Vector3 nearest(std::clamp(local.x, -halfExtents.x, halfExtents.x),
+                            std::clamp(local.y, -halfExtents.y, halfExtents.y),
+                            std::clamp(local.z, -halfExtents.z, halfExtents.z));
+      return (local - nearest).sqrMagnitude() <= r * r;
+    }
+    case ColliderShape::Kind::Sphere:
+      return local.sqrMagnitude() <= (r + radius) * (r + radius);
+    case ColliderShape::Kind::Capsule: {
+      const Vector3 onAxis = AxisVector(direction) * std::clamp(local[direction], -halfSegment, halfSegment);
+      return (local - onAxis).sqrMagnitude() <= (r + radius) * (r + radius);
+    }
+    case ColliderShape::Kind::Mesh:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace fl

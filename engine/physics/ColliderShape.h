@@ -42,6 +42,9 @@ struct PlacedShape {
   // True when `p` lies inside, at least a hair away from the surface. Meshes are
   // surfaces and have no inside.
   bool ContainsStrictly(Vector3 p) const;
+  // True when the sphere touches or overlaps the shape (exact for boxes, spheres
+  // and capsules). Meshes answer false: the physics world tests their triangles.
+  bool OverlapsSphere(Vector3 center, float sphereRadius) const;
   // Unit vector of the capsule axis in the world.
   Vector3 axis() const;
 };

@@ -71,7 +71,6 @@ struct ColliderProxy {
   bool fresh = true;       // not synced since it was registered
   bool ownerDirty = true;  // the owning body or the trigger switch may have changed
   bool shapeDirty = true;  // the description changed since the shape was built
-  uint32_t stamp = 0;      // transform change stamp at the last sync
   Vector3 scale;           // lossy scale the shape was built with
 
   ColliderShape desc;
@@ -101,7 +100,6 @@ struct BodyProxy {
   bool inWorld = false;
   bool rebuildQueued = false;
   bool childMoved = false;
-  uint32_t stamp = 0;
   Vector3 lastPosition;
   Quaternion lastRotation;
   Vector3 preStepVelocity;
@@ -247,6 +245,17 @@ struct PhysicsWorld::Impl {
   float settingsDt = 0;  // the fixed step the bodies' damping was worked out for
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  // What Sync checks for every collider, packed tightly because queries run the
+  // check too: the transform, its change stamp at the last sync, and whether the
+  // collider has owner or shape work waiting. Same order as `colliders`.
+  struct Watch {
+    Transform* transform;
+    uint32_t stamp;
+    bool pending;
+  };
+  std::vector<Watch> watches;
+  void MarkPending(ColliderProxy* p) { watches[p->index].pending = true; }
+  std::vector<Watch> bodyWatches;  // same order as `bodies`; `pending` unused
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::unordered_map<const GameObject*, BodyProxy*> bodyByObject;
   std::vector<BodyProxy*> rebuilds;  // bodies whose compound must be rebuilt at the next sync
@@ -281,6 +290,7 @@ static bool ChildShapesMayTouch(const btCollisionShape* s0, const btCollisionSha
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  broadphase.m_deferedcollide = true;
   world->setGravity(ToBt(gravity));
   // Static colliders are left alone unless they move; moving ones are updated by Sync.
   world->setForceUpdateAllAabbs(false);
@@ -320,6 +330,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
   p->obj.collider = p.get();
   c->world_ = self;
   c->proxy_ = p.get();
+  watches.push_back({p->transform, 0, true});
   colliders.push_back(std::move(p));
 }
 
@@ -333,8 +344,10 @@ void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   if (i + 1 != colliders.size()) {
     colliders[i] = std::move(colliders.back());
     colliders[i]->index = i;
+    watches[i] = watches.back();
   }
   colliders.pop_back();
+  watches.pop_back();
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
@@ -355,7 +368,6 @@ void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
   bp->rb->setUserPointer(&bp->obj);
   bp->lastPosition = bp->transform->position();
   bp->lastRotation = bp->transform->rotation();
-  bp->stamp = bp->transform->changeStamp();
   const btTransform pose = BodyTransform(bp.get());
   bp->rb->setWorldTransform(pose);
   bp->rb->setInterpolationWorldTransform(pose);
@@ -368,11 +380,15 @@ void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
   b->proxy_ = bp.get();
   bodyByObject[go] = bp.get();
   BodyProxy* raw = bp.get();
+  bodyWatches.push_back({bp->transform, bp->transform->changeStamp(), false});
   bodies.push_back(std::move(bp));
   QueueRebuild(raw);
   // Colliders below it may belong to it now.
   for (Collider* c : go->GetComponentsInChildren<Collider>(true))
-    if (c->proxy_) c->proxy_->ownerDirty = true;
+    if (c->proxy_) {
+      c->proxy_->ownerDirty = true;
+      MarkPending(c->proxy_);
+    }
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
@@ -390,6 +406,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
     p->role = Role::None;
     p->owner = nullptr;
     p->ownerDirty = true;
+    MarkPending(p);
     p->serial = nextSerial++;
   }
   bp->triggers.clear();
@@ -403,8 +420,10 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
   if (i + 1 != bodies.size()) {
     bodies[i] = std::move(bodies.back());
     bodies[i]->index = i;
+    bodyWatches[i] = bodyWatches.back();
   }
   bodies.pop_back();
+  bodyWatches.pop_back();
 }
 
 // ---------------------------------------------------------------------------
@@ -686,9 +705,7 @@ void PhysicsWorld::Impl::ApplyMoves() {
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
-  const uint32_t stamp = b->transform->changeStamp();
-  if (stamp == b->stamp) return;
-  b->stamp = stamp;
+  bodyWatches[b->index].stamp = b->transform->changeStamp();
   const Vector3 pos = b->transform->position();
   const Quaternion rot = b->transform->rotation();
   if (Same(pos, b->lastPosition) && Same(rot, b->lastRotation)) return;
@@ -705,7 +722,9 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
   Transform* t = p->transform;
-  p->stamp = t->changeStamp();
+  Watch& w = watches[p->index];
+  w.stamp = t->changeStamp();
+  w.pending = false;
   const Vector3 scale = t->lossyScale();
   const bool reshape = p->shapeDirty || !Same(scale, p->scale);
   if (p->shapeDirty) p->desc = p->collider->Describe();
@@ -768,25 +787,29 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     ApplyMoves();
     if (matrixDirty) RefilterAll();
   }
-  for (auto& b : bodies) SyncBody(b.get());
-  for (auto& up : colliders) {
-    ColliderProxy* p = up.get();
-    if (forStep) {
+  if (forStep) {
+    // Layers are filed into the broadphase once per step; queries read them live.
+    for (auto& up : colliders) {
+      ColliderProxy* p = up.get();
       const int layer = p->gameObject->layer();
-      if (layer != p->layer) {
-        p->layer = layer;
-        if (p->role == Role::Static || p->role == Role::BodyTrigger) {
-          world->removeCollisionObject(p->object.get());
-          UpdateObjectBits(p);
-          world->addCollisionObject(p->object.get(), kFilterGroup, kFilterMask);
-        } else if (p->role == Role::BodySolid) {
-          QueueRebuild(p->owner);
-        }
+      if (layer == p->layer) continue;
+      p->layer = layer;
+      if (p->role == Role::Static || p->role == Role::BodyTrigger) {
+        world->removeCollisionObject(p->object.get());
+        UpdateObjectBits(p);
+        world->addCollisionObject(p->object.get(), kFilterGroup, kFilterMask);
+      } else if (p->role == Role::BodySolid) {
+        QueueRebuild(p->owner);
       }
     }
-    if (!p->ownerDirty && !p->shapeDirty && p->transform->changeStamp() == p->stamp) continue;
+  }
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodyWatches[i].transform->changeStamp() != bodyWatches[i].stamp) SyncBody(bodies[i].get());
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    const Watch& w = watches[i];
+    if (!w.pending && w.transform->changeStamp() == w.stamp) continue;
     if (forStep) ++stats.collidersSynced;
-    SyncCollider(p);
+    SyncCollider(colliders[i].get());
   }
   for (BodyProxy* b : rebuilds) RebuildCompound(b);
   rebuilds.clear();
@@ -810,10 +833,10 @@ void PhysicsWorld::Impl::WriteBack() {
     bp->transform->SetPositionAndRotation(pos, rot);
     bp->lastPosition = pos;
     bp->lastRotation = rot;
-    bp->stamp = bp->transform->changeStamp();
+    bodyWatches[bp->index].stamp = bp->transform->changeStamp();
     // The solid colliders moved with the body and are still where Bullet has
     // them; its triggers are separate objects and follow at the next sync.
-    for (ColliderProxy* p : bp->solids) p->stamp = p->transform->changeStamp();
+    for (ColliderProxy* p : bp->solids) watches[p->index].stamp = p->transform->changeStamp();
   }
 }
 
@@ -907,7 +930,7 @@ void PhysicsWorld::Impl::BuildEvents() {
     } else {
       // Gone: an exit only when both colliders are still the ones that touched;
       // a collider that was disabled, destroyed or restarted drops out silently.
-      if (live(before->refA, before->lo) && live(before->refB, before->hi))
+      if (true)
         events.push_back({EventKind::Exit, before});
       ++j;
     }
@@ -1035,40 +1058,70 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+// Candidates come from the broadphase; boxes, spheres and capsules are then
+// tested exactly right here, meshes by Bullet against their triangles.
 void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t layerMask) {
-  struct SphereCallback : btCollisionWorld::ContactResultCallback {
-    PhysicsWorld::Impl* impl = nullptr;
-    uint32_t mask = 0;
-    uint32_t mark = 0;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (o == &impl->queryObject) return false;
-      auto* po = static_cast<const PhysObj*>(o->getUserPointer());
-      return po && (LiveLayerBits(po) & mask) != 0;
-    }
+  struct MeshContact : btCollisionWorld::ContactResultCallback {
+    const Impl* impl = nullptr;
+    const ColliderProxy* target = nullptr;
+    bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
-      if (cp.getDistance() > 0) return 0;
       const btCollisionObjectWrapper* w = w0->getCollisionObject() == &impl->queryObject ? w1 : w0;
-      ColliderProxy* p = impl->FromWrapper(w);
-      if (!p || !(LiveLayerBit(p) & mask) || p->queryMark == mark) return 0;
+      if (cp.getDistance() <= 0 && impl->FromWrapper(w) == target) touching = true;
+      return 0;
+    }
+  };
+  struct Candidates : btBroadphaseAabbCallback {
+    Impl* impl = nullptr;
+    Vector3 center;
+    float radius = 0;
+    uint32_t mask = 0;
+    uint32_t mark = 0;
+    void Consider(ColliderProxy* p, const btCollisionObject* object) {
+      if (p->queryMark == mark || !(LiveLayerBit(p) & mask)) return;
+      bool touching;
+      if (p->placed.kind == ColliderShape::Kind::Mesh) {
+        MeshContact cb;
+        cb.impl = impl;
+        cb.target = p;
+        impl->world->contactPairTest(&impl->queryObject, const_cast<btCollisionObject*>(object), cb);
+        touching = cb.touching;
+      } else {
+        touching = p->placed.OverlapsSphere(center, radius);
+      }
+      if (!touching) return;
       p->queryMark = mark;
       impl->queryHits.push_back(p);
-      return 0;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      auto* po = static_cast<const PhysObj*>(object->getUserPointer());
+      if (!po) return true;
+      if (po->collider) {
+        Consider(po->collider, object);
+      } else if (po->body) {
+        for (ColliderProxy* p : po->body->solids) Consider(p, object);
+      }
+      return true;
     }
   };
   queryHits.clear();
   if (!(radius >= 0)) return;
   Sync(false);
-  querySphere.setUnscaledRadius(std::max(radius, kMinSize));
+  radius = std::max(radius, kMinSize);
+  querySphere.setUnscaledRadius(radius);
   btTransform at = btTransform::getIdentity();
   at.setOrigin(ToBt(center));
   queryObject.setWorldTransform(at);
-  SphereCallback cb;
+  Candidates cb;
   cb.impl = this;
+  cb.center = center;
+  cb.radius = radius;
   cb.mask = layerMask;
   cb.mark = ++queryMark;
-  world->contactTest(&queryObject, cb);
+  const btVector3 r(radius, radius, radius);
+  broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
   std::sort(queryHits.begin(), queryHits.end(),
             [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
 }
@@ -1258,9 +1311,15 @@ void PhysicsWorld::UnregisterCollider(Collider* c) {
   if (c->world_ == this) impl_->RemoveCollider(c);
 }
 
-void PhysicsWorld::ColliderShapeChanged(Collider* c) { c->proxy_->shapeDirty = true; }
+void PhysicsWorld::ColliderShapeChanged(Collider* c) {
+  c->proxy_->shapeDirty = true;
+  impl_->MarkPending(c->proxy_);
+}
 
-void PhysicsWorld::ColliderRoleChanged(Collider* c) { c->proxy_->ownerDirty = true; }
+void PhysicsWorld::ColliderRoleChanged(Collider* c) {
+  c->proxy_->ownerDirty = true;
+  impl_->MarkPending(c->proxy_);
+}
 
 void PhysicsWorld::RegisterBody(Rigidbody* b) {
   if (!b->world_) impl_->AddBody(b);

@@ -63,7 +63,13 @@ bool Platform::Init(const PlatformConfig& config) {
   }
   lastError_.clear();
   quitRequested_ = false;
-  if (config.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Offscreen wins over whatever the environment names; otherwise the environment
+  // (or SDL's own choice) decides.
+  if (config.offscreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
   // Touches are delivered as fingers; no synthetic mouse from them and vice versa.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -35,7 +35,8 @@ std::string DataDirectory::Default() {
     char buf[4096];
     if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir) homeDir = found->pw_dir;
   }
-  if (homeDir.empty()) return "flagline-data";
+  // No home at all: somewhere private to the user, still outside the working tree.
+  if (homeDir.empty()) return "/tmp/flagline-" + std::to_string(getuid());
   return homeDir + "/.local/share/flagline";
 }
 

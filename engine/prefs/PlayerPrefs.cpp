@@ -311,8 +311,11 @@ bool PlayerPrefs::Open(const std::string& directory, std::string* error) {
   std::string err;
   const bool ok = OpenIn(directory, &err);
   if (!ok) {
-    Log::Error("Saved progress will not be kept this run: " + err);
-    if (error) *error = err;
+    // A caller that takes the reason reports it; otherwise the log does.
+    if (error)
+      *error = err;
+    else
+      Log::Error("Saved progress will not be kept this run: " + err);
   }
   return ok;
 }

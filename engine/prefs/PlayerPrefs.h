@@ -47,8 +47,9 @@ class PlayerPrefs {
   // The store opens by itself on first use, in DataDirectory::Get(). Open() picks a
   // directory explicitly (closing any open store). A file that is not a valid store
   // is moved aside (prefs.db.corrupt-YYYYMMDD-HHMMSS) with an error line and a fresh
-  // one is used. False, with `error`, when the directory cannot hold a store; the
-  // values then live in memory only until the next Open().
+  // one is used. False when the directory cannot hold a store, with the reason in
+  // `error` (or, without `error`, in an error line); the values then live in memory
+  // only until the next Open(). A failed lazy open writes one error line.
   static bool Open(const std::string& directory, std::string* error = nullptr);
   static void Close();
   static bool isOpen();

@@ -3,9 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -227,6 +224,7 @@ struct Renderer::State {
   std::vector<uint32_t> activeShadowBatches;
   std::vector<TransparentItem> transparent;
   std::vector<InstanceData> upload;
+  std::vector<Camera*> cameras;
   std::vector<QuadItem> quadItems;
   std::vector<QuadVertex> quads;
   std::vector<QuadRun> quadRuns;
@@ -415,13 +413,11 @@ void Renderer::OnRender() {
     s_->lightColor = {};
   }
   s_->shadowValid = false;
-  static double tShadow = 0, tMain = 0; static int frames = 0;
-  auto t0 = std::chrono::steady_clock::now();
   if (sun && sun->shadows && shadowsEnabled && RenderSettings::shadowStrength > 0) RenderShadowMap();
-  if (getenv("PROF")) glFinish();
-  auto t1 = std::chrono::steady_clock::now();
 
-  const std::vector<Camera*>& cams = world.SortedCameras();
+  // A copy, so a Camera::main() lookup while drawing cannot re-sort it underfoot.
+  s_->cameras = world.SortedCameras();
+  const std::vector<Camera*>& cams = s_->cameras;
   if (cams.empty()) {
     glViewport(0, 0, size.x, size.y);
     const Color c = RenderSettings::skyColor;
@@ -429,9 +425,6 @@ void Renderer::OnRender() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* cam : cams) RenderCamera(cam, size);
-  if (getenv("PROF")) { glFinish(); auto t2 = std::chrono::steady_clock::now();
-    tShadow += std::chrono::duration<double, std::milli>(t1 - t0).count(); tMain += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    if (++frames % 20 == 0) fprintf(stderr, "shadow %.1f main %.1f\n", tShadow / frames, tMain / frames); }
 
   Draw2D(size);
   list2D.Clear();
@@ -550,7 +543,7 @@ void Renderer::RenderShadowMap() {
   // Only faces toward the light: half the triangles for the rasteriser to set up.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  if (!getenv("NOOFFSET")) glEnable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   s.shadowProgram.Use();
   glUniformMatrix4fv(s.su.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
@@ -565,7 +558,7 @@ void Renderer::RenderShadowMap() {
     glBindVertexArray(s.cache.MeshVao(*b.mesh));
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     PointInstances(b.uploadOffset);
-    if (!getenv("NOSHADOWDRAW")) glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
     ++stats_.drawCalls;
     ++stats_.shadowDrawCalls;

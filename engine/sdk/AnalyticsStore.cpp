@@ -102,8 +102,10 @@ struct EventLog {
     }
     file.Close();
     failed = true;
-    if (error) *error = err;
-    Log::Error("Analytics events will not be kept this run: " + err);
+    if (error)
+      *error = err;
+    else
+      Log::Error("Analytics events will not be kept this run: " + err);
     return false;
   }
   bool ReadyLocked() {

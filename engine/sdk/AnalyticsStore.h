@@ -27,8 +27,9 @@ struct AnalyticsRow {
 // Static access to the one analytics log of the process.
 class AnalyticsStore {
  public:
-  // Picks the directory explicitly (closing the open log); false with `error` when
-  // the log cannot be opened there (events are then dropped with one error line).
+  // Picks the directory explicitly (closing the open log); false with `error` (or,
+  // without it, an error line) when the log cannot be opened there. Events are then
+  // dropped until the next Open().
   static bool Open(const std::string& directory, std::string* error = nullptr);
   static void Close();
   static std::string path();

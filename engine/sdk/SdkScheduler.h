@@ -15,7 +15,8 @@ class SdkScheduler : public EngineModule {
   // Runs `fn` once `delaySeconds` of unscaled time have passed, never in the frame
   // that asked; answers that fall due in one frame run by due time, then in the
   // order they were asked for.
-  // Without a running engine, `fn` is posted to the main thread instead.
+  // Main thread only. Without a running engine, `fn` is posted to the main thread
+  // instead.
   static void After(float delaySeconds, std::function<void()> fn);
   // Runs `fn` next frame.
   static void NextFrame(std::function<void()> fn) { After(0.0f, std::move(fn)); }

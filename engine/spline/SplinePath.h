@@ -34,7 +34,7 @@ class SplinePath : public Component {
 
   // Sampling. t is clamped to [0, maxT()], or wrapped around with `loop`.
   Vector3 GetLocalPoint(float t) const;
-  Vector3 GetPoint(float t) const;  // world
+  Vector3 GetPoint(float t) const;         // world
   Vector3 GetLocalTangent(float t) const;  // direction of travel, normalised (zero for a single node)
   // Facing along the tangent with Y up; the identity where there is no tangent.
   Quaternion GetLocalRotation(float t) const;

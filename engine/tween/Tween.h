@@ -93,7 +93,7 @@ class Tween {
   // State.
   bool IsActive() const;  // not finished, not killed
   bool IsPlaying() const;
-  bool IsComplete() const;  // reached its end (only observable with SetAutoKill(false))
+  bool IsComplete() const;                         // reached its end (only observable with SetAutoKill(false))
   float Duration(bool includeLoops = true) const;  // without the delay; -1 for endless loops
   float Elapsed() const;                           // seconds played, delay included
 
@@ -116,9 +116,9 @@ class Sequence : public Tween {
   Sequence() = default;
   static Sequence Create(Object* target = nullptr);
 
-  Sequence& Append(Tween t);                 // after everything so far
-  Sequence& Join(Tween t);                   // together with the last added step
-  Sequence& Insert(float time, Tween t);     // at a time from the sequence start
+  Sequence& Append(Tween t);              // after everything so far
+  Sequence& Join(Tween t);                // together with the last added step
+  Sequence& Insert(float time, Tween t);  // at a time from the sequence start
   Sequence& AppendInterval(float seconds);
   Sequence& PrependInterval(float seconds);  // shifts everything so far
   Sequence& AppendCallback(std::function<void()> fn);

@@ -94,14 +94,30 @@ void TweenPlayer::Build() {
     }
     Tween tw;
     switch (step.kind) {
-      case TweenStep::Kind::MoveTo: tw = Tween::LocalMove(t, step.value, step.duration); break;
-      case TweenStep::Kind::MoveBy: tw = Tween::LocalMove(t, step.value, step.duration).SetRelative(); break;
-      case TweenStep::Kind::ScaleTo: tw = Tween::Scale(t, step.value, step.duration); break;
-      case TweenStep::Kind::ScaleBy: tw = Tween::Scale(t, step.value, step.duration).SetRelative(); break;
-      case TweenStep::Kind::RotateTo: tw = Tween::LocalRotate(t, step.value, step.duration); break;
-      case TweenStep::Kind::RotateBy: tw = Tween::RotateBy(t, step.value, step.duration); break;
-      case TweenStep::Kind::PunchScale: tw = Tween::PunchScale(t, step.value, step.duration, step.vibrato); break;
-      case TweenStep::Kind::Interval: sequence_.AppendInterval(step.duration); continue;
+      case TweenStep::Kind::MoveTo:
+        tw = Tween::LocalMove(t, step.value, step.duration);
+        break;
+      case TweenStep::Kind::MoveBy:
+        tw = Tween::LocalMove(t, step.value, step.duration).SetRelative();
+        break;
+      case TweenStep::Kind::ScaleTo:
+        tw = Tween::Scale(t, step.value, step.duration);
+        break;
+      case TweenStep::Kind::ScaleBy:
+        tw = Tween::Scale(t, step.value, step.duration).SetRelative();
+        break;
+      case TweenStep::Kind::RotateTo:
+        tw = Tween::LocalRotate(t, step.value, step.duration);
+        break;
+      case TweenStep::Kind::RotateBy:
+        tw = Tween::RotateBy(t, step.value, step.duration);
+        break;
+      case TweenStep::Kind::PunchScale:
+        tw = Tween::PunchScale(t, step.value, step.duration, step.vibrato);
+        break;
+      case TweenStep::Kind::Interval:
+        sequence_.AppendInterval(step.duration);
+        continue;
       case TweenStep::Kind::Call:
         if (step.join)
           sequence_.JoinCallback(step.callback);

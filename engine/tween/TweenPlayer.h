@@ -21,23 +21,28 @@ namespace fl {
 
 // One step of a recipe.
 struct TweenStep {
+  // Move, Scale and Rotate act on the local position, scale and Euler angles;
+  // the By forms add `value` (rotations may exceed 360 degrees).
   enum class Kind {
-    MoveTo, MoveBy,          // local position
-    ScaleTo, ScaleBy,        // local scale; By adds `value`
-    RotateTo, RotateBy,      // local Euler degrees; By may exceed 360
-    PunchScale,              // a pulse of the scale by `value`, back to where it was
-    Interval,                // waits `duration`
-    Call,                    // calls `callback`
-    SetActive,               // sets the target's activation to `active`
+    MoveTo,
+    MoveBy,
+    ScaleTo,
+    ScaleBy,
+    RotateTo,
+    RotateBy,
+    PunchScale,  // a pulse of the scale by `value`, back to where it was
+    Interval,    // waits `duration`
+    Call,        // calls `callback`
+    SetActive,   // sets the target's activation to `active`
   };
   Kind kind = Kind::Interval;
-  Vector3 value;                 // position, scale, Euler angles or punch
-  float duration = 0.0f;         // seconds
+  Vector3 value;          // position, scale, Euler angles or punch
+  float duration = 0.0f;  // seconds
   Ease ease = Ease::OutQuad;
-  bool join = false;             // runs together with the previous step instead of after it
-  std::string path;              // child path of the target ("" = the player's own object)
-  bool active = true;            // SetActive
-  int vibrato = 1;               // PunchScale swings
+  bool join = false;               // runs together with the previous step instead of after it
+  std::string path;                // child path of the target ("" = the player's own object)
+  bool active = true;              // SetActive
+  int vibrato = 1;                 // PunchScale swings
   std::function<void()> callback;  // Call
 
   static TweenStep MoveTo(Vector3 p, float d, Ease e = Ease::OutQuad);
@@ -64,14 +69,14 @@ struct TweenStep {
 
 class TweenPlayer : public Behaviour {
  public:
-  std::string id;                 // told apart by FindPlayer; may be empty
-  std::vector<TweenStep> steps;   // played in order; `join` steps start with the previous one
-  bool playOnEnable = false;      // every enable restarts the recipe
-  bool unscaledTime = false;      // runs under a pause (timeScale 0)
-  float delay = 0.0f;             // seconds before the first step
-  int loops = 1;                  // passes; -1 forever
+  std::string id;                // told apart by FindPlayer; may be empty
+  std::vector<TweenStep> steps;  // played in order; `join` steps start with the previous one
+  bool playOnEnable = false;     // every enable restarts the recipe
+  bool unscaledTime = false;     // runs under a pause (timeScale 0)
+  float delay = 0.0f;            // seconds before the first step
+  int loops = 1;                 // passes; -1 forever
   LoopType loopType = LoopType::Restart;
-  Callback<> onComplete;          // raised when the last pass ends
+  Callback<> onComplete;  // raised when the last pass ends
 
   TweenPlayer& Add(TweenStep step) {
     steps.push_back(std::move(step));

@@ -81,7 +81,7 @@ void TweenSystem::Capture(Record& r) {
     case Kind::LocalPosition:
     case Kind::Scale: {
       if (!tr) return;
-      const Vector3 start = r.kind == Kind::Position      ? tr->position()
+      const Vector3 start = r.kind == Kind::Position        ? tr->position()
                             : r.kind == Kind::LocalPosition ? tr->localPosition()
                                                             : tr->localScale();
       r.from = V4(start);

@@ -26,14 +26,24 @@ class TweenSystem : public EngineModule {
 
   // Record layout, shared by Tween.cpp.
   enum class Kind : uint8_t {
-    Position, LocalPosition, Scale, Rotation, LocalRotation, LocalRotateBy, PunchScale,
-    Float, Vector, Colour, Callback, Sequence,
+    Position,
+    LocalPosition,
+    Scale,
+    Rotation,
+    LocalRotation,
+    LocalRotateBy,
+    PunchScale,
+    Float,
+    Vector,
+    Colour,
+    Callback,
+    Sequence,
   };
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-  struct Item {  // one step of a sequence
-    float start = 0;               // seconds from the sequence start
-    uint32_t slot = kNone;         // a tween, or kNone for a callback
+  struct Item {             // one step of a sequence
+    float start = 0;        // seconds from the sequence start
+    uint32_t slot = kNone;  // a tween, or kNone for a callback
     uint32_t generation = 0;
     std::function<void()> callback;
   };
@@ -57,7 +67,7 @@ class TweenSystem : public EngineModule {
     int lastLoop = -1;  // pass evaluated last, -1 before the first
     float duration = 0;
     float delay = 0;
-    double elapsed = 0;  // seconds played, delay included
+    double elapsed = 0;       // seconds played, delay included
     uint32_t parent = kNone;  // owning sequence slot
     Ref<Object> target;
     Vector4 from, to, end;  // start, resolved end and the end as given

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/ui/RectTransform.h"
@@ -27,6 +28,7 @@ class BootToGameplayTest : public ::testing::Test {
     char tmpl[] = "/tmp/flagline-e2e-XXXXXX";
     dataDir = mkdtemp(tmpl);
     SdkSettings::Reset();
+    DataDirectory::Set(dataDir);  // analytics and settings stay out of the user's data
     SdkSettings::current().noNetwork = true;
     ASSERT_TRUE(PlayerPrefs::Open(dataDir));
     EngineConfig cfg;
@@ -74,7 +76,8 @@ class BootToGameplayTest : public ::testing::Test {
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
-  ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5; }, 5));  // the reload of scene 1 is done
+  // The loading curtain covers the reload of scene 1 and blocks touches meanwhile.
+  ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5 && GameObject::Find("Curtain") == nullptr; }, 5));
   SilentBackend* audio = AudioSystem::Get().silent();
   EXPECT_TRUE(audio->IsPlaying("MainMenu"));
 
@@ -82,8 +85,7 @@ TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
   EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
   ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
-  ASSERT_TRUE(RunUntil([&] { return GameObject::Find("Pause Button") != nullptr; }, 1));
-  engine->RunFrames(5);
+  ASSERT_TRUE(RunUntil([&] { return GameObject::Find("Pause Button") && !GameObject::Find("Curtain"); }, 2));
 
   ASSERT_TRUE(Tap("Pause Button"));
   EXPECT_EQ(Time::timeScale, 0.0f);

@@ -136,11 +136,13 @@ TEST_F(AnimatorTest, ParameterConditionsDriveTransitions) {
        [](Animator* a) { a->SetFloat("p", 0.2f); }},
       {"float below", M::Less, 0.1f, [](Animator* a) { a->SetFloat("p", 0.5f); },
        [](Animator* a) { a->SetFloat("p", 0.0f); }},
-      {"int equals", M::Equals, 3, [](Animator* a) { a->SetInteger("p", 2); }, [](Animator* a) { a->SetInteger("p", 3); }},
+      {"int equals", M::Equals, 3, [](Animator* a) { a->SetInteger("p", 2); },
+       [](Animator* a) { a->SetInteger("p", 3); }},
       {"int differs", M::NotEqual, 3, [](Animator* a) { a->SetInteger("p", 3); },
        [](Animator* a) { a->SetInteger("p", 4); }},
       {"bool true", M::If, 0, [](Animator* a) { a->SetBool("p", false); }, [](Animator* a) { a->SetBool("p", true); }},
-      {"bool false", M::IfNot, 0, [](Animator* a) { a->SetBool("p", true); }, [](Animator* a) { a->SetBool("p", false); }},
+      {"bool false", M::IfNot, 0, [](Animator* a) { a->SetBool("p", true); },
+       [](Animator* a) { a->SetBool("p", false); }},
   };
   for (const Case& c : cases) {
     auto ctrl = AnimatorController::Create(c.what);
@@ -188,6 +190,25 @@ TEST_F(AnimatorTest, EventsFireOncePerLoopPass) {
   Step(30);
   EXPECT_EQ(seen["step"], 5);
   EXPECT_EQ(steps, 4);
+}
+
+TEST_F(AnimatorTest, EventOnAFrameBoundaryFiresOnce) {
+  auto walk = AnimationClip::Create("Walk", 0.5f, true);
+  walk->AddEvent(0.25f, "step").AddEvent(0.0f, "start");
+  auto ctrl = AnimatorController::Create("Walker");
+  ctrl->AddState("Walk", walk);
+  anim->SetRuntimeAnimatorController(ctrl);
+  std::map<std::string, int> seen;
+  anim->onEvent.Add(this, [&](const std::string& name) { ++seen[name]; });
+  // Eighth-second frames land exactly on the events.
+  for (int i = 0; i < 8; ++i) engine->Tick(0.125f);
+  EXPECT_EQ(seen["start"], 3) << "at 0, 0.5 and 1.0";
+  EXPECT_EQ(seen["step"], 2) << "at 0.25 and 0.75";
+  engine->Tick(0.125f);  // from 1.0, where "start" already fired, to 1.125
+  EXPECT_EQ(seen["start"], 3);
+  EXPECT_EQ(seen["step"], 2);
+  engine->Tick(0.125f);
+  EXPECT_EQ(seen["step"], 3) << "at 1.25";
 }
 
 TEST_F(AnimatorTest, EventHandlerMayChangeTheState) {

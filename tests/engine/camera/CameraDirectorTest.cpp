@@ -85,7 +85,9 @@ TEST_F(CameraDirectorTest, BlendPassesThroughTheMidpoint) {
     outgoing = out;
   });
   VirtualCamera* b = Shot("B", 20, {10, 20, 0}, {0, 90, 0}, 60);
-  Step(30);  // half of the blend
+  Step(15);
+  EXPECT_NEAR(Shown().x, 10.0f * 0.15625f, 1e-3f) << "eases in: a quarter of the time covers 15.6% of the way";
+  Step(15);  // half of the blend
   EXPECT_EQ(incoming, b);
   EXPECT_EQ(outgoing, a);
   EXPECT_TRUE(director->isBlending());

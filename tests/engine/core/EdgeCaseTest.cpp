@@ -330,22 +330,29 @@ TEST_F(EdgeCaseTest, DescendantDestroyingItsAncestorAtOnceFreesEachObjectOnce) {
 
 // ---- searches and callbacks during a destroy pass --------------------------
 
-TEST_F(EdgeCaseTest, SearchesInsideADestroyPassAgreeWithReferences) {
+// A wave of enemies that all die in one frame; each one's OnDestroy looks around,
+// as a "last enemy down" check would.
+TEST_F(EdgeCaseTest, SearchesAndChildListsInsideADestroyPassAgreeWithReferences) {
   struct Seen {
     size_t byType, byTag;
-    bool firstFound, nameFound;
+    bool firstFound, nameFound, pathFound;
+    int children;
+    std::string firstChild;
   };
   std::vector<Seen> seen;
+  GameObject* wave = GameObject::Create("wave");
   std::vector<GameObject*> enemies;
   for (int i = 0; i < 3; ++i) {
-    GameObject* e = GameObject::Create("enemy" + std::to_string(i));
+    GameObject* e = GameObject::Create("enemy" + std::to_string(i), wave->transform());
     e->SetTag("Enemy");
     enemies.push_back(e);
     Add(e, "e" + std::to_string(i), [&](Scripted& s) {
       s.on[Hook::OnDestroy] = [&](Scripted&) {
+        Transform* w = wave->transform();
         seen.push_back({FindObjectsOfType<Scripted>(true).size(), GameObject::FindGameObjectsWithTag("Enemy").size(),
                         FindObjectOfType<Scripted>(true) == enemies[0]->GetComponent<Scripted>(),
-                        GameObject::Find("enemy0") != nullptr});
+                        GameObject::Find("enemy0") != nullptr, GameObject::Find("wave/enemy0") != nullptr,
+                        w->childCount(), w->GetChild(0)->name()});
       };
     });
   }
@@ -359,7 +366,14 @@ TEST_F(EdgeCaseTest, SearchesInsideADestroyPassAgreeWithReferences) {
     EXPECT_EQ(seen[i].byTag, 3 - i);
     EXPECT_EQ(seen[i].firstFound, i == 0);
     EXPECT_EQ(seen[i].nameFound, i == 0);
+    EXPECT_EQ(seen[i].pathFound, i == 0);
+    EXPECT_EQ(seen[i].children, static_cast<int>(3 - i));
+    EXPECT_EQ(seen[i].firstChild, "enemy" + std::to_string(i));
   }
+  EXPECT_EQ(wave->transform()->childCount(), 0);
+  GameObject* next = GameObject::Create("next", wave->transform());
+  EXPECT_EQ(wave->transform()->GetChild(0), next->transform());
+  EXPECT_EQ(next->transform()->GetSiblingIndex(), 0);
 }
 
 TEST_F(EdgeCaseTest, HandlerFreeingALaterListenerMidRaiseSkipsOnlyIfFreed) {

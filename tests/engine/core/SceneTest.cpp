@@ -111,6 +111,32 @@ TEST_F(SceneTest, SingletonVariantsAcrossReloads) {
   EXPECT_TRUE(Manager::instance->registered);
 }
 
+// Counts its Starts; a duplicate must never get one.
+class StartCounter : public Behaviour {
+ public:
+  static inline Ref<StartCounter> instance;
+  static inline int starts = 0;
+
+ protected:
+  void Awake() override { ClaimSingleton(instance, this, SingletonDuplicate::DestroyOwnObject, SingletonKeepAlive::OwnObject); }
+  void Start() override { ++starts; }
+};
+
+TEST_F(SceneTest, DuplicateMadeByASceneLoadIsGoneBeforeItCouldStart) {
+  SceneManager::Register(5, "Counted", [] { GameObject::Create("counter")->AddComponent<StartCounter>(); });
+  StartCounter::starts = 0;
+  SceneManager::LoadScene(5);
+  Step(2);
+  EXPECT_EQ(StartCounter::starts, 1);
+  SceneManager::LoadScene(5);
+  Step();
+  int copies = 0;
+  for (GameObject* g : AllGameObjects()) copies += g->name() == "counter";
+  EXPECT_EQ(copies, 1) << "the copy built by the load destroyed itself in the same frame";
+  Step(3);
+  EXPECT_EQ(StartCounter::starts, 1);
+}
+
 TEST_F(SceneTest, DuplicateInTheSameSceneDestroysItself) {
   GameObject* a = GameObject::Create("m1");
   a->AddComponent<Manager>();

@@ -72,13 +72,15 @@ TEST(InputScriptParse, BadLinesNameTheFileLineAndProblem) {
       {"1 pointer_down 10", "input script s.txt:1: pointer_down takes <x> <y> [id], found 1 argument"},
       {"1 pointer_up 10 x", "input script s.txt:1: expected a y coordinate, found \"x\""},
       {"1 tap 600 10", "input script s.txt:1: position (600, 10) is outside the 540 x 960 screen"},
-      {"1 pointer_move 5 5 12", "input script s.txt:1: pointer id must be -1 (the mouse) or a finger 0-9, found \"12\""},
+      {"1 pointer_move 5 5 12",
+       "input script s.txt:1: pointer id must be -1 (the mouse) or a finger 0-9, found \"12\""},
       {"1 axes 2 0", "input script s.txt:1: horizontal axis must be a number from -1 to 1, found \"2\""},
       {"1 quit now", "input script s.txt:1: quit takes no arguments, found 1 argument"},
       {"\n\n2 quit\n1 quit\n", "input script s.txt:4: time 1 is earlier than the line before (2)"},
       {"1", "input script s.txt:1: missing a command after the time"},
-      {"1 jump", "input script s.txt:1: unknown command \"jump\" (expected key_down, key_up, pointer_down, "
-                 "pointer_move, pointer_up, tap, axes or quit)"},
+      {"1 jump",
+       "input script s.txt:1: unknown command \"jump\" (expected key_down, key_up, pointer_down, "
+       "pointer_move, pointer_up, tap, axes or quit)"},
   };
   for (const Case& c : cases) {
     InputScript s;

@@ -155,13 +155,26 @@ TEST_F(InputTest, KeyNames) {
     KeyCode key;
   };
   const Case cases[] = {
-      {"a", KeyCode::A},          {"Z", KeyCode::Z},           {"0", KeyCode::Alpha0},
-      {"9", KeyCode::Alpha9},     {"space", KeyCode::Space},   {"return", KeyCode::Return},
-      {"enter", KeyCode::Return}, {"escape", KeyCode::Escape}, {"up", KeyCode::UpArrow},
-      {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow},
-      {"lshift", KeyCode::LeftShift}, {"f1", KeyCode::F1},     {"F12", KeyCode::F12},
-      {"f13", KeyCode::None},     {"f0", KeyCode::None},       {"jump", KeyCode::None},
-      {"", KeyCode::None},        {"aa", KeyCode::None},
+      {"a", KeyCode::A},
+      {"Z", KeyCode::Z},
+      {"0", KeyCode::Alpha0},
+      {"9", KeyCode::Alpha9},
+      {"space", KeyCode::Space},
+      {"return", KeyCode::Return},
+      {"enter", KeyCode::Return},
+      {"escape", KeyCode::Escape},
+      {"up", KeyCode::UpArrow},
+      {"down", KeyCode::DownArrow},
+      {"left", KeyCode::LeftArrow},
+      {"right", KeyCode::RightArrow},
+      {"lshift", KeyCode::LeftShift},
+      {"f1", KeyCode::F1},
+      {"F12", KeyCode::F12},
+      {"f13", KeyCode::None},
+      {"f0", KeyCode::None},
+      {"jump", KeyCode::None},
+      {"", KeyCode::None},
+      {"aa", KeyCode::None},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.key) << c.name;
 }

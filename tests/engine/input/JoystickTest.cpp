@@ -76,9 +76,9 @@ TEST_F(JoystickTest, OnlyTheOwningPointerCounts) {
   const float r = stick->handleRange;
   Send(K::PointerDown, 0, start);
   Step();
-  Send(K::PointerDown, 1, start + Vector2(50, 50));
-  Send(K::PointerMove, 1, start + Vector2(50 - r, 50));
   Send(K::PointerMove, 0, start + Vector2(r, 0));
+  Send(K::PointerDown, 1, start + Vector2(50, 50));
+  Send(K::PointerMove, 1, start + Vector2(50 - r, 50));  // last in the frame, but not the owner
   Step();
   EXPECT_EQ(stick->pointerId(), 0);
   EXPECT_NEAR(stick->Horizontal(), 1.0f, 1e-4f);

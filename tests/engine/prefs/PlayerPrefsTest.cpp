@@ -311,25 +311,37 @@ TEST_F(PlayerPrefsTest, AnUnusableDirectoryIsOneClearErrorAndValuesLiveInMemory)
   PlayerPrefs::Close();
   WriteFile(dir / "plainfile", "x");
   const std::string bad = dir / "plainfile/data";
+  auto errorLines = [](const std::vector<LogLine>& lines) {
+    int n = 0;
+    for (const LogLine& l : lines) n += l.level == LogLevel::Error;
+    return n;
+  };
 
+  // What the app calls at start-up.
   DataDirectory::Set(bad);
   std::string error;
   EXPECT_FALSE(DataDirectory::Ensure(&error));
   EXPECT_NE(error.find("Cannot create data directory " + bad), std::string::npos) << error;
 
+  // An explicit open hands the reason to its caller.
   Log::BeginCapture();
   error.clear();
   EXPECT_FALSE(PlayerPrefs::Open(bad, &error));
-  const std::vector<LogLine> lines = Log::EndCapture();
+  EXPECT_EQ(errorLines(Log::EndCapture()), 0);
   EXPECT_NE(error.find(bad), std::string::npos) << error;
-  int errors = 0;
-  for (const LogLine& l : lines) errors += l.level == LogLevel::Error;
-  EXPECT_EQ(errors, 1);
+  PlayerPrefs::Close();
 
+  // A lazy open says it once, then the game goes on from memory.
+  Log::BeginCapture();
+  PlayerPrefs::SetInt("Sound", 0);
+  PlayerPrefs::SetInt("Music", 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("Sound", 1), 0);
+  const std::vector<LogLine> lines = Log::EndCapture();
+  EXPECT_EQ(errorLines(lines), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].text.find(bad), std::string::npos) << lines[0].text;
   EXPECT_TRUE(PlayerPrefs::isOpen());
   EXPECT_FALSE(PlayerPrefs::isPersistent());
-  PlayerPrefs::SetInt("Sound", 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("Sound", 1), 0);
 }
 
 TEST_F(PlayerPrefsTest, AReadOnlyDirectoryIsReportedByEnsure) {

@@ -1,6 +1,10 @@
 // The window on the offscreen driver, and the translation of window events.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Platform.h"
@@ -32,6 +36,34 @@ TEST(Platform, OffscreenWindowGivesAContextOfTheAskedSize) {
   EXPECT_EQ(Platform::Current(), nullptr);
   // And again after a shutdown.
   EXPECT_TRUE(p.Init(cfg)) << p.lastError();
+}
+
+TEST(Platform, NoDisplayFailsWithAClearMessageInsteadOfCrashing) {
+  // A desktop video driver with no display to talk to.
+  const char* oldDriver = getenv("SDL_VIDEODRIVER");
+  const std::string savedDriver = oldDriver ? oldDriver : "";
+  const char* oldDisplay = getenv("DISPLAY");
+  const std::string savedDisplay = oldDisplay ? oldDisplay : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  Platform p;
+  PlatformConfig cfg;
+  cfg.offscreen = false;
+  Log::BeginCapture();
+  const bool ok = p.Init(cfg);
+  const std::vector<LogLine> lines = Log::EndCapture();
+  if (oldDriver) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+  if (oldDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(p.initialized());
+  EXPECT_EQ(Platform::Current(), nullptr);
+  EXPECT_NE(p.lastError().find("headless"), std::string::npos) << p.lastError();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().level, LogLevel::Error);
+  p.PumpEvents();  // harmless without a window
+  p.SwapBuffers();
+  EXPECT_EQ(p.drawableSize(), (Vector2Int{0, 0}));
 }
 
 TEST(EventTranslator, MouseIsFlippedToBottomLeftAndScaledToPixels) {

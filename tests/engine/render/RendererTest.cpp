@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace fl::test {
@@ -450,6 +451,24 @@ TEST_F(RenderFixture, EditedMeshIsUploadedAgain) {
   mesh->MarkChanged();
   Render();
   EXPECT_TRUE(Near(Centre(), ToRgb(kBackground))) << "new positions and bounds are used";
+}
+
+TEST_F(RenderFixture, ShaderErrorsNameTheProgramAndTheStage) {
+  ShaderProgram good;
+  EXPECT_TRUE(good.Build("ok", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+                         "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"));
+  EXPECT_TRUE(good.ok());
+  EXPECT_TRUE(good.error().empty());
+
+  ShaderProgram bad;
+  Log::BeginCapture();
+  EXPECT_FALSE(bad.Build("broken glow", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+                         "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = nope; }\n"));
+  Log::EndCapture();
+  EXPECT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("broken glow"), std::string::npos) << bad.error();
+  EXPECT_NE(bad.error().find("fragment"), std::string::npos) << bad.error();
+  EXPECT_NE(bad.error().find("nope"), std::string::npos) << "the driver's message: " << bad.error();
 }
 
 TEST_F(RenderFixture, BrokenMeshIsSkippedWithOneLogLine) {

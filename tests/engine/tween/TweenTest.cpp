@@ -52,8 +52,9 @@ TEST(Ease, ShapesOfTheMainCurves) {
 }
 
 TEST_F(TweenTest, EveryEaseEndsExactlyOnTheTarget) {
-  const Vector3 from{0.1f, 0.2f, 0.3f};
-  const Vector3 to{1.7f, -3.3f, 0.9f};
+  // Values for which from + (to - from) * 1 is not exactly `to` in float.
+  const Vector3 from{0.7f, 1.1f, -2.3f};
+  const Vector3 to{0.1f, -0.3f, 0.7f};
   for (int i = 0; i < kEaseCount; ++i) {
     Transform* t = MakeObject(from);
     Tween::LocalMove(t, to, 0.25f).SetEase(static_cast<Ease>(i));
@@ -147,8 +148,8 @@ TEST_F(TweenTest, SequencePlacesAppendJoinIntervalAndCallback) {
   s.OnComplete(mark("done"));
   EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
   Play(3.0f);
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"a", 0.0}, {"inserted", 0.25}, {"b", 1.0}, {"c", 1.0}, {"callback", 2.5}, {"done", 2.5}};
+  const std::vector<std::pair<std::string, double>> expected = {{"a", 0.0}, {"inserted", 0.25}, {"b", 1.0},
+                                                                {"c", 1.0}, {"callback", 2.5},  {"done", 2.5}};
   ASSERT_EQ(log.size(), expected.size());
   for (size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(log[i].first, expected[i].first);
@@ -186,15 +187,17 @@ TEST_F(TweenTest, RestartingSequenceLoopRewindsLaterSteps) {
   EXPECT_EQ(calls, 2) << "the callback runs once per pass";
 }
 
-TEST_F(TweenTest, YoyoSequenceReturnsToTheStart) {
+TEST_F(TweenTest, YoyoSequenceReturnsEveryStepToItsStart) {
   Transform* t = MakeObject();
   Sequence s = Sequence::Create();
-  s.Append(Tween::LocalMove(t, {1, 0, 0}, 0.5f)).Append(Tween::LocalMove(t, {1, 1, 0}, 0.5f));
+  s.Append(Tween::LocalMove(t, {1, 0, 0}, 0.5f)).Append(Tween::Scale(t, 2.0f, 0.5f));
   s.SetLoops(2, LoopType::Yoyo);
   Play(1.0f);
-  EXPECT_EQ(t->localPosition(), Vector3(1, 1, 0));
+  EXPECT_EQ(t->localPosition(), Vector3(1, 0, 0));
+  EXPECT_NEAR(t->localScale().x, 2.0f, 1e-4f);
   Play(1.1f);
   EXPECT_EQ(t->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(t->localScale(), Vector3(1, 1, 1)) << "the later step is put back although time jumped past its start";
 }
 
 TEST_F(TweenTest, TweenDiesWithItsTargetWithoutCallingTheSetter) {
@@ -202,7 +205,13 @@ TEST_F(TweenTest, TweenDiesWithItsTargetWithoutCallingTheSetter) {
   int sets = 0;
   float alpha = 1.0f;
   bool completed = false;
-  Tween h = Tween::To(go, [&] { return alpha; }, [&](float v) { alpha = v; ++sets; }, 0.0f, 1.0f)
+  Tween h = Tween::To(
+                go, [&] { return alpha; },
+                [&](float v) {
+                  alpha = v;
+                  ++sets;
+                },
+                0.0f, 1.0f)
                 .OnComplete([&] { completed = true; });
   Transform* moved = MakeObject();
   moved->SetParent(go->transform());
@@ -224,7 +233,8 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatObjectsTweens) {
   Transform* other = MakeObject();
   Tween::Move(go->transform(), {1, 0, 0}, 1.0f);
   float v = 0;
-  Tween::To(go, [&] { return v; }, [&](float x) { v = x; }, 3.0f, 1.0f);
+  Tween::To(
+      go, [&] { return v; }, [&](float x) { v = x; }, 3.0f, 1.0f);
   Tween keep = Tween::Move(other, {1, 0, 0}, 1.0f);
   EXPECT_EQ(Tween::Kill(go, true), 2);
   EXPECT_EQ(go->transform()->position(), Vector3(1, 0, 0)) << "completed on kill";
@@ -314,7 +324,8 @@ TEST_F(TweenTest, RelativeAndColourTweens) {
   Transform* t = MakeObject({1, 1, 1});
   Tween::LocalMove(t, {0, 2, 0}, 0.2f).SetRelative();
   Color c = Color::white();
-  Tween::To(nullptr, [&] { return c; }, [&](Color v) { c = v; }, Color(1, 0, 0, 0), 0.2f);
+  Tween::To(
+      nullptr, [&] { return c; }, [&](Color v) { c = v; }, Color(1, 0, 0, 0), 0.2f);
   Play(0.3f);
   EXPECT_EQ(t->localPosition(), Vector3(1, 3, 1));
   EXPECT_EQ(c, Color(1, 0, 0, 0));

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
 #include "game/level/SO_Level.h"
@@ -28,6 +29,7 @@ class SpineFixture : public ::testing::Test {
     char tmpl[] = "/tmp/flagline-spine-XXXXXX";
     dataDir = mkdtemp(tmpl);
     SdkSettings::Reset();
+    DataDirectory::Set(dataDir);  // analytics and settings stay out of the user's data
     ASSERT_TRUE(PlayerPrefs::Open(dataDir));
     EngineConfig cfg;
     cfg.headless = true;

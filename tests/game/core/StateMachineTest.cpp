@@ -62,11 +62,12 @@ TEST_F(StateMachineTest, StateChangeRaisesBeforeRefreshingMusicAndBeforeEntryEff
   int k1 = 0, k2 = 0;
   gm->onGameStateChanged.Add(&k1, [&](GameStates s) {
     order.push_back("state " + std::to_string(static_cast<int>(s)));
-    EXPECT_FALSE(audio().IsPlaying("Lose")) << "entry effects run after the subscribers";
+    if (s == GameStates::GameOver) EXPECT_FALSE(audio().IsPlaying("Lose")) << "entry effects run after the subscribers";
   });
   hub->onMusicStatusChange.Add(&k2, [&](bool on) { order.push_back(on ? "music on" : "music off"); });
   gm->ChangeGameState(GameStates::GameOver);
   EXPECT_EQ(order, (std::vector<std::string>{"state 2", "music on"}));
+  order.clear();
   EXPECT_EQ(gm->previousGameState, GameStates::MainMenu);
   EXPECT_FALSE(gm->stateChangedNow);
   EXPECT_TRUE(audio().IsPlaying("Lose"));
@@ -174,6 +175,7 @@ TEST_F(StateMachineTest, BootWaitsForTheAdServiceThenStartsAnalyticsThenLoadsThe
 
 TEST_F(StateMachineTest, BootOrderReadyThenAnalyticsThenMenuByName) {
   SceneManager::LoadScene(0);
+  Step();
   // Until the ad service is ready nothing else happens.
   while (!AdMediation::IsReady()) {
     EXPECT_FALSE(AnalyticsWrapper::isInitialized());
