@@ -59,33 +59,40 @@ Color TeamTrim(Team t) {
   }
 }
 
-std::shared_ptr<Mesh> SoldierMesh() {
-  return Cached("soldier", [] {
+namespace {
+std::shared_ptr<Mesh> BuildSoldier(Color body, Color helmet, const char* name) {
     MeshBuilder b;
-    // Body in white so the material tints it with the team colour; trim and skin stay.
-    b.Add(*MeshFactory::Capsule(0.32f, 1.2f, 10, 2), {0, 0.75f, 0}, Quaternion::identity(), Vector3::one(),
-          Color::white());
+    b.Add(*MeshFactory::Capsule(0.32f, 1.2f, 10, 2), {0, 0.75f, 0}, Quaternion::identity(), Vector3::one(), body);
     b.Add(*MeshFactory::Box({0.7f, 0.12f, 0.45f}), {0, 0.95f, 0}, Quaternion::identity(), Vector3::one(),
           Color(0.55f, 0.55f, 0.6f));  // belt
     b.Add(*MeshFactory::Sphere(0.24f, 10, 6), {0, 1.55f, 0}, Quaternion::identity(), Vector3::one(), kSkin);
     b.Add(*MeshFactory::Sphere(0.27f, 10, 6), {0, 1.64f, -0.02f}, Quaternion::identity(), {1, 0.6f, 1},
-          Color(0.75f, 0.8f, 0.75f));  // helmet cap
+          helmet);  // helmet cap
     b.Add(*MeshFactory::Box({0.1f, 0.12f, 0.8f}), {0.28f, 1.05f, 0.35f}, Quaternion::identity(), Vector3::one(),
           kDark);  // rifle
     b.Add(*MeshFactory::Box({0.14f, 0.5f, 0.16f}), {-0.14f, 0.2f, 0}, Quaternion::identity(), Vector3::one(),
           Color(0.35f, 0.35f, 0.4f));  // legs
     b.Add(*MeshFactory::Box({0.14f, 0.5f, 0.16f}), {0.14f, 0.2f, 0}, Quaternion::identity(), Vector3::one(),
           Color(0.35f, 0.35f, 0.4f));
-    return b.Build("Soldier");
-  });
+    return b.Build(name);
+}
+}  // namespace
+
+std::shared_ptr<Mesh> SoldierMesh() {
+  // Body in white so the material tints it with the team colour; trim and skin stay.
+  return Cached("soldier", [] { return BuildSoldier(Color::white(), Color(0.75f, 0.8f, 0.75f), "Soldier"); });
 }
 
-std::shared_ptr<Mesh> TankMesh() {
-  return Cached("tank", [] {
+std::shared_ptr<Mesh> SoldierMesh(Team team) {
+  return Cached("soldier" + std::to_string(static_cast<int>(team)),
+                [team] { return BuildSoldier(TeamColor(team), TeamTrim(team), "Soldier"); });
+}
+
+namespace {
+std::shared_ptr<Mesh> BuildTank(Color hull, Color turret) {
     MeshBuilder b;
-    b.Add(*MeshFactory::Box({2.0f, 0.7f, 3.0f}), {0, 0.75f, 0}, Quaternion::identity(), Vector3::one(), Color::white());
-    b.Add(*MeshFactory::Box({1.3f, 0.55f, 1.4f}), {0, 1.38f, -0.1f}, Quaternion::identity(), Vector3::one(),
-          Color(0.85f, 0.85f, 0.85f));
+    b.Add(*MeshFactory::Box({2.0f, 0.7f, 3.0f}), {0, 0.75f, 0}, Quaternion::identity(), Vector3::one(), hull);
+    b.Add(*MeshFactory::Box({1.3f, 0.55f, 1.4f}), {0, 1.38f, -0.1f}, Quaternion::identity(), Vector3::one(), turret);
     b.Add(*MeshFactory::Cylinder(0.12f, 1.8f, 8), {0, 1.42f, 1.3f}, Quaternion::Euler(90, 0, 0), Vector3::one(),
           kDark);
     for (int side = -1; side <= 1; side += 2)
@@ -93,7 +100,16 @@ std::shared_ptr<Mesh> TankMesh() {
         b.Add(*MeshFactory::Cylinder(0.32f, 0.3f, 10), {side * 1.05f, 0.35f, -1.1f + i * 0.73f},
               Quaternion::Euler(0, 0, 90), Vector3::one(), kDark);
     return b.Build("Tank");
-  });
+}
+}  // namespace
+
+std::shared_ptr<Mesh> TankMesh() {
+  return Cached("tank", [] { return BuildTank(Color::white(), Color(0.85f, 0.85f, 0.85f)); });
+}
+
+std::shared_ptr<Mesh> TankMesh(Team team) {
+  return Cached("tank" + std::to_string(static_cast<int>(team)),
+                [team] { return BuildTank(TeamColor(team), TeamTrim(team)); });
 }
 
 std::shared_ptr<Mesh> TreeMesh(int variant) {
@@ -146,6 +162,8 @@ std::shared_ptr<Material> SharedMaterial(const std::string& name, Color color) {
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   auto m = Material::Make(name, color);
+  // Cloth is a single sheet seen from both sides.
+  if (name.find("cloth") != std::string::npos) m->doubleSided = true;
   cache[name] = m;
   return m;
 }

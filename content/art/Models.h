@@ -16,8 +16,12 @@ enum class Team { Ally, Enemy, Neutral };
 Color TeamColor(Team t);
 Color TeamTrim(Team t);
 
-std::shared_ptr<Mesh> SoldierMesh();      // about 1.8 tall, facing +z, feet at y = 0
-std::shared_ptr<Mesh> TankMesh();         // hull, turret, barrel, wheels; about 3 long
+std::shared_ptr<Mesh> SoldierMesh();      // about 1.8 tall, facing +z, feet at y = 0; white body for tinting
+std::shared_ptr<Mesh> TankMesh();         // hull, turret, barrel, wheels; about 3 long; white hull for tinting
+// The same models with the team colours baked in (skin, helmet and tracks keep
+// their own colours); draw them with a white material.
+std::shared_ptr<Mesh> SoldierMesh(Team team);
+std::shared_ptr<Mesh> TankMesh(Team team);
 std::shared_ptr<Mesh> TreeMesh(int variant);
 std::shared_ptr<Mesh> RockMesh(int variant);
 std::shared_ptr<Mesh> CoinMesh();         // flat cylinder, radius 0.3

@@ -98,15 +98,16 @@ void BuildMainMenuScene() {
   art::BuildGround(world->transform(), {0, 0, 10}, 80, 80);
   art::ScatterScenery(world->transform(), {0, 0, 10}, 70, 70, {-9, -14, 18, 30}, 26, 11);
   GameObject* flag = art::AddModelChild(world->transform(), "Flag", art::FlagPoleMesh(),
-                                        art::SharedMaterial("flagpole", Color::white()), {0, 0, 6});
-  art::AddModelChild(flag->transform(), "Cloth", art::ClothMesh(), art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)),
-                     {0.8f, 4.2f, 0});
-  for (int i = 0; i < 5; ++i) {
-    GameObject* s = art::AddModelChild(world->transform(), "Soldier", art::SoldierMesh(),
-                                       art::SharedMaterial("ally", art::TeamColor(art::Team::Ally)),
-                                       {-3.0f + 1.5f * i, 0, 1.0f + (i % 2) * 0.8f}, Quaternion::Euler(0, 180, 0));
-    (void)s;
-  }
+                                        art::SharedMaterial("flagpole", Color::white()), {-2.5f, 0, 9},
+                                        Quaternion::identity(), {0.7f, 0.7f, 0.7f});
+  art::AddModelChild(flag->transform(), "Cloth", art::ClothMesh(),
+                     art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)), {0.8f, 4.3f, 0});
+  for (int i = 0; i < 5; ++i)
+    art::AddModelChild(world->transform(), "Soldier", art::SoldierMesh(art::Team::Ally),
+                       art::SharedMaterial("white", Color::white()), {-3.0f + 1.5f * i, 0, 1.5f + (i % 2) * 0.8f},
+                       Quaternion::Euler(0, 180 + (i - 2) * 8.0f, 0));
+  art::AddModelChild(world->transform(), "Tank", art::TankMesh(art::Team::Ally),
+                     art::SharedMaterial("white", Color::white()), {3.2f, 0, 6.5f}, Quaternion::Euler(0, 215, 0));
   art::BuildCameraAndLight({0, 1.5f, 4}, {0, 7, -12});
 
   GameObject* canvas = MakeCanvas("Menu Canvas", nullptr, 0);

@@ -93,7 +93,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
-  RoutineTask* routines_ = nullptr;  // live routines it owns, linked through RoutineTask::nextOfOwner
+  // Live routines it owns, linked through RoutineTask::nextOfOwner.
+  RoutineTask* routines_ = nullptr;
   size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
 };
 

@@ -26,8 +26,8 @@ void Transform::RemoveChild(Transform* child) {
 
 void Transform::DropStaleChildren() const {
   childrenStale_ = false;
-  children_.erase(std::remove_if(children_.begin(), children_.end(), [this](Transform* c) { return c->parent_ != this; }),
-                  children_.end());
+  auto stale = [this](Transform* c) { return c->parent_ != this; };
+  children_.erase(std::remove_if(children_.begin(), children_.end(), stale), children_.end());
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -34,7 +34,8 @@ namespace fl {
 struct RoutineTask {
   uint64_t id = 0;
   Behaviour* owner = nullptr;  // tasks are killed before their owner is freed
-  RoutineTask* prevOfOwner = nullptr;  // the owner's list of live routines
+  // The owner's list of its live routines.
+  RoutineTask* prevOfOwner = nullptr;
   RoutineTask* nextOfOwner = nullptr;
   Routine::Handle root;
   std::coroutine_handle<> leaf;  // innermost suspended frame
@@ -132,7 +133,7 @@ class World {
   void CollectPostOrder(GameObject* go, List& out);
   bool Ready(const RoutineTask& t, RoutineStage stage) const;
 
-  std::vector<GameObject*> objects_;  // creation order; owned (deleted on free)
+  std::vector<GameObject*> objects_;    // creation order; owned (deleted at the end of the frame they are freed)
   std::vector<Behaviour*> behaviours_;  // update list; nulled when freed, compacted at frame end
   bool behavioursDirty_ = false;
   std::vector<Ref<Behaviour>> startQueue_;
@@ -147,10 +148,12 @@ class World {
 
   int buildDepth_ = 0;
   int destroyDepth_ = 0;
-  bool unlinkPending_ = false;           // objects_ still holds freed objects
-  std::vector<GameObject*> graveyard_;  // freed objects, deleted at the end of the frame
-  std::vector<std::unique_ptr<Component>> removedComponents_;  // destroyed alone; deleted with the graveyard
-  std::vector<Ref<Transform>> staleParents_;  // lists still holding freed roots, cleaned before the memory goes
+  bool unlinkPending_ = false;  // objects_ still holds freed objects
+  // Freed objects and components destroyed alone, deleted at the end of the frame.
+  std::vector<GameObject*> graveyard_;
+  std::vector<std::unique_ptr<Component>> removedComponents_;
+  // Child lists still holding freed roots; cleaned before their memory goes.
+  std::vector<Ref<Transform>> staleParents_;
   std::vector<Ref<GameObject>> built_;
 
   // Stacks shared by nested calls for the lists they walk while callbacks run

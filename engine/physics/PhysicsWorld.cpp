@@ -930,7 +930,7 @@ void PhysicsWorld::Impl::BuildEvents() {
     } else {
       // Gone: an exit only when both colliders are still the ones that touched;
       // a collider that was disabled, destroyed or restarted drops out silently.
-      if (true)
+      if (live(before->refA, before->lo) && live(before->refB, before->hi))
         events.push_back({EventKind::Exit, before});
       ++j;
     }
@@ -1122,8 +1122,7 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   cb.mark = ++queryMark;
   const btVector3 r(radius, radius, radius);
   broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
-  std::sort(queryHits.begin(), queryHits.end(),
-            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+
 }
 
 // ---------------------------------------------------------------------------

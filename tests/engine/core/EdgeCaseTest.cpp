@@ -790,8 +790,9 @@ TEST_F(EdgeCaseTest, FixedUpdateWaitEndsOnceAfterEachStepStartingWithTheOneItBeg
   Step();  // 1/60 s: no fixed step yet
   std::vector<int> steps;
   s->onFixed = [&steps](Stages& self) { self.StartCoroutine(self.EveryFixedStep(&steps)); };
-  Step(30);
-  ASSERT_GT(s->fixedSteps, 20);
+  // Frames of 0.05 s hold two or three fixed steps each.
+  for (int i = 0; i < 10; ++i) engine->Tick(0.05f);
+  ASSERT_GE(s->fixedSteps, 25);
   std::vector<int> expected;
   for (int i = 1; i <= s->fixedSteps; ++i) expected.push_back(i);
   EXPECT_EQ(steps, expected);
