@@ -15,8 +15,6 @@ const char* Usage() {
          "  --seed S              seed of the random source\n"
          "  --fast                no frame pacing (headless runs are always fixed-step)\n"
          "  --dev                 developer shortcuts and overlay\n"
-         "  --autoplay            the built-in bot plays\n"
-         "  --levels N            with --autoplay: stop after N levels\n"
          "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
@@ -74,16 +72,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fast") o.fast = true;
     else if (a == "--dev") o.dev = true;
-    else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--frames") {
       if (!number(a, d)) return false;
       o.frames = static_cast<int>(d);
     } else if (a == "--seconds") {
       if (!number(a, d)) return false;
       o.seconds = static_cast<float>(d);
-    } else if (a == "--levels") {
-      if (!number(a, d)) return false;
-      o.levels = static_cast<int>(d);
     } else if (a == "--seed") {
       if (!number(a, d)) return false;
       o.seed = static_cast<unsigned long long>(d);

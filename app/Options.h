@@ -9,8 +9,6 @@ struct Options {
   bool headless = false;
   bool fast = false;        // no frame pacing
   bool dev = false;         // developer shortcuts and overlay
-  bool autoplay = false;    // the built-in bot plays
-  int levels = 0;           // with --autoplay: stop after this many levels (0 = no limit)
   int frames = -1;          // stop after this many frames (-1 = no limit)
   float seconds = -1;       // stop after this much unscaled time
   unsigned long long seed = 0;

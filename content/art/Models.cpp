@@ -229,7 +229,8 @@ GameObject* BuildCameraAndLight(Vector3 target, Vector3 offset) {
   cam->transform()->LookAt(target);
 
   GameObject* sun = GameObject::Create("Sun");
-  sun->transform()->SetRotation(Quaternion::Euler(50, -35, 0));
+  // Warm light from the upper left, across the view so shadows fall beside the units.
+  sun->transform()->SetRotation(Quaternion::Euler(50, 60, 0));
   sun->AddComponent<Light>();
   return cam;
 }

@@ -101,7 +101,7 @@ void BuildMainMenuScene() {
                                         art::SharedMaterial("flagpole", Color::white()), {-2.5f, 0, 9},
                                         Quaternion::identity(), {0.7f, 0.7f, 0.7f});
   art::AddModelChild(flag->transform(), "Cloth", art::ClothMesh(),
-                     art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)), {0.8f, 4.3f, 0});
+                     art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)), {0.0f, 4.3f, 0});
   for (int i = 0; i < 5; ++i)
     art::AddModelChild(world->transform(), "Soldier", art::SoldierMesh(art::Team::Ally),
                        art::SharedMaterial("white", Color::white()), {-3.0f + 1.5f * i, 0, 1.5f + (i % 2) * 0.8f},

@@ -19,7 +19,7 @@ void Transform::MarkChanged() {
 }
 
 void Transform::RemoveChild(Transform* child) {
-  children();
+  children();  // drops stale entries first
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
 }
@@ -73,7 +73,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  parent_->children();
+  parent_->children();  // drops stale entries first
   auto& sib = parent_->children_;
   auto it = std::find(sib.begin(), sib.end(), this);
   if (it == sib.end()) return;

@@ -1077,9 +1077,8 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
     Vector3 center;
     float radius = 0;
     uint32_t mask = 0;
-    uint32_t mark = 0;
     void Consider(ColliderProxy* p, const btCollisionObject* object) {
-      if (p->queryMark == mark || !(LiveLayerBit(p) & mask)) return;
+      if (!(LiveLayerBit(p) & mask)) return;
       bool touching;
       if (p->placed.kind == ColliderShape::Kind::Mesh) {
         MeshContact cb;
@@ -1090,9 +1089,9 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       } else {
         touching = p->placed.OverlapsSphere(center, radius);
       }
-      if (!touching) return;
-      p->queryMark = mark;
-      impl->queryHits.push_back(p);
+      // Each broadphase proxy comes once and holds each collider once, so no
+      // collider can be added twice.
+      if (touching) impl->queryHits.push_back(p);
     }
     bool process(const btBroadphaseProxy* proxy) override {
       auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -1119,10 +1118,10 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   cb.center = center;
   cb.radius = radius;
   cb.mask = layerMask;
-  cb.mark = ++queryMark;
   const btVector3 r(radius, radius, radius);
   broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
-
+  std::sort(queryHits.begin(), queryHits.end(),
+            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
 }
 
 // ---------------------------------------------------------------------------

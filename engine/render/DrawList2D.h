@@ -12,7 +12,7 @@ namespace fl {
 struct Vertex2D {
   Vector2 position;  // pixels, origin bottom-left
   Vector2 uv;
-  Color color;
+  Color color;  // straight (not premultiplied) alpha
 };
 
 struct DrawCommand2D {

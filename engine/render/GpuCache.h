@@ -25,7 +25,6 @@ class GpuCache {
   uint32_t MeshVao(Mesh& mesh);
   // The GL texture for `tex` (uploaded or refreshed as needed); a white texel for null.
   uint32_t Texture(const Texture2D* tex);
-  uint32_t whiteTexture() const { return white_; }
   // The mesh was uploaded welded, without normals: faces take their normal from
   // screen-space derivatives (flat-shaded meshes only).
   static bool FlatNormals(const Mesh& mesh) { return mesh.gpuFlat_; }

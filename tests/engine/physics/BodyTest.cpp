@@ -225,6 +225,29 @@ TEST_F(BodyTest, ChildColliderOffsetsShapeTheBody) {
   EXPECT_NEAR(root->transform()->position().y, 1.5f, 0.05f);
 }
 
+TEST_F(BodyTest, LayerRulesApplyToEachColliderOfABody) {
+  // Feet on a layer that ignores the floor, head on one that does not: the feet
+  // sink through and the head rests on the floor.
+  Physics::IgnoreLayerCollision(8, 10);
+  Ground();
+  GameObject::Find("ground")->SetLayer(10);
+  GameObject* root = Object("root", {0, 3, 0});
+  Rigidbody* body = root->AddComponent<Rigidbody>();
+  body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  GameObject* feet = Object("feet", {0, 2, 0}, root->transform());
+  feet->SetLayer(8);
+  feet->AddComponent<BoxCollider>();
+  GameObject* head = Object("head", {0, 4, 0}, root->transform());
+  head->SetLayer(9);
+  head->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  ContactLog* feetLog = Listen(feet);
+  ContactLog* headLog = Listen(head);
+  PhysicsStep(150);
+  EXPECT_NEAR(root->transform()->position().y, -0.5f, 0.05f);
+  EXPECT_TRUE(feetLog->collisions.empty());
+  EXPECT_EQ(headLog->collisions.size(), 1u);
+}
+
 TEST_F(BodyTest, MovingTheTransformTeleportsADynamicBody) {
   Physics::SetGravity(Vector3::zero());
   Rigidbody* b = Crate(Vector3::zero());

@@ -162,6 +162,31 @@ TEST_F(MessageTest, ColliderCreatedOrActivatedInsideGetsEnter) {
   EXPECT_EQ(StepAndCollect(), (Strings{"wall.TriggerStay:made", "wall.TriggerEnter:later"}));
 }
 
+TEST_F(MessageTest, OnlyShapesThatReallyTouchOverlap) {
+  // A sphere of radius 0.5 beside the unit box's face at x = 0.5, at various gaps:
+  // a near miss is not an overlap, even where the boxes around the shapes meet.
+  struct Row {
+    float gap;
+    bool touching;
+  };
+  const Row rows[] = {{0.3f, false}, {0.015f, false}, {0.005f, false}, {-0.005f, true}, {-0.2f, true}};
+  BoxCollider* wall = Box("wall", Vector3::zero());
+  Listen(wall->gameObject());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.gap);
+    SphereCollider* probe = Sphere("probe", Vector3(1.0f + row.gap, 0, 0), 0.5f, true);
+    Kinematic(probe->gameObject());
+    EXPECT_EQ(StepAndCollect(2), row.touching ? (Strings{"wall.TriggerEnter:probe", "wall.TriggerStay:probe"})
+                                              : Strings{});
+    DestroyImmediate(probe->gameObject());
+  }
+  // Corners count by their real shape too: this sphere sits inside the box's
+  // bounds diagonal but clear of the corner.
+  SphereCollider* nearCorner = Sphere("corner", Vector3(0.85f, 0.85f, 0), 0.45f, true);
+  Kinematic(nearCorner->gameObject());
+  EXPECT_EQ(StepAndCollect(), Strings{});
+}
+
 TEST_F(MessageTest, ChildColliderNeverTouchesItsOwnBody) {
   Physics::SetGravity(Vector3::zero());
   BoxCollider* crate = Box("crate", Vector3::zero());

@@ -258,7 +258,7 @@ TEST_F(QueryTest, OverlapSphereFindsEachColliderOnceTriggersIncluded) {
 
   // The buffer form writes what fits, in the same order, without allocating.
   std::array<Collider*, 3> small{};
-  EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0, 0.5f, 0), 1.0f, small), 3);
+  ASSERT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0, 0.5f, 0), 1.0f, small), 3);
   EXPECT_EQ(Names({small.begin(), small.end()}), (std::vector<std::string>{"ground", "crate", "coin"}));
   std::array<Collider*, 16> large{};
   const int n = Physics::OverlapSphere(Vector3(0, 0.5f, 0), 1.0f, large);

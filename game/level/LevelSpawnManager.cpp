@@ -1,0 +1,143 @@
+#include "game/level/LevelSpawnManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Singleton.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/sdk/AnalyticsWrapper.h"
+#include "engine/ui/Image.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelLoadManager.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MyGameEventsManager.h"
+#include "game/level/SO_Level.h"
+#include "game/level/SO_World.h"
+#include "game/level/TilesScript.h"
+#include "game/units/ArmySpawnManager.h"
+
+namespace fl {
+
+void LevelSpawnManager::Awake() {
+  ClaimSingleton(instance, this);
+  if (!navigationBaker) navigationBaker = [] { return NavMesh::Build(); };
+}
+
+void LevelSpawnManager::Start() {
+  SpawnNewLevel();
+  ActivateTile();
+}
+
+void LevelSpawnManager::SpawnNewLevel() {
+  if (worlds.empty()) {
+    LogInfo("You havent populated world array");
+    return;
+  }
+  if (!tileSpawnPos) tileSpawnPos = transform();
+  currentLevelInfo = LevelLoadManager::instance ? LevelLoadManager::instance->ShareCurrentLevel() : nullptr;
+  if (currentLevelInfo) {
+    currentWorld = currentLevelInfo->levelWorld;
+    if (currentWorld < 0 || currentWorld >= static_cast<int>(worlds.size())) {
+      LogError("Level " + currentLevelInfo->name + " names world " + std::to_string(currentWorld) +
+               " of " + std::to_string(worlds.size()) + "; using world 0");
+      currentWorld = 0;
+    }
+    if (scoreBackground) scoreBackground->sprite = worlds[static_cast<size_t>(currentWorld)]->UISprite;
+    SpawnBlankTile(tileSpawnPos->position() - Vector3::forward() * distanceBetweenTwoTiles);
+    for (int i = 0; i < static_cast<int>(currentLevelInfo->cities.size()); ++i) SpawnNextTile(i);
+  } else {
+    for (int i = 0; i < currentLevelLength; ++i) SpawnNextTile(i);
+  }
+  SpawnBlankTile(tileSpawnPos->position());
+  if (MyGameEventsManager::instance && currentLevelInfo)
+    MyGameEventsManager::instance->ActivateLevelLoad(currentLevelInfo->name,
+                                                     static_cast<int>(currentLevelInfo->cities.size()));
+  if (navigationBaker) navigationBaker();
+}
+
+void LevelSpawnManager::SpawnNextTile(int cityIndex) {
+  const SO_World* world = worlds[static_cast<size_t>(currentWorld)];
+  const Prefab* tmpl = world ? world->GiveTemplate(right) : nullptr;
+  if (!tmpl) {
+    LogError("World has no tile template for this side of the row");
+    return;
+  }
+  GameObject* tile = Instantiate(tmpl, tileSpawnPos->position(), Quaternion::identity());
+  if (currentLevelInfo && cityIndex >= 0 && cityIndex < static_cast<int>(currentLevelInfo->cities.size())) {
+    if (auto* ts = tile->GetComponent<TilesScript>())
+      ts->SetTileText(currentLevelInfo->cities[static_cast<size_t>(cityIndex)].name);
+  }
+  spawnedTiles.emplace_back(tile->transform());
+  tileSpawnPos->SetPosition(tileSpawnPos->position() + Vector3(0, 0, distanceBetweenTwoTiles));
+  right = !right;
+}
+
+void LevelSpawnManager::SpawnBlankTile(Vector3 position) {
+  const SO_World* world = worlds[static_cast<size_t>(currentWorld)];
+  if (!world || world->RightPathTemplate.empty()) return;
+  GameObject* tile = Instantiate(world->RightPathTemplate[0], position, Quaternion::identity());
+  if (auto* ts = tile->GetComponent<TilesScript>()) ts->SetEnabled(false);
+}
+
+TilesScript* LevelSpawnManager::TileAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(spawnedTiles.size())) return nullptr;
+  Transform* t = spawnedTiles[static_cast<size_t>(index)].get();
+  return t ? t->GetComponent<TilesScript>() : nullptr;
+}
+
+void LevelSpawnManager::ActivateTile() {
+  if (currentActiveTile >= static_cast<int>(spawnedTiles.size())) {
+    LevelWon();
+    return;
+  }
+  TilesScript* tile = TileAt(currentActiveTile);
+  if (tile) {
+    int pattern = -1;
+    if (currentLevelInfo && currentActiveTile < static_cast<int>(currentLevelInfo->cities.size()))
+      pattern = currentLevelInfo->cities[static_cast<size_t>(currentActiveTile)].pattern;
+    tile->ActivateTile(pattern);
+  }
+  onTileActivate.Invoke(tile);
+  if (LevelManager::instance) LevelManager::instance->SetLimitForLookCam();
+  if (MyGameEventsManager::instance) MyGameEventsManager::instance->ActivateTileClear();
+  if (ArmySpawnManager::instance) ArmySpawnManager::instance->DiscardAllUnits();
+}
+
+void LevelSpawnManager::ActivateNextTile() {
+  const int previous = currentActiveTile;
+  ++currentActiveTile;
+  ActivateTile();
+  if (currentActiveTile < static_cast<int>(spawnedTiles.size()) && onNextTileActivate.HasSubscribers())
+    onNextTileActivate.Invoke(TileAt(currentActiveTile), TileAt(previous));
+}
+
+TilesScript* LevelSpawnManager::ShareCurrentTileScript() const {
+  if (spawnedTiles.empty()) return nullptr;
+  return TileAt(std::clamp(currentActiveTile, 0, static_cast<int>(spawnedTiles.size()) - 1));
+}
+
+bool LevelSpawnManager::IsThisLastTile() const {
+  const int cities = currentLevelInfo ? static_cast<int>(currentLevelInfo->cities.size()) : currentLevelLength;
+  return currentActiveTile + 1 >= cities;
+}
+
+void LevelSpawnManager::LevelWon() {
+  LogInfo("Level Won");
+  LevelManager* lm = LevelManager::instance.get();
+  if (celebrationParticlesHolder && lm && lm->playerTransform)
+    Instantiate(celebrationParticlesHolder, lm->playerTransform->position(), Quaternion::identity());
+  LevelLoadManager* llm = LevelLoadManager::instance.get();
+  const int index = llm ? llm->currentLevelIndex : 0;
+  AnalyticsWrapper::CustomEvent("level_finish",
+                                AnalyticsParams{{"level_number", index},
+                                                {"level_name", currentLevelInfo ? currentLevelInfo->levelName : ""},
+                                                {"level_random", false},
+                                                {"level_type", "normal"},
+                                                {"result", "win"}},
+                                true);
+  if (RewardBoxSpawnManager::instance) RewardBoxSpawnManager::instance->canSpawn = false;
+  if (index == 2 && GameReviewManager::instance) GameReviewManager::instance->CheckForReviewBox();
+  if (llm) llm->IncrementCurrentLevelIndex();
+  if (GameManager::instance) GameManager::instance->ChangeGameState(GameStates::GameSuccess);
+}
+
+}  // namespace fl
