@@ -47,7 +47,9 @@ struct Battlefield {
     Lcg rng;
     for (int i = 0; i < movers; ++i) {
       GameObject* g = GameObject::Create("unit");
-      Mover m{g->transform(), {rng.Next01() * extent, 0, rng.Next01() * extent}, 2 + rng.Next01() * 4,
+      Mover m{g->transform(),
+              {rng.Next01() * extent, 0, rng.Next01() * extent},
+              2 + rng.Next01() * 4,
               rng.Next01() * 6.28f};
       g->transform()->SetPosition(m.Position(0));
       g->AddComponent<Rigidbody>()->SetIsKinematic(true);
@@ -90,8 +92,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   state.counters["colliders"] = n;
   state.counters["touching_pairs"] = physics.stats().touchingPairs;
-  state.counters["ns_per_step"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["ns_per_collider"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -22,8 +22,8 @@ PlacedShape PlacedShape::Make(const ColliderShape& s, Vector3 position, Quaterni
   p.kind = s.kind;
   p.rotation = rotation;
   const Vector3 scale = Abs(lossyScale);
-  p.position = s.kind == ColliderShape::Kind::Mesh ? position
-                                                   : position + rotation * Vector3::Scale(s.center, lossyScale);
+  p.position =
+      s.kind == ColliderShape::Kind::Mesh ? position : position + rotation * Vector3::Scale(s.center, lossyScale);
   switch (s.kind) {
     case ColliderShape::Kind::Box:
       p.halfExtents = Abs(Vector3::Scale(s.size, scale)) * 0.5f;

@@ -15,11 +15,11 @@ struct CollisionMesh;
 struct ColliderShape {
   enum class Kind : uint8_t { Box, Sphere, Capsule, Mesh };
   Kind kind = Kind::Box;
-  Vector3 center;                // offset from the transform, local space (not used by meshes)
-  Vector3 size = Vector3::one();  // box: full size along each local axis
-  float radius = 0.5f;           // sphere and capsule
-  float height = 2.0f;           // capsule: end to end, caps included
-  int direction = 1;             // capsule axis: 0 x, 1 y, 2 z
+  Vector3 center;                             // offset from the transform, local space (not used by meshes)
+  Vector3 size = Vector3::one();              // box: full size along each local axis
+  float radius = 0.5f;                        // sphere and capsule
+  float height = 2.0f;                        // capsule: end to end, caps included
+  int direction = 1;                          // capsule axis: 0 x, 1 y, 2 z
   std::shared_ptr<const CollisionMesh> mesh;  // mesh; may be null (the collider is then inert)
 };
 
@@ -27,10 +27,10 @@ struct PlacedShape {
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
   Vector3 position;  // world position of the shape's centre (the centre offset applied)
   Quaternion rotation;
-  Vector3 halfExtents;     // box, scaled, never negative
-  float radius = 0;        // sphere and capsule, scaled
-  float halfSegment = 0;   // capsule: half the distance between the two cap centres
-  int direction = 1;       // capsule axis in the shape's own frame
+  Vector3 halfExtents;             // box, scaled, never negative
+  float radius = 0;                // sphere and capsule, scaled
+  float halfSegment = 0;           // capsule: half the distance between the two cap centres
+  int direction = 1;               // capsule axis in the shape's own frame
   Vector3 scale = Vector3::one();  // mesh: the lossy scale applied to its vertices
   const CollisionMesh* mesh = nullptr;
 

@@ -165,14 +165,14 @@ struct PhysicsWorld::Impl {
   };
 
   struct Pair {
-    uint64_t lo = 0, hi = 0;  // serials, lo < hi
+    uint64_t lo = 0, hi = 0;     // serials, lo < hi
     ColliderProxy* a = nullptr;  // lo side
     ColliderProxy* b = nullptr;  // hi side
     Ref<Collider> refA, refB;
     bool trigger = false;
-    float depth = 0;   // contact distance, zero or below
+    float depth = 0;  // contact distance, zero or below
     Vector3 point;
-    Vector3 normal;    // from b towards a
+    Vector3 normal;  // from b towards a
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   struct Event {
@@ -312,7 +312,8 @@ PhysicsWorld::Impl::~Impl() {
   // The world lets go of every object it still holds while they are alive.
   world.reset();
   if (gCompoundChildShapePairCallback == &ChildShapesMayTouch) gCompoundChildShapePairCallback = nullptr;
-  if (gCompoundCompoundChildShapePairCallback == &ChildShapesMayTouch) gCompoundCompoundChildShapePairCallback = nullptr;
+  if (gCompoundCompoundChildShapePairCallback == &ChildShapesMayTouch)
+    gCompoundCompoundChildShapePairCallback = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -617,6 +618,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy* b) {
   if (hasMesh && b->solids.size() > 1)
     Log::Warning("Rigidbody on '" + b->gameObject->name() +
                  "' mixes a MeshCollider with other colliders; its contacts may name the wrong one");
+  if (hasMesh && !b->body->isKinematic())
+    Log::Warning("Rigidbody on '" + b->gameObject->name() +
+                 "' is dynamic with a MeshCollider; triangle meshes only collide well on static or kinematic bodies");
   c->recalculateLocalAabb();
   ApplySettings(b);
   UpdateMembership(b);
@@ -918,8 +922,7 @@ void PhysicsWorld::Impl::BuildEvents() {
   while (i < pairs.size() || j < previous.size()) {
     const Pair* now = i < pairs.size() ? &pairs[i] : nullptr;
     const Pair* before = j < previous.size() ? &previous[j] : nullptr;
-    const bool nowFirst =
-        now && (!before || now->lo < before->lo || (now->lo == before->lo && now->hi < before->hi));
+    const bool nowFirst = now && (!before || now->lo < before->lo || (now->lo == before->lo && now->hi < before->hi));
     if (now && before && now->lo == before->lo && now->hi == before->hi) {
       if (now->trigger) events.push_back({EventKind::Stay, now});
       ++i;
@@ -930,8 +933,7 @@ void PhysicsWorld::Impl::BuildEvents() {
     } else {
       // Gone: an exit only when both colliders are still the ones that touched;
       // a collider that was disabled, destroyed or restarted drops out silently.
-      if (live(before->refA, before->lo) && live(before->refB, before->hi))
-        events.push_back({EventKind::Exit, before});
+      if (live(before->refA, before->lo) && live(before->refB, before->hi)) events.push_back({EventKind::Exit, before});
       ++j;
     }
   }
@@ -1165,8 +1167,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   return (impl_->matrix[static_cast<size_t>(a)] & (1u << b)) == 0;
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
   struct Nearest : RayCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1216,9 +1217,9 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
       ColliderProxy* p = impl->Resolve(r.m_collisionObject, child);
       if (!p || !(LiveLayerBit(p) & mask)) return m_closestHitFraction;
       if (impl->StartsInside(p, origin, mark)) return m_closestHitFraction;
-      const Vector3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
-                                                  : r.m_collisionObject->getWorldTransform().getBasis() *
-                                                        r.m_hitNormalLocal);
+      const Vector3 n =
+          FromBt(normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
       if (p->queryMark == mark) {
         const auto slot = static_cast<size_t>(p->queryIndex);
         if (r.m_hitFraction < (*fractions)[slot]) {
@@ -1268,7 +1269,8 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
     h.rigidbody = p->owner ? p->owner->body : nullptr;
     out.push_back(h);
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {

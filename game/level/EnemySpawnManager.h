@@ -2,6 +2,7 @@
 // Places the enemy pattern of each activated tile, keeps the living zones and
 // enemies, counts kills, reports fallen zones and the cleared tile, and answers
 // the allies' nearest-enemy queries.
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Callback.h"
@@ -64,6 +65,7 @@ class EnemySpawnManager : public Behaviour {
   Transform* NearestZone(Vector3 position) const;
   void SetHealthOf(int unitType, float health);  // unitType -1 = every kind
   void SetDamageOf(int unitType, float damage);
+  std::unordered_map<const Prefab*, int> unlockLevels_;  // unlockLevel per pattern, read once
 };
 
 }  // namespace fl

@@ -71,8 +71,8 @@ TEST_F(BodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
   Physics::SetGravity(Vector3::zero());
   struct Row {
     ForceMode mode;
-    float atOnce;      // x velocity right after AddForce
-    float afterStep;   // x velocity after one step
+    float atOnce;     // x velocity right after AddForce
+    float afterStep;  // x velocity after one step
   };
   // Mass 2, push of 4 along x, steps of 0.02 s.
   const Row rows[] = {

@@ -87,8 +87,8 @@ TEST_F(MessageTest, PairKindsFollowTheBodyRule) {
 TEST_F(MessageTest, LeavingTheWorldReportsNoExit) {
   enum class Way { DisableCollider, DeactivateObject, DestroyObject, DestroyImmediately, DestroyCollider };
   const std::pair<Way, const char*> ways[] = {
-      {Way::DisableCollider, "disable the collider"},   {Way::DeactivateObject, "deactivate the object"},
-      {Way::DestroyObject, "destroy the object"},       {Way::DestroyImmediately, "destroy immediately"},
+      {Way::DisableCollider, "disable the collider"}, {Way::DeactivateObject, "deactivate the object"},
+      {Way::DestroyObject, "destroy the object"},     {Way::DestroyImmediately, "destroy immediately"},
       {Way::DestroyCollider, "destroy the collider"},
   };
   for (auto [way, name] : ways) {
@@ -102,11 +102,21 @@ TEST_F(MessageTest, LeavingTheWorldReportsNoExit) {
     ASSERT_EQ(StepAndCollect().size(), 2u);  // both entered
 
     switch (way) {
-      case Way::DisableCollider: probe->SetEnabled(false); break;
-      case Way::DeactivateObject: probeObject->SetActive(false); break;
-      case Way::DestroyObject: Destroy(probeObject); break;
-      case Way::DestroyImmediately: DestroyImmediate(probeObject); break;
-      case Way::DestroyCollider: Destroy(probe); break;
+      case Way::DisableCollider:
+        probe->SetEnabled(false);
+        break;
+      case Way::DeactivateObject:
+        probeObject->SetActive(false);
+        break;
+      case Way::DestroyObject:
+        Destroy(probeObject);
+        break;
+      case Way::DestroyImmediately:
+        DestroyImmediate(probeObject);
+        break;
+      case Way::DestroyCollider:
+        Destroy(probe);
+        break;
     }
     Strings lines = StepAndCollect(3);
     EXPECT_FALSE(Contains(lines, "Exit")) << testing::PrintToString(lines);
@@ -176,8 +186,8 @@ TEST_F(MessageTest, OnlyShapesThatReallyTouchOverlap) {
     SCOPED_TRACE(row.gap);
     SphereCollider* probe = Sphere("probe", Vector3(1.0f + row.gap, 0, 0), 0.5f, true);
     Kinematic(probe->gameObject());
-    EXPECT_EQ(StepAndCollect(2), row.touching ? (Strings{"wall.TriggerEnter:probe", "wall.TriggerStay:probe"})
-                                              : Strings{});
+    EXPECT_EQ(StepAndCollect(2),
+              row.touching ? (Strings{"wall.TriggerEnter:probe", "wall.TriggerStay:probe"}) : Strings{});
     DestroyImmediate(probe->gameObject());
   }
   // Corners count by their real shape too: this sphere sits inside the box's

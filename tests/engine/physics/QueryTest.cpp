@@ -28,8 +28,7 @@ std::vector<std::string> Names(const std::vector<Collider*>& cs) {
 std::shared_ptr<const CollisionMesh> Grid(float half, int n, float y = 0) {
   auto m = std::make_shared<CollisionMesh>();
   for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i)
-      m->vertices.push_back({-half + 2 * half * i / n, y, -half + 2 * half * j / n});
+    for (int i = 0; i <= n; ++i) m->vertices.push_back({-half + 2 * half * i / n, y, -half + 2 * half * j / n});
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       uint32_t a = static_cast<uint32_t>(j * (n + 1) + i), b = a + 1, c = a + static_cast<uint32_t>(n + 1), d = c + 1;
@@ -54,7 +53,11 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
          c->SetSize({2, 2, 2});
          return c;
        },
-       {-5, 0, 0}, {1, 0, 0}, 4, {-1, 0, 0}, {-1, 0, 0}},
+       {-5, 0, 0},
+       {1, 0, 0},
+       4,
+       {-1, 0, 0},
+       {-1, 0, 0}},
       {"tilted box",
        [tilt](GameObject* g) {
          g->transform()->SetRotation(tilt);
@@ -62,14 +65,21 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
          c->SetSize({2, 2, 2});
          return c;
        },
-       {0, 5, 0}, {0, -2, 0}, 5 - 1 / std::cos(30 * Mathf::Deg2Rad), {0, 1 / std::cos(30 * Mathf::Deg2Rad), 0},
+       {0, 5, 0},
+       {0, -2, 0},
+       5 - 1 / std::cos(30 * Mathf::Deg2Rad),
+       {0, 1 / std::cos(30 * Mathf::Deg2Rad), 0},
        tilt * Vector3::up()},
       {"box scaled by its transform",
        [](GameObject* g) {
          g->transform()->SetLocalScale({2, 1, 1});
          return g->AddComponent<BoxCollider>();
        },
-       {-5, 0, 0}, {1, 0, 0}, 4, {-1, 0, 0}, {-1, 0, 0}},
+       {-5, 0, 0},
+       {1, 0, 0},
+       4,
+       {-1, 0, 0},
+       {-1, 0, 0}},
       {"sphere with centre offset",
        [](GameObject* g) {
          auto* c = g->AddComponent<SphereCollider>();
@@ -77,7 +87,11 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
          c->SetCenter({0, 0, 3});
          return c;
        },
-       {0, 0, -5}, {0, 0, 1}, 7, {0, 0, 2}, {0, 0, -1}},
+       {0, 0, -5},
+       {0, 0, 1},
+       7,
+       {0, 0, 2},
+       {0, 0, -1}},
       {"upright capsule from above",
        [](GameObject* g) {
          auto* c = g->AddComponent<CapsuleCollider>();
@@ -85,7 +99,11 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
          c->SetHeight(3);
          return c;
        },
-       {0, 5, 0}, {0, -1, 0}, 3.5f, {0, 1.5f, 0}, {0, 1, 0}},
+       {0, 5, 0},
+       {0, -1, 0},
+       3.5f,
+       {0, 1.5f, 0},
+       {0, 1, 0}},
       {"capsule along x from the side",
        [](GameObject* g) {
          auto* c = g->AddComponent<CapsuleCollider>();
@@ -94,21 +112,33 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
          c->SetDirection(0);
          return c;
        },
-       {5, 0, 0}, {-1, 0, 0}, 3.5f, {1.5f, 0, 0}, {1, 0, 0}},
+       {5, 0, 0},
+       {-1, 0, 0},
+       3.5f,
+       {1.5f, 0, 0},
+       {1, 0, 0}},
       {"mesh ground",
        [](GameObject* g) {
          auto* c = g->AddComponent<MeshCollider>();
          c->SetMesh(Grid(10, 4));
          return c;
        },
-       {1, 3, 2}, {0, -1, 0}, 3, {1, 0, 2}, {0, 1, 0}},
+       {1, 3, 2},
+       {0, -1, 0},
+       3,
+       {1, 0, 2},
+       {0, 1, 0}},
       {"mesh ground seen from below faces the ray",
        [](GameObject* g) {
          auto* c = g->AddComponent<MeshCollider>();
          c->SetMesh(Grid(10, 4));
          return c;
        },
-       {1, -3, 2}, {0, 1, 0}, 3, {1, 0, 2}, {0, -1, 0}},
+       {1, -3, 2},
+       {0, 1, 0},
+       3,
+       {1, 0, 2},
+       {0, -1, 0}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -128,7 +158,10 @@ TEST_F(QueryTest, RaycastReportsDistancePointAndNormalOfEachShape) {
 
 TEST_F(QueryTest, RayStartingInsideAColliderSkipsIt) {
   const std::pair<const char*, std::function<void(GameObject*)>> shapes[] = {
-      {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({2, 2, 2}); }},
+      {"box",
+       [](GameObject* g) {
+         g->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+       }},
       {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(1); }},
       {"capsule", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetDirection(0); }},
   };
@@ -175,13 +208,26 @@ TEST_F(QueryTest, RaycastHonoursMaskDistanceAndSkipsWhatIsOutOfTheWorld) {
     uint32_t mask = Physics::DefaultRaycastLayers;
     float maxDistance = 100;
     switch (row.change) {
-      case Change::None: break;
-      case Change::MaskedOut: mask = ~(1u << 8); break;
-      case Change::Disabled: front->SetEnabled(false); break;
-      case Change::Inactive: front->gameObject()->SetActive(false); break;
-      case Change::IgnoreRaycastLayer: front->gameObject()->SetLayer(2); break;
-      case Change::TooShort: maxDistance = 1.4f; break;
-      case Change::BodyDisabledStillHit: Kinematic(front->gameObject())->SetEnabled(false); break;
+      case Change::None:
+        break;
+      case Change::MaskedOut:
+        mask = ~(1u << 8);
+        break;
+      case Change::Disabled:
+        front->SetEnabled(false);
+        break;
+      case Change::Inactive:
+        front->gameObject()->SetActive(false);
+        break;
+      case Change::IgnoreRaycastLayer:
+        front->gameObject()->SetLayer(2);
+        break;
+      case Change::TooShort:
+        maxDistance = 1.4f;
+        break;
+      case Change::BodyDisabledStillHit:
+        Kinematic(front->gameObject())->SetEnabled(false);
+        break;
     }
     RaycastHit hit;
     const bool got = Physics::Raycast(Vector3::zero(), Vector3::right(), maxDistance, mask, hit);
@@ -323,7 +369,8 @@ TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
          c->SetCenter({1, 0, 0});
          return c;
        },
-       {11, 0, 0}, {1, 1, 6}},
+       {11, 0, 0},
+       {1, 1, 6}},
       {"box turned a quarter about y",
        [](GameObject* g) {
          g->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
@@ -331,7 +378,8 @@ TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
          c->SetSize({2, 1, 4});
          return c;
        },
-       {10, 0, 0}, {2, 0.5f, 1}},
+       {10, 0, 0},
+       {2, 0.5f, 1}},
       {"sphere grows with its largest axis",
        [](GameObject* g) {
          g->transform()->SetLocalScale({1, 3, 1});
@@ -339,7 +387,8 @@ TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
          c->SetRadius(1);
          return c;
        },
-       {10, 0, 0}, {3, 3, 3}},
+       {10, 0, 0},
+       {3, 3, 3}},
       {"capsule radius from the cross axes",
        [](GameObject* g) {
          g->transform()->SetLocalScale({2, 1, 1});
@@ -348,7 +397,8 @@ TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
          c->SetHeight(4);
          return c;
        },
-       {10, 0, 0}, {1, 2, 1}},
+       {10, 0, 0},
+       {1, 2, 1}},
       {"mesh",
        [](GameObject* g) {
          g->transform()->SetLocalScale({0.5f, 1, 1});
@@ -356,7 +406,8 @@ TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
          c->SetMesh(Grid(2, 2, 1));
          return c;
        },
-       {10, 1, 0}, {1, 0, 2}},
+       {10, 1, 0},
+       {1, 0, 2}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
