@@ -8,7 +8,8 @@
 //   waiting for the fixed update) -> Update -> module updates -> routines resumed
 //   on "next frame", timed waits and conditions -> LateUpdate -> module late
 //   updates (camera director) -> render -> end-of-frame routines -> deferred
-//   destroys -> pending scene load -> module frame ends.
+//   destroys -> pending scene load (and the destroys its builder asked for, so a
+//   duplicate singleton made by the load never starts) -> module frame ends.
 #include <cstdint>
 #include <memory>
 #include <string>

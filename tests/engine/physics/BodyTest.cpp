@@ -300,6 +300,39 @@ TEST_F(BodyTest, DisabledBodyLeavesItsCollidersStatic) {
   EXPECT_LT(b->position().y, 4.9f);
 }
 
+TEST_F(BodyTest, SameSceneGivesTheSameResultEveryRun) {
+  // A tumbling pile of crates and balls, with trigger messages on the way.
+  auto run = [this] {
+    Ground();
+    BoxCollider* zone = Box("zone", {0, 1, 0}, {3, 2, 3}, true);
+    Listen(zone->gameObject());
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+      const Vector3 at(0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 4));
+      Rigidbody* b = i % 2 ? Crate(at, "crate" + std::to_string(i))
+                           : Sphere("ball" + std::to_string(i), at)->gameObject()->AddComponent<Rigidbody>();
+      b->transform()->SetRotation(Quaternion::Euler(10.0f * i, 7.0f * i, 0));
+      bodies.push_back(b);
+    }
+    PhysicsStep(120);
+    std::vector<float> state;
+    for (Rigidbody* b : bodies) {
+      const Vector3 p = b->position();
+      const Quaternion q = b->rotation();
+      state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return std::make_pair(state, log);
+  };
+  const auto first = run();
+  TearDown();
+  SetUp();
+  log.clear();
+  const auto second = run();
+  EXPECT_EQ(first.first, second.first);  // bit for bit
+  EXPECT_EQ(first.second, second.second);
+  EXPECT_FALSE(first.second.empty());
+}
+
 TEST_F(BodyTest, StaticCollidersAreOnlySyncedWhenTheyMove) {
   std::vector<BoxCollider*> walls;
   for (int i = 0; i < 50; ++i) walls.push_back(Box("wall", Vector3(i * 3.0f, 0, 0)));
