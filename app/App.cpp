@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/ui/AdOverlayView.h"
 #include "game/core/GameSettings.h"
 
 namespace fl::app {
@@ -107,6 +108,7 @@ int Main(int argc, char** argv) {
     renderer = &engine.GetModule<Renderer>();
     if (!renderer->ok()) return Fail("the renderer could not start");
     if (opt.dev && interactive) engine.GetModule<DevOverlay>();
+    engine.GetModule<AdOverlayView>();
   }
   if (!opt.inputScript.empty()) {
     if (!engine.GetModule<InputScriptPlayer>().Load(opt.inputScript, &error)) return Fail(error);

@@ -17,18 +17,20 @@ class DevFight : public Behaviour {
   double fightStartTime = 0.0;  // game time of the fight start
   std::string summary;          // the printed line; empty until the end
   bool quitWhenDone = true;     // ask the engine to quit after the summary
+  int minimumAllies = 1;        // allies alive before a fight is started (again after a lost one)
+  int alliesSpawned = 0;        // allies produced since the first fight started
 
   void OnTileWon();
   void OnGameStateChanged(GameStates newState);
-  void OnAllyLost(Transform* unit);
+  void OnAllySpawned(Transform* unit);
 
  protected:
-  void OnEnable() override;
   void OnDisable() override;
   void Update() override;
 
  private:
-  void Finish(std::string line);
+  void Subscribe();
+  void Finish(const char* outcome);
   bool subscribed_ = false;
 };
 

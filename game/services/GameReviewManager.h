@@ -20,6 +20,9 @@ class GameReviewManager : public Behaviour {
 
  protected:
   void Awake() override;
+
+ private:
+  Routine RequestReview();
 };
 
 }  // namespace fl

@@ -1,0 +1,77 @@
+#include "game/core/DevFight.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/level/EnemySpawnManager.h"
+#include "game/units/ArmySpawnManager.h"
+
+namespace fl {
+
+// The managers register in their Awake, possibly after this component: subscribe
+// once all three are there.
+void DevFight::Subscribe() {
+  if (subscribed_ || !EnemySpawnManager::instance || !GameManager::instance || !ArmySpawnManager::instance) return;
+  EnemySpawnManager::instance->onTileWon.Add(this, &DevFight::OnTileWon);
+  GameManager::instance->onGameStateChanged.Add(this, &DevFight::OnGameStateChanged);
+  ArmySpawnManager::instance->onSoldierSpawn.Add(this, &DevFight::OnAllySpawned);
+  ArmySpawnManager::instance->onTankSpawn.Add(this, &DevFight::OnAllySpawned);
+  subscribed_ = true;
+}
+
+void DevFight::OnDisable() {
+  if (!subscribed_) return;
+  if (EnemySpawnManager::instance) EnemySpawnManager::instance->onTileWon.Remove(this, &DevFight::OnTileWon);
+  if (GameManager::instance) GameManager::instance->onGameStateChanged.Remove(this, &DevFight::OnGameStateChanged);
+  if (ArmySpawnManager::instance) {
+    ArmySpawnManager::instance->onSoldierSpawn.Remove(this, &DevFight::OnAllySpawned);
+    ArmySpawnManager::instance->onTankSpawn.Remove(this, &DevFight::OnAllySpawned);
+  }
+  subscribed_ = false;
+}
+
+void DevFight::Update() {
+  Subscribe();
+  if (finished || !subscribed_ || !LevelManager::instance) return;
+  LevelManager* level = LevelManager::instance.get();
+  const int alive = ArmySpawnManager::instance->ShareSpawnNumber();
+  if (level->isInFight || alive < minimumAllies) return;
+  if (!fightStarted) {
+    fightStarted = true;
+    alliesAtStart = alive;
+    fightStartTime = Time::time;
+  }
+  level->StartFight();
+}
+
+void DevFight::OnAllySpawned(Transform* /*unit*/) {
+  if (fightStarted) ++alliesSpawned;
+}
+
+void DevFight::OnTileWon() { Finish("tile won"); }
+
+void DevFight::OnGameStateChanged(GameStates newState) {
+  if (newState == GameStates::GameOver) Finish("game over");
+}
+
+void DevFight::Finish(const char* outcome) {
+  if (finished) return;
+  finished = true;
+  const int alive = ArmySpawnManager::instance ? ArmySpawnManager::instance->ShareSpawnNumber() : 0;
+  alliesLost = fightStarted ? alliesAtStart + alliesSpawned - alive : 0;
+  const int kills = EnemySpawnManager::instance ? EnemySpawnManager::instance->ShareNumberOfEnemiesKilled() : 0;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: kills %d, allies lost %d, game seconds %.1f", outcome, kills, alliesLost,
+                Time::time);
+  summary = line;
+  Log::Info(summary);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (quitWhenDone) Engine::Get().Quit();
+}
+
+}  // namespace fl

@@ -1,0 +1,19 @@
+#include "game/ui/VibrationManager.h"
+
+#include "engine/core/Singleton.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/sdk/Handheld.h"
+
+namespace fl {
+
+void VibrationManager::Awake() { ClaimSingleton(instance, this); }
+
+int VibrationManager::IsVibrationOn() const { return PlayerPrefs::GetInt(kVibrationKey, 1); }
+
+void VibrationManager::SetVibrations() { PlayerPrefs::SetInt(kVibrationKey, IsVibrationOn() == 1 ? 0 : 1); }
+
+void VibrationManager::VibrateDevice() {
+  if (IsVibrationOn() == 1) Handheld::Vibrate();
+}
+
+}  // namespace fl

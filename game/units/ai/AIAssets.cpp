@@ -1,0 +1,113 @@
+#include "game/units/ai/AIAssets.h"
+
+#include <memory>
+
+#include "engine/core/Assets.h"
+#include "game/units/ai/AIActions.h"
+#include "game/units/ai/AIDecisions.h"
+#include "game/units/ai/AIState.h"
+
+namespace fl {
+
+namespace {
+template <class T, class Base>
+void AddNamed(const char* name) {
+  if (AssetDatabase::Find<Base>(name)) return;
+  auto asset = std::make_shared<T>();
+  asset->name = name;
+  AssetDatabase::Add<Base>(asset);
+}
+
+std::vector<const AIActionBase*> ReadActions(AssetReader& r, std::string_view key) {
+  std::vector<const AIActionBase*> out;
+  if (!r.Has(key)) return out;
+  std::vector<std::string> names = r.StringArray(key);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (const AIActionBase* a = AssetDatabase::Find<AIActionBase>(names[i]))
+      out.push_back(a);
+    else
+      r.Fail(std::string(key) + "[" + std::to_string(i) + "]", "unknown action \"" + names[i] + "\"");
+  }
+  return out;
+}
+
+// "" or a missing key means stay in the current state.
+const AIState* ReadStateRef(AssetReader& r, std::string_view key) {
+  std::string name = r.String(key, "");
+  if (name.empty()) return nullptr;
+  const AIState* s = AssetDatabase::Find<AIState>(name);
+  if (!s) r.Fail(key, "unknown state \"" + name + "\"");
+  return s;
+}
+}  // namespace
+
+void RegisterAIActionsAndDecisions() {
+  AddNamed<AllyRequestMarchingPosition, AIActionBase>("AllyRequestMarchingPosition");
+  AddNamed<AllyRequestTarget, AIActionBase>("AllyRequestTarget");
+  AddNamed<EnemySelectTarget, AIActionBase>("EnemySelectTarget");
+  AddNamed<SetMarchingPosition, AIActionBase>("SetMarchingPosition");
+  AddNamed<GoToTargetAction, AIActionBase>("GoToTargetAction");
+  AddNamed<IdleAction, AIActionBase>("IdleAction");
+  AddNamed<SetInitialRotationAction, AIActionBase>("SetInitialRotationAction");
+  AddNamed<ShootAction, AIActionBase>("ShootAction");
+  AddNamed<ShootActionEnter, AIActionBase>("ShootActionEnter");
+  AddNamed<AllyBattleDecision, AIDecisionBase>("AllyBattleDecision");
+  AddNamed<CheckDistanceFromCurrentTarget, AIDecisionBase>("CheckDistanceFromCurrentTarget");
+  AddNamed<EnemyHasTargetDecision, AIDecisionBase>("EnemyHasTargetDecision");
+  AddNamed<IsGameOver, AIDecisionBase>("IsGameOver");
+  AddNamed<NoTargetDecision, AIDecisionBase>("NoTargetDecision");
+}
+
+bool LoadAIStateFile(const std::string& file, AssetErrors* errors) {
+  RegisterAIActionsAndDecisions();
+  JsonValue root = AssetDatabase::ReadFile(file, errors);
+  if (!errors->ok()) return false;
+  AssetReader r(root, file, "$", errors);
+  std::vector<AssetReader> states = r.Array("states");
+  if (!r.ok()) return false;
+  // First every state of the file by name, so transitions may point forwards.
+  std::vector<AIState*> made;
+  for (AssetReader& s : states) {
+    std::string name = s.String("name");
+    if (!s.ok()) return false;
+    if (AssetDatabase::Find<AIState>(name)) {
+      s.Fail("name", "state \"" + name + "\" is defined twice");
+      return false;
+    }
+    auto state = std::make_shared<AIState>();
+    state->name = name;
+    made.push_back(AssetDatabase::Add<AIState>(state));
+  }
+  for (size_t i = 0; i < states.size(); ++i) {
+    AssetReader& s = states[i];
+    AIState* state = made[i];
+    state->stateEnterActions = ReadActions(s, "stateEnterActions");
+    state->stateActions = ReadActions(s, "stateActions");
+    state->stateExitActions = ReadActions(s, "stateExitActions");
+    if (s.Has("transitions")) {
+      std::vector<AssetReader> transitions = s.Array("transitions");
+      for (size_t k = 0; k < transitions.size(); ++k) {
+        AssetReader& t = transitions[k];
+        AITransition tr;
+        std::string decision = t.String("decision");
+        tr.decision = AssetDatabase::Find<AIDecisionBase>(decision);
+        if (t.ok() && !tr.decision) t.Fail("decision", "unknown decision \"" + decision + "\"");
+        tr.trueState = ReadStateRef(t, "trueState");
+        tr.falseState = ReadStateRef(t, "falseState");
+        state->transitions.push_back(tr);
+      }
+    }
+    if (!s.ok()) return false;
+  }
+  std::string remain = r.String("remainInState");
+  if (r.ok() && !AssetDatabase::Find<AIState>(remain)) r.Fail("remainInState", "unknown state \"" + remain + "\"");
+  return r.ok();
+}
+
+bool LoadAIStates(AssetErrors* errors) {
+  for (const std::string& file : AssetDatabase::ListJsonFiles(AssetDatabase::ContentRoot() + "/ai"))
+    if (!LoadAIStateFile(file, errors)) return false;
+  return true;
+}
+
+}  // namespace fl

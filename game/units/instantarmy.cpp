@@ -1,0 +1,79 @@
+#include "game/units/instantarmy.h"
+
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MyGameEventsManager.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/materailctr.h"
+#include "game/ui/UiManager.h"
+#include "game/units/ArmySpawnManager.h"
+#include "game/units/MarchLineManager.h"
+
+namespace fl {
+
+void instantarmy::Start() {
+  UiManager* ui = UiManager::instance.get();
+  if (ui && ui->allmaterial) transform()->SetParent(ui->allmaterial->transform());
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
+  if (ui && PlayerPrefs::GetInt("level", 0) == 0 && !ui->tentg) ui->tentg = true;
+  Invoke([this] { spawnedCompletely = true; }, kSetUpSeconds);
+}
+
+// Managers of a freshly loaded scene may register after the barracks: what is
+// missing now is subscribed at the end of the frame.
+void instantarmy::OnEnable() {
+  Subscribe();
+  if (!subscribed_) StartCoroutine(SubscribeWhenReady());
+  MarchLineManager* line = MarchLineManager::instance.get();
+  LevelManager* level = LevelManager::instance.get();
+  if ((line && line->IsMarchLineFull()) || (level && level->isInFight)) canSpawnSoldier = false;
+}
+
+void instantarmy::Subscribe() {
+  if (subscribed_) return;
+  MyGameEventsManager* hub = MyGameEventsManager::instance.get();
+  LevelManager* level = LevelManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
+  if (!hub || !level || !gm) return;
+  hub->onMarchLineFull.Add(this, &instantarmy::StopSoldierSpawning);
+  level->onFightStart.Add(this, &instantarmy::StopSoldierSpawning);
+  level->onFightOver.Add(this, &instantarmy::StartSoldierSpawning);
+  gm->onGameStateChanged.Add(this, &instantarmy::OnGameStateChanged);
+  subscribed_ = true;
+}
+
+Routine instantarmy::SubscribeWhenReady() {
+  co_await WaitForEndOfFrame{};
+  Subscribe();
+}
+
+void instantarmy::OnDisable() {
+  if (!subscribed_) return;
+  if (MyGameEventsManager* hub = MyGameEventsManager::instance.get())
+    hub->onMarchLineFull.Remove(this, &instantarmy::StopSoldierSpawning);
+  if (LevelManager* level = LevelManager::instance.get()) {
+    level->onFightStart.Remove(this, &instantarmy::StopSoldierSpawning);
+    level->onFightOver.Remove(this, &instantarmy::StartSoldierSpawning);
+  }
+  if (GameManager* gm = GameManager::instance.get()) gm->onGameStateChanged.Remove(this, &instantarmy::OnGameStateChanged);
+  subscribed_ = false;
+}
+
+void instantarmy::OnGameStateChanged(GameStates newState) {
+  if (newState == GameStates::GameOver) gameOver = true;
+}
+
+// The countdown restarts even when the line is full; that turn is skipped.
+void instantarmy::Update() {
+  if (gameOver || !spawnedCompletely || !canSpawnSoldier) return;
+  mytime -= Time::deltaTime;
+  if (mytime > 0.0f) return;
+  mytime = spawnInterval;
+  if (MarchLineManager* line = MarchLineManager::instance.get(); line && line->IsMarchLineFull()) return;
+  if (ArmySpawnManager* army = ArmySpawnManager::instance.get())
+    army->SpawnArmy(0, unitSpawnPoint ? unitSpawnPoint->position() : transform()->position());
+}
+
+}  // namespace fl
