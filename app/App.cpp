@@ -97,7 +97,8 @@ int Main(int argc, char** argv) {
 
   EngineConfig cfg;
   cfg.headless = !interactive;
-  cfg.seed = opt.seedGiven ? opt.seed : static_cast<unsigned long long>(std::time(nullptr));
+  // Headless runs are reproducible by default; a window plays a new game each time.
+  cfg.seed = opt.seedGiven ? opt.seed : (interactive ? static_cast<unsigned long long>(std::time(nullptr)) : 0);
   cfg.useRealClock = interactive && !opt.fast;
   Engine engine(cfg);
 

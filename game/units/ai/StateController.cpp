@@ -19,6 +19,8 @@ void StateController::Awake() {
   }
 }
 
+NavMeshAgent* StateController::agent() const { return agent_.get(); }
+
 void StateController::Start() {
   if (!currentState) return;
   for (const AIActionBase* action : currentState->stateEnterActions) action->Act(this);

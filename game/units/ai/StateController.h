@@ -28,7 +28,7 @@ class StateController : public Behaviour {
   Ref<Transform> intialPosition;           // stored home position; may be empty
   Vector3 intialRotation;                  // stored home facing, Euler degrees
 
-  NavMeshAgent* agent() const { return agent_.get(); }
+  NavMeshAgent* agent() const;  // the unit's navigation agent; may be empty
 
   virtual void PerformStateActions();
   virtual void PerformStateChecks();

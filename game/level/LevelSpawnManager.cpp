@@ -6,6 +6,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/sdk/AnalyticsWrapper.h"
 #include "engine/ui/Image.h"
+#include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
@@ -13,6 +14,7 @@
 #include "game/level/SO_Level.h"
 #include "game/level/SO_World.h"
 #include "game/level/TilesScript.h"
+#include "game/services/GameReviewManager.h"
 #include "game/units/ArmySpawnManager.h"
 
 namespace fl {
