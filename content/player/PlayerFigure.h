@@ -1,17 +1,41 @@
 #pragma once
-// The player's commander figure, its camera and its on-screen joystick.
+// The player's commander figure, its cameras and its on-screen joystick.
 #include "engine/core/Math.h"
 
 namespace fl {
 class GameObject;
+class Joystick;
 class Transform;
+class VirtualCamera;
+struct Prefab;
 }  // namespace fl
 
-namespace content {
+namespace fl::content {
 
-// Builds the figure (tagged "Player", layer "army") with its shooting range,
-// gun, health, health bar, animator and footsteps under `parent`, plus the
-// player camera following it and the joystick. Returns the figure.
-fl::GameObject* BuildPlayer(fl::Transform* parent, fl::Vector3 position);
+// Physics layer of the figure's shooting range: it meets only "enem".
+constexpr int kPlayerRangeLayer = 11;
+// Radius of the shooting range trigger, world units.
+constexpr float kPlayerRangeRadius = 14.0f;
 
-}  // namespace content
+// Everything BuildPlayer makes; the scene hands these to the level run controller.
+struct PlayerRig {
+  GameObject* figure = nullptr;         // tagged "Player", layer "army"
+  VirtualCamera* playerCam = nullptr;   // follows the figure at (0, 18, -14)
+  VirtualCamera* lookCam = nullptr;     // follows the look target; off until the player drags
+  Transform* lookCamTarget = nullptr;   // carries MoveLookCamTarget
+  VirtualCamera* nukeCam = nullptr;     // off until a missile flies
+  Joystick* joystick = nullptr;
+};
+
+// Builds the figure with its shooting range, gun, health, health bar, animator
+// and footsteps at `position` under `parent`, plus its cameras and the joystick.
+// When a LevelManager is registered its figure, camera and joystick slots are filled.
+PlayerRig BuildPlayerRig(Transform* parent, Vector3 position);
+// The figure alone of BuildPlayerRig.
+GameObject* BuildPlayer(Transform* parent, Vector3 position);
+
+// The figure's projectile and the "Player Armed" popup templates (registered on first use).
+const Prefab* PlayerBulletTemplate();
+const Prefab* PlayerPopupTemplate();
+
+}  // namespace fl::content

@@ -2,7 +2,7 @@
 // Builders of the game's scenes, registered by build index and name:
 //   0 "Boot"               the start-up scene (InitiatorScript)
 //   1 "MainMenu_WithShop"  the title screen; also creates the kept-alive System object
-//   2 "Gameplay"           the battlefield (also at the content address "Assets/Scenes/game.unity")
+//   2 "Gameplay"           the battlefield (also at the content address "Assets/Scenes/game")
 //   3 "Menu"               the older menu
 #include <vector>
 
@@ -15,7 +15,7 @@ class SoundLibrary;
 
 namespace fl::content {
 
-inline constexpr const char* kGameplayAddress = "Assets/Scenes/game.unity";
+inline constexpr const char* kGameplayAddress = "Assets/Scenes/game";
 
 void BuildBootScene();
 // The object kept alive by SystemScript that carries the managers: the event hub,

@@ -21,7 +21,8 @@ Routine LoadingScreen::Load_Scene() {
   while (handle->status() == AsyncOperation::Status::None) {
     if (Text* t = Progress_Txt.get()) {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "Loading %.0f%%", std::nearbyint(handle->progress() * 100.0f));
+      // Whole percent, halves rounded away from zero: 12.5 shows as 13.
+      std::snprintf(buf, sizeof buf, "Loading %.0f%%", std::round(handle->progress() * 100.0f));
       t->SetText(buf);
     }
     co_await WaitForEndOfFrame{};

@@ -89,8 +89,7 @@ void EnemyHolder::SpawnEnemies() {
   if (enemyTypeToSpawn == UnitType::Tank) {
     GameObject* tank = Instantiate(tmpl, transform());
     if (auto* sc = tank->GetComponent<StateController>()) {
-      sc->intialPosition = positionHolder.get();
-      sc->intialRotation = facing;
+      sc->SetIntialPosition(positionHolder.get(), facing);
       sc->onUnitDead.Add(this, &EnemyHolder::RemoveEnemyFromList);
     }
     if (auto* older = tank->GetComponent<IEnemy>()) older->SetInitialDestination(positionHolder.get());
@@ -103,8 +102,7 @@ void EnemyHolder::SpawnEnemies() {
     if (auto* older = enemy->GetComponent<IEnemy>()) {
       older->SetInitialDestination(stand.get());
     } else if (auto* sc = enemy->GetComponent<StateController>()) {
-      sc->intialPosition = stand.get();
-      sc->intialRotation = facing;
+      sc->SetIntialPosition(stand.get(), facing);
       sc->onUnitDead.Add(this, &EnemyHolder::RemoveEnemyFromList);
     }
     Register(enemy);

@@ -24,24 +24,27 @@ void instantarmy::Start() {
 // Managers of a freshly loaded scene may register after the barracks: what is
 // missing now is subscribed at the end of the frame.
 void instantarmy::OnEnable() {
-  Subscribe();
-  if (!subscribed_) StartCoroutine(SubscribeWhenReady());
+  if (!Subscribe()) StartCoroutine(SubscribeWhenReady());
   MarchLineManager* line = MarchLineManager::instance.get();
   LevelManager* level = LevelManager::instance.get();
   if ((line && line->IsMarchLineFull()) || (level && level->isInFight)) canSpawnSoldier = false;
 }
 
-void instantarmy::Subscribe() {
-  if (subscribed_) return;
-  MyGameEventsManager* hub = MyGameEventsManager::instance.get();
-  LevelManager* level = LevelManager::instance.get();
-  GameManager* gm = GameManager::instance.get();
-  if (!hub || !level || !gm) return;
-  hub->onMarchLineFull.Add(this, &instantarmy::StopSoldierSpawning);
-  level->onFightStart.Add(this, &instantarmy::StopSoldierSpawning);
-  level->onFightOver.Add(this, &instantarmy::StartSoldierSpawning);
-  gm->onGameStateChanged.Add(this, &instantarmy::OnGameStateChanged);
-  subscribed_ = true;
+bool instantarmy::Subscribe() {
+  if (!hub_ && MyGameEventsManager::instance) {
+    hub_ = MyGameEventsManager::instance.get();
+    hub_->onMarchLineFull.Add(this, &instantarmy::StopSoldierSpawning);
+  }
+  if (!level_ && LevelManager::instance) {
+    level_ = LevelManager::instance.get();
+    level_->onFightStart.Add(this, &instantarmy::StopSoldierSpawning);
+    level_->onFightOver.Add(this, &instantarmy::StartSoldierSpawning);
+  }
+  if (!gameManager_ && GameManager::instance) {
+    gameManager_ = GameManager::instance.get();
+    gameManager_->onGameStateChanged.Add(this, &instantarmy::OnGameStateChanged);
+  }
+  return hub_ && level_ && gameManager_;
 }
 
 Routine instantarmy::SubscribeWhenReady() {
@@ -50,15 +53,15 @@ Routine instantarmy::SubscribeWhenReady() {
 }
 
 void instantarmy::OnDisable() {
-  if (!subscribed_) return;
-  if (MyGameEventsManager* hub = MyGameEventsManager::instance.get())
-    hub->onMarchLineFull.Remove(this, &instantarmy::StopSoldierSpawning);
-  if (LevelManager* level = LevelManager::instance.get()) {
+  if (MyGameEventsManager* hub = hub_.get()) hub->onMarchLineFull.Remove(this, &instantarmy::StopSoldierSpawning);
+  if (LevelManager* level = level_.get()) {
     level->onFightStart.Remove(this, &instantarmy::StopSoldierSpawning);
     level->onFightOver.Remove(this, &instantarmy::StartSoldierSpawning);
   }
-  if (GameManager* gm = GameManager::instance.get()) gm->onGameStateChanged.Remove(this, &instantarmy::OnGameStateChanged);
-  subscribed_ = false;
+  if (GameManager* gm = gameManager_.get()) gm->onGameStateChanged.Remove(this, &instantarmy::OnGameStateChanged);
+  hub_ = nullptr;
+  level_ = nullptr;
+  gameManager_ = nullptr;
 }
 
 void instantarmy::OnGameStateChanged(GameStates newState) {

@@ -8,6 +8,9 @@
 namespace fl {
 
 enum class GameStates;
+class GameManager;
+class LevelManager;
+class MyGameEventsManager;
 
 class instantarmy : public Behaviour {
  public:
@@ -32,9 +35,12 @@ class instantarmy : public Behaviour {
   void OnDisable() override;
 
  private:
-  void Subscribe();
+  // Subscribes to whichever managers are registered and not yet subscribed; true when all are.
+  bool Subscribe();
   Routine SubscribeWhenReady();
-  bool subscribed_ = false;
+  Ref<MyGameEventsManager> hub_;  // the managers subscribed to, for removal
+  Ref<LevelManager> level_;
+  Ref<GameManager> gameManager_;
 };
 
 }  // namespace fl

@@ -62,9 +62,9 @@ class BootToGameplayTest : public ::testing::Test {
     Vector2 c[4];
     rt->GetWorldCorners(c);
     Vector2 centre = (c[0] + c[2]) * 0.5f;
-    Input::Queue({InputEvent::Kind::PointerDown, KeyCode::None, 0, centre});
+    Input::Queue({InputEvent::Kind::PointerDown, KeyCode::None, 0, centre, {}});
     engine->Tick();
-    Input::Queue({InputEvent::Kind::PointerUp, KeyCode::None, 0, centre});
+    Input::Queue({InputEvent::Kind::PointerUp, KeyCode::None, 0, centre, {}});
     engine->Tick();
     return true;
   }

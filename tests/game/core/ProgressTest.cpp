@@ -129,11 +129,15 @@ TEST_F(ProgressTest, DeveloperShortcutsOnlyExistInDevRuns) {
   Step();
   PlayerPrefs::SetInt("level", 4);
   GameSettings::SetDevMode(false);
-  InputEvent down{InputEvent::Kind::KeyDown, KeyCode::A};
+  InputEvent down;
+  down.kind = InputEvent::Kind::KeyDown;
+  down.key = KeyCode::A;
   Input::Queue(down);
   Step(2);
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 4) << "A walks left in a normal run; it must not wipe progress";
-  Input::Queue({InputEvent::Kind::KeyUp, KeyCode::A});
+  InputEvent up = down;
+  up.kind = InputEvent::Kind::KeyUp;
+  Input::Queue(up);
   Step();
   GameSettings::SetDevMode(true);
   Input::Queue(down);

@@ -62,7 +62,9 @@ TEST_F(StateMachineTest, StateChangeRaisesBeforeRefreshingMusicAndBeforeEntryEff
   int k1 = 0, k2 = 0;
   gm->onGameStateChanged.Add(&k1, [&](GameStates s) {
     order.push_back("state " + std::to_string(static_cast<int>(s)));
-    if (s == GameStates::GameOver) EXPECT_FALSE(audio().IsPlaying("Lose")) << "entry effects run after the subscribers";
+    if (s == GameStates::GameOver) {
+      EXPECT_FALSE(audio().IsPlaying("Lose")) << "entry effects run after the subscribers";
+    }
   });
   hub->onMusicStatusChange.Add(&k2, [&](bool on) { order.push_back(on ? "music on" : "music off"); });
   gm->ChangeGameState(GameStates::GameOver);

@@ -1,0 +1,98 @@
+#include "content/units/ArmyBase.h"
+
+#include "content/art/Models.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/render/MeshFactory.h"
+#include "game/units/MarchLineManager.h"
+#include "game/units/WaitPoint.h"
+#include "game/units/instantarmy.h"
+#include "game/units/tankinstant.h"
+
+namespace fl::content {
+
+namespace {
+
+constexpr int kColumns = 5;          // waiting points per row of the march line
+constexpr float kSpacing = 1.6f;     // metres between two waiting points
+// One step of the background's y scale (0.13) covers one row of 5 points.
+constexpr float kBackgroundDepth = kSpacing / 0.13f;
+
+GameObject* Child(Transform* parent, const char* name, Vector3 local) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(local);
+  return go;
+}
+
+void AddObstacle(GameObject* building, Vector3 size) {
+  auto* obstacle = building->AddComponent<NavMeshObstacle>();
+  obstacle->shape = NavMeshObstacleShape::Box;
+  obstacle->size = size;
+  obstacle->center = {0, size.y * 0.5f, 0};
+  obstacle->carving = true;
+}
+
+void BuildMarchLine(Transform* baseRoot) {
+  GameObject* line = Child(baseRoot, "MarchLine", {7.0f, 0.0f, -2.0f});
+  // The background's local y runs along the line (towards -z), so stretching
+  // its y scale lengthens the marking row by row.
+  GameObject* background = Child(line->transform(), "WaitAreaBackground", {0, 0.02f, kSpacing * 0.5f});
+  background->transform()->SetLocalRotation(Quaternion::Euler({90, 0, 0}));
+  background->transform()->SetLocalScale({1, 0.13f, 1});
+  art::AddModelChild(background->transform(), "Marking",
+                                         MeshFactory::Plane(kColumns * kSpacing + 0.8f, kBackgroundDepth),
+                                         art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)),
+                                         {0, -kBackgroundDepth * 0.5f, 0}, Quaternion::Euler({-90, 0, 0}));
+  auto* manager = line->AddComponent<MarchLineManager>();
+  manager->waitAreaBackground = background->transform();
+  auto dotMesh = MeshFactory::Disc(0.35f, 16);
+  auto dotMaterial = art::SharedMaterial("wait_point", Color::Hex(0xF2F4F7, 0.8f));
+  for (int i = 0; i < MarchLineManager::kMaxWaitPoints; ++i) {
+    const float x = (static_cast<float>(i % kColumns) - (kColumns - 1) * 0.5f) * kSpacing;
+    const float z = -static_cast<float>(i / kColumns) * kSpacing;
+    GameObject* point = Child(line->transform(), "WaitPoint", {x, 0.0f, z});
+    point->SetTag("WaitPoint");
+    point->AddComponent<WaitPoint>();
+    art::AddModelChild(point->transform(), "Dot", dotMesh, dotMaterial, {0, 0.03f, 0});
+  }
+}
+
+// Barracks: a box hall under a tent roof with a blue banner.
+void BuildBarracks(Transform* baseRoot) {
+  GameObject* barracks = Child(baseRoot, "Barracks", {-9.0f, 0.0f, -3.0f});
+  auto stone = art::SharedMaterial("barracks_wall", Color::Hex(0xB9A58A));
+  art::AddModelChild(barracks->transform(), "Hall", MeshFactory::Box({4.0f, 2.0f, 4.0f}), stone, {0, 1.0f, 0});
+  art::AddModelChild(barracks->transform(), "TentRoof", MeshFactory::Cone(3.2f, 2.2f, 4),
+                     art::SharedMaterial("tent", Color::Hex(0x3B7DFF)), {0, 2.0f, 0},
+                     Quaternion::Euler({0, 45, 0}));
+  art::AddModelChild(barracks->transform(), "Banner", MeshFactory::Box({0.8f, 1.2f, 0.05f}),
+                     art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {1.2f, 1.3f, 2.03f});
+  AddObstacle(barracks, {4.2f, 3.0f, 4.2f});
+  auto* production = barracks->AddComponent<instantarmy>();
+  production->unitSpawnPoint = Child(barracks->transform(), "UnitSpawnPoint", {0, 0, 3.2f})->transform();
+}
+
+// Tank factory: a wide hall with a dark garage door.
+void BuildTankFactory(Transform* baseRoot) {
+  GameObject* factory = Child(baseRoot, "TankFactory", {-9.0f, 0.0f, 6.0f});
+  art::AddModelChild(factory->transform(), "Hall", MeshFactory::Box({6.0f, 2.6f, 4.5f}),
+                     art::SharedMaterial("factory_wall", Color::Hex(0xB9A58A)), {0, 1.3f, 0});
+  art::AddModelChild(factory->transform(), "Roof", MeshFactory::Box({6.4f, 0.3f, 4.9f}),
+                     art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {0, 2.75f, 0});
+  art::AddModelChild(factory->transform(), "GarageDoor", MeshFactory::Box({4.2f, 2.0f, 0.1f}),
+                     art::SharedMaterial("garage_door", Color::Hex(0x3A3A3C)), {0, 1.0f, 2.27f});
+  AddObstacle(factory, {6.2f, 3.0f, 4.7f});
+  auto* production = factory->AddComponent<tankinstant>();
+  production->spawnPos = Child(factory->transform(), "TankSpawnPoint", {0, 0, 4.0f})->transform();
+  production->marchingPosition = Child(factory->transform(), "TankWaitingSpot", {5.0f, 0, 6.0f})->transform();
+}
+
+}  // namespace
+
+void BuildArmyBase(Transform* baseRoot) {
+  BuildMarchLine(baseRoot);
+  BuildBarracks(baseRoot);
+  BuildTankFactory(baseRoot);
+}
+
+}  // namespace fl::content

@@ -1,0 +1,16 @@
+#pragma once
+// The allied part of the player's base.
+
+namespace fl {
+class Transform;
+}
+
+namespace fl::content {
+
+// Builds under `baseRoot`: the march line (40 waiting points and its background),
+// a built barracks ("tent") and a tank factory (garage), each with a carving
+// obstacle, spawn point and, for the factory, the tank's waiting spot. The
+// buildings re-parent themselves under the base's building container on start.
+void BuildArmyBase(Transform* baseRoot);
+
+}  // namespace fl::content

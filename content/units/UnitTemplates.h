@@ -1,0 +1,13 @@
+#pragma once
+// Templates of every unit, projectile, combat effect and coin, and the AI state files.
+#include <string>
+
+namespace fl::content {
+
+// Registers "ally_soldier", "ally_tank", "enemy_soldier", "enemy_big_soldier",
+// "enemy_tank", their projectiles and effects, "silver_coin" and "gold_coin", after
+// loading content/ai. Enemy soldiers drop a silver coin, big soldiers a gold coin;
+// allies and tanks drop none. False with one message on bad content.
+bool RegisterUnitTemplates(std::string* error);
+
+}  // namespace fl::content

@@ -1,0 +1,133 @@
+// The authored level content: layers, tile templates, worlds, patterns, and a real
+// tile 0 of level 1 coming to life with the real enemy templates.
+#include <set>
+
+#include "content/level/LevelContent.h"
+#include "content/level/TileTemplates.h"
+#include "content/units/UnitTemplates.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/spline/SplinePath.h"
+#include "engine/ui/Text.h"
+#include "game/level/LevelSpawnManager.h"
+#include "game/level/NextLevelButton.h"
+#include "game/level/SO_World.h"
+#include "tests/game/level/LevelFixture.h"
+
+namespace fl::test {
+namespace {
+
+class LevelContentTest : public LevelFixture {
+ protected:
+  void SetUp() override {
+    LevelFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(content::RegisterLevelContent(&error)) << error;
+  }
+};
+
+TEST_F(LevelContentTest, LayersAndWhoMeetsWhom) {
+  EXPECT_EQ(LayerMask::NameToLayer("army"), 8);
+  EXPECT_EQ(LayerMask::NameToLayer("enem"), 9);
+  EXPECT_EQ(LayerMask::NameToLayer("EnemyTerritory"), 10);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(10, 8)) << "zones notice allies";
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 9));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 0));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9)) << "allies and enemies meet";
+}
+
+TEST_F(LevelContentTest, PatternsCoverEveryKindAndOneIsOpenFromTheStart) {
+  const std::vector<const Prefab*>& patterns = content::EnemyPatternTemplates();
+  ASSERT_GE(patterns.size(), 6u);
+  std::set<int> kinds;
+  int openAtZero = 0;
+  for (const Prefab* p : patterns) {
+    GameObject* copy = Instantiate(p, nullptr);
+    const auto* marker = copy->GetComponent<EnemySpawnPattern>();
+    ASSERT_NE(marker, nullptr) << p->name;
+    if (marker->unlockLevel == 0) ++openAtZero;
+    for (EnemyHolder* zone : copy->GetComponentsInChildren<EnemyHolder>()) {
+      kinds.insert(static_cast<int>(zone->enemyTypeToSpawn));
+      ASSERT_TRUE(zone->positionHolder);
+      ASSERT_TRUE(zone->territoryIndicator);
+      if (zone->enemyTypeToSpawn != UnitType::Tank) EXPECT_GT(zone->positionHolder->childCount(), 0) << p->name;
+    }
+    DestroyImmediate(copy);
+  }
+  EXPECT_GE(openAtZero, 1);
+  EXPECT_EQ(kinds, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(LevelContentTest, WorldsHaveRightAndLeftTilesWithTheSharedLayout) {
+  const std::vector<const SO_World*>& worlds = content::Worlds();
+  ASSERT_GE(worlds.size(), 2u);
+  for (const SO_World* w : worlds) {
+    SCOPED_TRACE(w->name);
+    EXPECT_NE(w->UISprite, nullptr);
+    ASSERT_FALSE(w->RightPathTemplate.empty());
+    ASSERT_FALSE(w->LeftPathTemplate.empty());
+    for (bool right : {true, false}) {
+      GameObject* tileObj = Instantiate(w->GiveTemplate(right), Vector3(0, 0, 0), Quaternion::identity());
+      auto* tile = tileObj->GetComponent<TilesScript>();
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(tile->tileType, right ? TileType::right : TileType::left);
+      ASSERT_TRUE(tile->border && tile->flag && tile->nextLevelButton && tile->basePosition &&
+                  tile->enemySpawnPoint && tile->playerSpawnPoint && tile->truckPath && tile->tileNameText);
+      EXPECT_EQ(tile->basePosition->localPosition(), content::tile::kBasePosition);
+      EXPECT_EQ(tile->enemySpawnPoint->localPosition(), content::tile::kEnemySpawn);
+      EXPECT_FALSE(tile->flag->gameObject()->activeSelf()) << "the flag shows when the enemies are placed";
+      for (const char* part : {"EnemyCloth", "AllyCloth", "TopPosition", "BottomPosition"})
+        EXPECT_NE(tile->flag->Find(part), nullptr) << part;
+      EXPECT_NE(tile->nextLevelButton->GetComponent<NextLevelButton>(), nullptr);
+      EXPECT_GE(tile->truckPath->nodeCount(), 2);
+      auto* nav = tileObj->GetComponentInChildren<NavMeshSource>();
+      ASSERT_NE(nav, nullptr);
+      EXPECT_FLOAT_EQ(nav->size.z, content::tile::kRowDepth) << "tiles join into one walkable row";
+      tile->SetTileText("Millbrook");
+      EXPECT_EQ(tile->tileNameText->text, "Millbrook");
+      DestroyImmediate(tileObj);
+    }
+  }
+}
+
+TEST_F(LevelContentTest, BadWorldFileNamesFileAndPath) {
+  AssetErrors errors;
+  auto json = JsonValue::Parse(R"({"name":"W","RightPathTemplate":["tile_green_right_0","no_such_tile"],)"
+                               R"("LeftPathTemplate":["tile_green_left_0"]})");
+  ASSERT_TRUE(json);
+  AssetReader r(*json, "worlds/bad.json", "$", &errors);
+  ReadWorld(r);
+  ASSERT_FALSE(errors.ok());
+  EXPECT_NE(errors.first().find("worlds/bad.json"), std::string::npos) << errors.first();
+  EXPECT_NE(errors.first().find("RightPathTemplate[1]"), std::string::npos) << errors.first();
+  EXPECT_NE(errors.first().find("no_such_tile"), std::string::npos) << errors.first();
+}
+
+// Level 1's first city has the fixed easy pattern: after the border is down its
+// two zones stand with four soldiers each, made from the real enemy template.
+TEST_F(LevelContentTest, FirstTileOfTheFirstLevelComesToLife) {
+  std::string error;
+  ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
+  MakeLevelList(2, 0, {0, -1});
+  auto* esm = GameObject::Create("EnemySpawnManager")->AddComponent<EnemySpawnManager>();
+  for (const char* id : {"enemy_soldier", "enemy_tank", "enemy_big_soldier"}) esm->enemyTypes.push_back(PrefabRegistry::Find(id));
+  esm->EnemySpawnPatterns = content::EnemyPatternTemplates();
+  auto* lsm = GameObject::Create("LevelSpawnManager")->AddComponent<LevelSpawnManager>();
+  lsm->worlds = content::Worlds();
+  StepSeconds(6.0f);
+  ASSERT_EQ(lsm->spawnedTiles.size(), 2u);
+  EXPECT_TRUE(NavMesh::hasMesh());
+  EXPECT_EQ(lsm->ShareCurrentTileScript()->tileNameText->text, "City0");
+  EXPECT_EQ(esm->spawnedEnemyZones.size(), 2u);
+  EXPECT_EQ(esm->totalEnemyZonesThisTile, 2);
+  ASSERT_EQ(esm->spawnedEnemies.size(), 8u);
+  for (const Ref<Transform>& e : esm->spawnedEnemies) EXPECT_EQ(e->gameObject()->layer(), LayerMask::NameToLayer("enem"));
+  EXPECT_TRUE(lsm->ShareCurrentTileScript()->flag->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace fl::test
