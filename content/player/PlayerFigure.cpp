@@ -175,10 +175,9 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   shooting->playerController = controller;
   shooting->gunshotAudio = gunshot;
   shooting->popupTemplate = PlayerPopupTemplate();
-  GameObject* marking = art::AddModelChild(range->transform(), "Range Indicator",
-                                           MeshFactory::Ring(kPlayerRangeRadius - 0.3f, kPlayerRangeRadius),
-                                           art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)),
-                                           {0, 0.05f, 0});
+  GameObject* marking = art::AddModelChild(
+      range->transform(), "Range Indicator", MeshFactory::Ring(kPlayerRangeRadius - 0.3f, kPlayerRangeRadius),
+      art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
   marking->SetActive(false);
   shooting->rangeIndicator = marking->transform();
   controller->shootingScript = shooting;

@@ -5,6 +5,7 @@
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/core/GameManager.h"
 #include "game/core/InitiatorScript.h"
@@ -41,10 +42,10 @@ void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float 
                                  "icon_sound_off", palette::kAlly);
   Toggle* music = MakeIconToggle("Music Toggle", parent, Place::At(anchor, firstPos + Vector2{spacing, 0}, {130, 130}),
                                  "icon_music_on", "icon_music_off", palette::kAlly);
-  if (SoundManager* sm = SoundManager::instance.get()) {
-    SetIconToggle(sound, sm->IsSoundOn());
-    SetIconToggle(music, sm->IsMusicOn());
-  }
+  // The stored settings, read directly: on the first build of the menu the sound
+  // manager has not registered yet.
+  SetIconToggle(sound, PlayerPrefs::GetInt(SoundManager::Sound, 1) == 1);
+  SetIconToggle(music, PlayerPrefs::GetInt(SoundManager::Music, 1) == 1);
   sound->onValueChanged.Add(sound, [](bool) {
     if (SoundManager* sm = SoundManager::instance.get()) sm->SetSound();
   });

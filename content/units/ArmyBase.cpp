@@ -3,7 +3,9 @@
 #include "content/art/Models.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/MeshFactory.h"
+#include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
 #include "game/units/WaitPoint.h"
 #include "game/units/instantarmy.h"
@@ -37,14 +39,12 @@ void BuildMarchLine(Transform* baseRoot) {
   // The background's local y runs along the line (towards -z), so stretching
   // its y scale lengthens the marking row by row.
   GameObject* background = Child(line->transform(), "WaitAreaBackground", {0, 0.02f, kSpacing * 0.5f});
-  background->transform()->SetLocalRotation(Quaternion::Euler({90, 0, 0}));
+  background->transform()->SetLocalRotation(Quaternion::Euler({-90, 0, 0}));
   background->transform()->SetLocalScale({1, 0.13f, 1});
   art::AddModelChild(background->transform(), "Marking",
                                          MeshFactory::Plane(kColumns * kSpacing + 0.8f, kBackgroundDepth),
                                          art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)),
-                                         {0, -kBackgroundDepth * 0.5f, 0}, Quaternion::Euler({-90, 0, 0}));
-  auto* manager = line->AddComponent<MarchLineManager>();
-  manager->waitAreaBackground = background->transform();
+                                         {0, kBackgroundDepth * 0.5f, 0}, Quaternion::Euler({90, 0, 0}));
   auto dotMesh = MeshFactory::Disc(0.35f, 16);
   auto dotMaterial = art::SharedMaterial("wait_point", Color::Hex(0xF2F4F7, 0.8f));
   for (int i = 0; i < MarchLineManager::kMaxWaitPoints; ++i) {
@@ -55,6 +55,8 @@ void BuildMarchLine(Transform* baseRoot) {
     point->AddComponent<WaitPoint>();
     art::AddModelChild(point->transform(), "Dot", dotMesh, dotMaterial, {0, 0.03f, 0});
   }
+  // Added last: its creation hook collects the points when built outside a scene build.
+  line->AddComponent<MarchLineManager>()->waitAreaBackground = background->transform();
 }
 
 // Barracks: a box hall under a tent roof with a blue banner.
@@ -90,6 +92,9 @@ void BuildTankFactory(Transform* baseRoot) {
 }  // namespace
 
 void BuildArmyBase(Transform* baseRoot) {
+  auto* army = GameObject::Create("ArmySpawnManager", baseRoot)->AddComponent<ArmySpawnManager>();
+  army->armySoldiers = {PrefabRegistry::Find("ally_soldier")};
+  army->tankSoldiers = {PrefabRegistry::Find("ally_tank")};
   BuildMarchLine(baseRoot);
   BuildBarracks(baseRoot);
   BuildTankFactory(baseRoot);

@@ -7,7 +7,8 @@ class Transform;
 
 namespace fl::content {
 
-// Builds under `baseRoot`: the march line (40 waiting points and its background),
+// Builds under `baseRoot`: the army spawner (with the "ally_soldier" and "ally_tank"
+// templates, so RegisterUnitTemplates must have run), the march line (40 waiting points and its background),
 // a built barracks ("tent") and a tank factory (garage), each with a carving
 // obstacle, spawn point and, for the factory, the tank's waiting spot. The
 // buildings re-parent themselves under the base's building container on start.

@@ -102,7 +102,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsyncByAddress(std::strin
   auto it = w.addresses.find(std::string(address));
   std::shared_ptr<AsyncOperation> op;
   if (it == w.addresses.end()) {
-    Log::Error("No content at address '" + std::string(address) + "'");
+    // Reported through the operation's Failed status; callers decide what to say.
     op = LoadSceneAsync(-1, activateOnLoad);
   } else {
     op = LoadSceneAsync(it->second, activateOnLoad);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -12,26 +11,33 @@
 
 namespace fl {
 
-// The managers register in their Awake, possibly after this component: subscribe
-// once all three are there.
+// The managers register in their Awake, possibly after this component, and the
+// game manager may be missing in a bare scene: each list is joined once its
+// manager is there. The fight needs the army and enemy managers.
 void DevFight::Subscribe() {
-  if (subscribed_ || !EnemySpawnManager::instance || !GameManager::instance || !ArmySpawnManager::instance) return;
-  EnemySpawnManager::instance->onTileWon.Add(this, &DevFight::OnTileWon);
-  GameManager::instance->onGameStateChanged.Add(this, &DevFight::OnGameStateChanged);
-  ArmySpawnManager::instance->onSoldierSpawn.Add(this, &DevFight::OnAllySpawned);
-  ArmySpawnManager::instance->onTankSpawn.Add(this, &DevFight::OnAllySpawned);
-  subscribed_ = true;
+  if (!subscribed_ && EnemySpawnManager::instance && ArmySpawnManager::instance) {
+    EnemySpawnManager::instance->onTileWon.Add(this, &DevFight::OnTileWon);
+    ArmySpawnManager::instance->onSoldierSpawn.Add(this, &DevFight::OnAllySpawned);
+    ArmySpawnManager::instance->onTankSpawn.Add(this, &DevFight::OnAllySpawned);
+    subscribed_ = true;
+  }
+  if (!stateSubscribed_ && GameManager::instance) {
+    GameManager::instance->onGameStateChanged.Add(this, &DevFight::OnGameStateChanged);
+    stateSubscribed_ = true;
+  }
 }
 
 void DevFight::OnDisable() {
-  if (!subscribed_) return;
-  if (EnemySpawnManager::instance) EnemySpawnManager::instance->onTileWon.Remove(this, &DevFight::OnTileWon);
-  if (GameManager::instance) GameManager::instance->onGameStateChanged.Remove(this, &DevFight::OnGameStateChanged);
-  if (ArmySpawnManager::instance) {
-    ArmySpawnManager::instance->onSoldierSpawn.Remove(this, &DevFight::OnAllySpawned);
-    ArmySpawnManager::instance->onTankSpawn.Remove(this, &DevFight::OnAllySpawned);
+  if (subscribed_) {
+    if (EnemySpawnManager::instance) EnemySpawnManager::instance->onTileWon.Remove(this, &DevFight::OnTileWon);
+    if (ArmySpawnManager::instance) {
+      ArmySpawnManager::instance->onSoldierSpawn.Remove(this, &DevFight::OnAllySpawned);
+      ArmySpawnManager::instance->onTankSpawn.Remove(this, &DevFight::OnAllySpawned);
+    }
   }
-  subscribed_ = false;
+  if (stateSubscribed_ && GameManager::instance)
+    GameManager::instance->onGameStateChanged.Remove(this, &DevFight::OnGameStateChanged);
+  subscribed_ = stateSubscribed_ = false;
 }
 
 void DevFight::Update() {
@@ -68,7 +74,6 @@ void DevFight::Finish(const char* outcome) {
   std::snprintf(line, sizeof line, "%s: kills %d, allies lost %d, game seconds %.1f", outcome, kills, alliesLost,
                 Time::time);
   summary = line;
-  Log::Info(summary);
   std::printf("%s\n", line);
   std::fflush(stdout);
   if (quitWhenDone) Engine::Get().Quit();

@@ -31,7 +31,8 @@ class DevFight : public Behaviour {
  private:
   void Subscribe();
   void Finish(const char* outcome);
-  bool subscribed_ = false;
+  bool subscribed_ = false;       // tile won and ally spawns
+  bool stateSubscribed_ = false;  // game state changes
 };
 
 }  // namespace fl

@@ -28,7 +28,8 @@ void GameManager::Update() { ExecuteState(currentGameState); }
 void GameManager::ChangeGameState(GameStates newState) {
   previousGameState = currentGameState;
   currentGameState = newState;
-  if (onGameStateChanged.HasSubscribers()) onGameStateChanged.Invoke(newState);
+  // Raising an empty list does nothing, but still shows in the trace.
+  onGameStateChanged.Invoke(newState);
   if (SoundManager* sm = SoundManager::instance.get()) sm->RefreshMusic();
   stateChangedNow = true;
   ExecuteState(currentGameState);

@@ -47,7 +47,7 @@ void LevelLoadManager::IncrementCurrentLevelIndex() {
     SaveCurrentLevelIndex();
   } else {
     Log::Info("Reached end");
-    if (onGameComplete.HasSubscribers()) onGameComplete.Invoke();
+    onGameComplete.Invoke();
   }
 }
 

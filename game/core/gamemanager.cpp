@@ -63,7 +63,8 @@ void gamemanager::onstartfirsttime() {
 
 void gamemanager::instantiateLevel() {
   int level = getLevel();
-  if (level < static_cast<int>(LevelsContenu.size()))
+  // A negative stored counter shows nothing rather than reading before the list.
+  if (level >= 0 && level < static_cast<int>(LevelsContenu.size()))
     if (GameObject* content = LevelsContenu[static_cast<size_t>(level)].get()) content->SetActive(true);
   Log::Info(std::to_string(LevelsContenu.size()));
   Log::Info(std::to_string(level));

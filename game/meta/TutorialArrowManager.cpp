@@ -64,7 +64,8 @@ void TutorialArrowManager::DeactivateArrow(const std::string& objectiveMessage) 
   }
 }
 
-void TutorialArrowManager::ActivateArrowWithMovingTarget(Transform* targetTransform, const std::string& objectiveMessage) {
+void TutorialArrowManager::ActivateArrowWithMovingTarget(Transform* targetTransform,
+                                                         const std::string& objectiveMessage) {
   if (arrowTransform) {
     arrowTransform->SetParent(targetTransform, true);
     arrowTransform->gameObject()->SetActive(true);

@@ -13,9 +13,9 @@ class TutorialArrowManager : public Behaviour {
  public:
   static inline Ref<TutorialArrowManager> instance;
 
-  Ref<Transform> arrowTransform;          // the arrow object; may be empty
+  Ref<Transform> arrowTransform;           // the arrow object; may be empty
   Ref<Transform> tutorialWindowTransform;  // may be empty
-  Ref<Text> tutorialText;                 // text inside the window; may be empty
+  Ref<Text> tutorialText;                  // text inside the window; may be empty
 
   void ActivateArrow(Vector3 worldPos, const std::string& objectiveMessage, const std::string& tutorialMessage);
   void DeactivateArrow(const std::string& objectiveMessage);

@@ -8,10 +8,10 @@ struct Prefab;
 
 class PlayerGun : public Behaviour {
  public:
-  const Prefab* bulletTemplate = nullptr;      // carries a BulletScript
-  Ref<Transform> bulletSpawnPoint;             // muzzle; the gun's own transform when empty
-  const Prefab* shootingParticles = nullptr;   // muzzle flash; may be null
-  int bulletDamage = 1;                        // damage written into each projectile
+  const Prefab* bulletTemplate = nullptr;     // carries a BulletScript
+  Ref<Transform> bulletSpawnPoint;            // muzzle; the gun's own transform when empty
+  const Prefab* shootingParticles = nullptr;  // muzzle flash; may be null
+  int bulletDamage = 1;                       // damage written into each projectile
 
   // Creates one projectile aimed at `target`; returns it (null without a template).
   GameObject* Shoot(Transform* target);

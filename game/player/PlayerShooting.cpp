@@ -35,14 +35,16 @@ void PlayerShooting::OnEnable() {
 }
 
 void PlayerShooting::OnDisable() {
-  if (subscribed_ && GunManager::instance) GunManager::instance->OnActiatingGun.Remove(this, &PlayerShooting::ActivateShooting);
+  if (subscribed_ && GunManager::instance)
+    GunManager::instance->OnActiatingGun.Remove(this, &PlayerShooting::ActivateShooting);
   subscribed_ = false;
 }
 
 void PlayerShooting::OnTriggerEnter(Collider* other) {
   if (!other || other->gameObject()->layer() != LayerMask::NameToLayer("enem")) return;
   validTargets.emplace_back(other->transform());
-  if (auto* unit = other->GetComponent<StateController>()) unit->onUnitDead.Add(this, &PlayerShooting::RemoveTargetFromList);
+  if (auto* unit = other->GetComponent<StateController>())
+    unit->onUnitDead.Add(this, &PlayerShooting::RemoveTargetFromList);
 }
 
 void PlayerShooting::OnTriggerExit(Collider* other) {
@@ -55,7 +57,8 @@ void PlayerShooting::RemoveTargetFromList(Transform* target) {
                          [target](const Ref<Transform>& t) { return t.get() == target; });
   if (it != validTargets.end()) validTargets.erase(it);
   if (!target) return;
-  if (auto* unit = target->GetComponent<StateController>()) unit->onUnitDead.Remove(this, &PlayerShooting::RemoveTargetFromList);
+  if (auto* unit = target->GetComponent<StateController>())
+    unit->onUnitDead.Remove(this, &PlayerShooting::RemoveTargetFromList);
 }
 
 void PlayerShooting::Update() {
@@ -124,7 +127,8 @@ void PlayerShooting::SpawnPopup(const std::string& messageString) {
   if (!popupTemplate) return;
   const Vector3 at = transform()->position() + Vector3(0.0f, kPopupHeight, 0.0f);
   GameObject* popup = Instantiate(popupTemplate, at, Quaternion::identity(), transform());
-  if (auto* script = popup ? popup->GetComponentInChildren<PopupScript>(true) : nullptr) script->SetMessage(messageString);
+  if (auto* script = popup ? popup->GetComponentInChildren<PopupScript>(true) : nullptr)
+    script->SetMessage(messageString);
 }
 
 }  // namespace fl

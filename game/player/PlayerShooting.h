@@ -16,16 +16,16 @@ struct Prefab;
 
 class PlayerShooting : public Behaviour {
  public:
-  Ref<PlayerGun> playerGun;               // the gun object
-  Ref<PlayerController> playerController;  // owner figure; found among the ancestors on first activation
-  const Prefab* popupTemplate = nullptr;  // floating text carrying a PopupScript; may be null
-  Ref<Transform> rangeIndicator;          // ground marking of the range, shown while armed; may be empty
-  int ammo = 0;                           // bullets left
-  float shootingRate = 0.2f;              // seconds between two shots
+  Ref<PlayerGun> playerGun;                  // the gun object
+  Ref<PlayerController> playerController;    // owner figure; found among the ancestors on first activation
+  const Prefab* popupTemplate = nullptr;     // floating text carrying a PopupScript; may be null
+  Ref<Transform> rangeIndicator;             // ground marking of the range, shown while armed; may be empty
+  int ammo = 0;                              // bullets left
+  float shootingRate = 0.2f;                 // seconds between two shots
   std::vector<Ref<Transform>> validTargets;  // enemy units inside the range, in order of entry
-  bool canShoot = false;                  // the figure stands still (written by PlayerController every frame)
-  float nextShotTime = 0.0f;              // game time of the earliest next shot
-  Ref<AudioSource> gunshotAudio;          // shot sound; looked up on first activation; may be empty
+  bool canShoot = false;                     // the figure stands still (written by PlayerController every frame)
+  float nextShotTime = 0.0f;                 // game time of the earliest next shot
+  Ref<AudioSource> gunshotAudio;             // shot sound; looked up on first activation; may be empty
 
   bool shootingActive() const { return shootingActive_; }  // the figure is armed
 

@@ -8,8 +8,8 @@ namespace fl {
 
 class healthctr : public Behaviour {
  public:
-  int health = 300;     // current hit points; may go below 0
-  int maxHealth = 300;  // health starts here and healing never exceeds it
+  int health = 300;       // current hit points; may go below 0
+  int maxHealth = 300;    // health starts here and healing never exceeds it
   bool isPlayer = false;  // set on first activation: the object carries a PlayerController
 
   void TakeDamage(int damageAmount);

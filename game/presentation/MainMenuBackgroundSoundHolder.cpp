@@ -9,6 +9,9 @@ void MainMenuBackgroundSoundHolder::OnEnable() { StartCoroutine(Subscribe()); }
 
 Routine MainMenuBackgroundSoundHolder::Subscribe() {
   co_await WaitForEndOfFrame{};
+  // Disabling the component alone leaves this routine running: a holder switched off
+  // meanwhile, or switched off and on again (a second routine), must not subscribe twice.
+  if (!isActiveAndEnabled() || subscribed_) co_return;
   if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) {
     hub->onMusicStatusChange.Add(this, &MainMenuBackgroundSoundHolder::ChangeMusicStatus);
     subscribed_ = true;

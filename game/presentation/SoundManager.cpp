@@ -22,7 +22,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnEnable() {
-  if (refreshedOnce_) return;
+  // A duplicate is on its way out and does nothing more.
+  if (refreshedOnce_ || instance.get() != this) return;
   refreshedOnce_ = true;
   RefreshMusic();
 }
@@ -75,8 +76,7 @@ void SoundManager::RefreshSound() { SetAllEffectVolumes(IsSoundOn()); }
 
 void SoundManager::SetMusic() {
   PlayerPrefs::SetInt(Music, IsMusicOn() ? 0 : 1);
-  if (MyGameEventsManager* hub = MyGameEventsManager::instance.get())
-    if (hub->onMusicStatusChange.HasSubscribers()) hub->ActivateMusicStatusChange(IsMusicOn());
+  if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) hub->ActivateMusicStatusChange(IsMusicOn());
 }
 
 void SoundManager::RefreshMusic() {

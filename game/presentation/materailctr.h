@@ -7,12 +7,12 @@ namespace fl {
 
 class materailctr : public Behaviour {
  public:
-  Vector3 v;            // target position
-  Vector3 offset;       // own position minus the reference's, taken on first activation
-  Vector3 c;            // current goal
-  bool go = false;      // moving toward v
-  Ref<Transform> tr;    // reference; may be empty
-  float speed = 5.0f;   // units per second while moving
+  Vector3 v;           // target position
+  Vector3 offset;      // own position minus the reference's, taken on first activation
+  Vector3 c;           // current goal
+  bool go = false;     // moving toward v
+  Ref<Transform> tr;   // reference; may be empty
+  float speed = 5.0f;  // units per second while moving
 
  protected:
   void Awake() override;

@@ -9,8 +9,10 @@ namespace fl {
 
 void mscctr::OnEnable() { StartCoroutine(StartMusic()); }
 
+// Stops the checking routine, and a start still waiting: switching the component off
+// alone would leave both running, and a later enable would start a second checker.
 void mscctr::OnDisable() {
-  if (checking_) StopCoroutine(checking_);
+  StopAllCoroutines();
   checking_ = {};
 }
 

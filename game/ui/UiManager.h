@@ -18,9 +18,9 @@ class UiManager : public Behaviour {
   int flagcount = 0;            // flags captured in this scene (older flow)
   // The base's building container; barracks and tank factory re-parent under its object.
   Ref<materailctr> allmaterial;
-  Ref<GameObject> plr;          // the player object removed by the lose sequence
-  Ref<GameObject> effectlose;   // the lose effect; may be empty
-  bool die = false;             // the lose sequence has started
+  Ref<GameObject> plr;                                 // the player object removed by the lose sequence
+  Ref<GameObject> effectlose;                          // the lose effect; may be empty
+  bool die = false;                                    // the lose sequence has started
   bool coing = false, tentg = false, chargeg = false;  // first-level flags; nothing reads them
 
   // Fight start: plays "charge" and "alarm" the first time, sets `fight` and

@@ -22,6 +22,9 @@ void MarchLineManager::Awake() {
   waitPoints.clear();
   CollectWaitPoints(transform(), waitPoints);
   for (Ref<Transform>& p : waitPoints) p->gameObject()->SetActive(false);
+  // Buildings enabled in the same frame ask whether the line is full before our
+  // Start runs: the capacity must already be known then.
+  UpdateWaitPoints();
 }
 
 void MarchLineManager::Start() { UpdateWaitPoints(); }

@@ -21,12 +21,16 @@ void AddNamed(const char* name) {
 std::vector<const AIActionBase*> ReadActions(AssetReader& r, std::string_view key) {
   std::vector<const AIActionBase*> out;
   if (!r.Has(key)) return out;
-  std::vector<std::string> names = r.StringArray(key);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (const AIActionBase* a = AssetDatabase::Find<AIActionBase>(names[i]))
+  for (AssetReader& element : r.Array(key)) {
+    if (!element.value().isString()) {
+      element.Fail("expected the name of an action");
+      continue;
+    }
+    const std::string name = element.value().AsString();
+    if (const AIActionBase* a = AssetDatabase::Find<AIActionBase>(name))
       out.push_back(a);
     else
-      r.Fail(std::string(key) + "[" + std::to_string(i) + "]", "unknown action \"" + names[i] + "\"");
+      element.Fail("unknown action \"" + name + "\"");
   }
   return out;
 }

@@ -12,14 +12,22 @@
 #include "engine/core/Trace.h"
 #include "game/core/DND.h"
 #include "game/core/DontDestroyOnLoadFunction.h"
+#include "engine/input/Input.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/sdk/SdkSettings.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LoadingScreenNew.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/SystemScript.h"
 #include "game/core/gamemanager.h"
 #include "game/level/EnemySpawnManager.h"
+#include "game/presentation/BackgroundSoundManager.h"
+#include "game/presentation/FireworksSound.h"
 #include "game/presentation/MainMenuBackgroundSoundHolder.h"
+#include "game/presentation/SoundManager.h"
 #include "game/presentation/mscctr.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiManager.h"
@@ -328,6 +336,92 @@ TEST_F(SpineReviewTest, OlderMusicPlayerSwitchedOffLeavesNoCheckerBehind) {
   player->SetEnabled(true);
   StepSeconds(0.4f);
   EXPECT_FALSE(src->mute()) << "enabled again it checks again";
+}
+
+TEST_F(SpineReviewTest, InternetReachabilityAndTheRateFlag) {
+  auto* gm = GameObject::Create("gm")->AddComponent<GameManager>();
+  gm->SetEnabled(false);  // keep the state machine out of it
+  const std::vector<std::pair<std::string, bool>> cases = {{"none", false}, {"carrier", true}, {"lan", true}};
+  for (const auto& [reachability, connected] : cases) {
+    SdkSettings::current().reachability = reachability;
+    Step();
+    EXPECT_EQ(gm->IsInternetConnected(), connected) << reachability;
+  }
+  EXPECT_FALSE(PlayerPrefs::HasKey("DisableRateUs"));
+  gm->DisableRateUsButton();
+  EXPECT_EQ(PlayerPrefs::GetInt("DisableRateUs", -1), 1);
+}
+
+TEST_F(SpineReviewTest, DeveloperKeyNAdvancesTheOlderCounterAndStartsTheOlderLoad) {
+  SceneManager::LoadScene("Menu");
+  Step(2);
+  LoadingScreen* ls = LoadingScreen::Instance.get();
+  ASSERT_NE(ls, nullptr);
+  InputEvent down;
+  down.kind = InputEvent::Kind::KeyDown;
+  down.key = KeyCode::N;
+  InputEvent up = down;
+  up.kind = InputEvent::Kind::KeyUp;
+
+  GameSettings::SetDevMode(false);
+  Input::Queue(down);
+  Step();
+  Input::Queue(up);
+  Step();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 0) << "no shortcut in a normal run";
+  EXPECT_FALSE(ls->Loading_UI->activeSelf());
+
+  GameSettings::SetDevMode(true);
+  Input::Queue(down);
+  Step();
+  GameSettings::SetDevMode(false);
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 1);
+  EXPECT_TRUE(ls->Loading_UI->activeSelf()) << "the older load runs";
+  EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == "Gameplay"; }, 2.0f));
+}
+
+TEST_F(SpineReviewTest, UnusedMusicVolumeCallsActOnAllTracksAndFollowTheSetting) {
+  GameObject* sys = GameObject::Create("System");
+  sys->SetActive(false);
+  sys->AddComponent<MyGameEventsManager>();
+  auto* bg = sys->AddComponent<BackgroundSoundManager>();
+  bg->backgroundSounds = {BackgroundSound{0, "A", 0.5f, 1.0f, true, Tone("A"), {}},
+                          BackgroundSound{1, "B", 0.8f, 1.0f, true, Tone("B"), {}}};
+  sys->SetActive(true);
+  Step();
+  bg->PlayBackgroundMusic("A");
+  bg->SetVolumeHalf("B");  // the name is not used
+  EXPECT_EQ(MusicVolume("A"), 0.0f);
+  EXPECT_TRUE(audio().IsPlaying("A")) << "muted, still playing";
+  bg->ResetVolume("nothing");
+  EXPECT_FLOAT_EQ(MusicVolume("A"), 0.5f);
+  PlayerPrefs::SetInt("Music", 0);
+  bg->SetVolumeHalf("A");
+  bg->ResetVolume("A");
+  EXPECT_EQ(MusicVolume("A"), 0.0f) << "music off: restoring does nothing";
+  bg->PlayBackgroundMusic("B");
+  EXPECT_FALSE(audio().IsPlaying("A")) << "one track at a time";
+  bg->StopAllBackgroundMusic();
+  EXPECT_FALSE(audio().IsPlaying("B"));
+}
+
+TEST_F(SpineReviewTest, FireworksSoundPlaysOnEveryParticleTrigger) {
+  GameObject* sys = GameObject::Create("System");
+  sys->SetActive(false);
+  sys->AddComponent<SoundManager>()->sounds = {Sounds{"Firework", 1.0f, Tone("Firework"), 1.0f, {}}};
+  sys->SetActive(true);
+  GameObject* go = GameObject::Create("fireworks");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  auto* sound = go->AddComponent<FireworksSound>();
+  go->SetActive(true);
+  ps->onParticleTrigger.Invoke(0, 1);
+  ps->onParticleTrigger.Invoke(0, 1);
+  EXPECT_EQ(audio().CountPlays("Firework"), 2);
+  sound->SetEnabled(false);
+  ps->onParticleTrigger.Invoke(0, 1);
+  EXPECT_EQ(audio().CountPlays("Firework"), 2) << "a disabled component stops listening";
 }
 
 }  // namespace

@@ -218,5 +218,43 @@ TEST_F(EnemyZoneTest, ControlledEnemiesGetPostsDeathsAndShootingSwitch) {
   EXPECT_EQ(esm->enemiesKilled, 1) << "the zone unsubscribed from the dead enemy";
 }
 
+// An ally leaving the zone is dropped by every enemy aiming at it; an ally dying
+// inside leaves the target list through its own onUnitDead.
+TEST_F(EnemyZoneTest, AlliesLeavingOrDyingLeaveTheZone) {
+  MakeLevelList(1);
+  EnemySpawnManager* esm = MakeEnemySpawner({PatternTemplate("P", 0, {{0, 0, 0}}, 2)});
+  esm->enemyTypes[0] = PrefabRegistry::Register("test_ai_enemy", Prefab{"AIEnemy", [](GameObject* root) {
+                                                   root->AddComponent<StateController>()->SetEnabled(false);
+                                                 }});
+  GameObject* point = Place(esm, 0);
+  EnemyHolder* zone = Zones(point).at(0);
+  auto makeAlly = [](const char* name) {
+    GameObject* ally = GameObject::Create(name);
+    ally->SetLayer(std::string_view("army"));
+    ally->AddComponent<StateController>()->SetEnabled(false);
+    return ally;
+  };
+  GameObject* leaver = makeAlly("Leaver");
+  GameObject* dier = makeAlly("Dier");
+  auto* leaverCol = leaver->AddComponent<SphereCollider>();
+  zone->OnTriggerEnter(leaverCol);
+  zone->OnTriggerEnter(dier->AddComponent<SphereCollider>());
+  ASSERT_EQ(zone->validTargets.size(), 2u);
+  auto* aimer = zone->spawnedEnemies[0]->GetComponent<StateController>();
+  auto* other = zone->spawnedEnemies[1]->GetComponent<StateController>();
+  aimer->currentTarget = leaver->transform();
+  other->currentTarget = dier->transform();
+
+  zone->OnTriggerExit(leaverCol);
+  EXPECT_FALSE(aimer->currentTarget);
+  EXPECT_EQ(other->currentTarget.get(), dier->transform()) << "only the leaver is dropped";
+  ASSERT_EQ(zone->validTargets.size(), 1u);
+
+  auto* dierController = dier->GetComponent<StateController>();
+  dierController->onUnitDead.Invoke(dier->transform());
+  EXPECT_TRUE(zone->validTargets.empty());
+  EXPECT_EQ(dierController->onUnitDead.Count(), 0) << "the zone removed its subscription";
+}
+
 }  // namespace
 }  // namespace fl::test

@@ -4,6 +4,7 @@
 
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
+#include "content/scenes/Battlefield.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
@@ -13,9 +14,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplinePath.h"
 #include "engine/ui/Text.h"
+#include "game/core/LevelManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
+#include "game/units/ArmySpawnManager.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {
@@ -54,7 +57,9 @@ TEST_F(LevelContentTest, PatternsCoverEveryKindAndOneIsOpenFromTheStart) {
       kinds.insert(static_cast<int>(zone->enemyTypeToSpawn));
       ASSERT_TRUE(zone->positionHolder);
       ASSERT_TRUE(zone->territoryIndicator);
-      if (zone->enemyTypeToSpawn != UnitType::Tank) EXPECT_GT(zone->positionHolder->childCount(), 0) << p->name;
+      if (zone->enemyTypeToSpawn != UnitType::Tank) {
+        EXPECT_GT(zone->positionHolder->childCount(), 0) << p->name;
+      }
     }
     DestroyImmediate(copy);
   }
@@ -127,6 +132,59 @@ TEST_F(LevelContentTest, FirstTileOfTheFirstLevelComesToLife) {
   ASSERT_EQ(esm->spawnedEnemies.size(), 8u);
   for (const Ref<Transform>& e : esm->spawnedEnemies) EXPECT_EQ(e->gameObject()->layer(), LayerMask::NameToLayer("enem"));
   EXPECT_TRUE(lsm->ShareCurrentTileScript()->flag->gameObject()->activeSelf());
+}
+
+// The gameplay scene's level objects: the row, the base on tile 0, the figure
+// registered with the level run controller, and tile 0's enemies.
+TEST_F(LevelContentTest, BattlefieldBuildsTheLevelObjects) {
+  std::string error;
+  ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
+  MakeLevelList(2, 0, {0, -1});
+  GameObject* root = GameObject::Create("Battlefield");
+  {
+    BuildScope scope;
+    content::BuildBattlefield(root);
+  }
+  StepSeconds(6.0f);
+  ASSERT_TRUE(LevelSpawnManager::instance);
+  ASSERT_TRUE(LevelManager::instance);
+  ASSERT_TRUE(EnemySpawnManager::instance);
+  EXPECT_EQ(LevelSpawnManager::instance->spawnedTiles.size(), 2u);
+  GameObject* base = GameObject::FindWithTag("PlayerBaseHolder");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(LevelManager::instance->playerBaseParent.get(), base->transform());
+  EXPECT_EQ(base->transform()->position(), content::tile::kBasePosition);
+  GameObject* player = GameObject::FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(LevelManager::instance->playerTransform.get(), player->transform());
+  EXPECT_TRUE(LevelManager::instance->lookCamTarget);
+  EXPECT_EQ(EnemySpawnManager::instance->spawnedEnemies.size(), 8u);
+}
+
+// The whole loop on tile 0 of level 1: the barracks fill the line, a fight starts,
+// the allies clear both zones and the tile is won once, with every kill counted.
+TEST_F(LevelContentTest, AlliesClearTheFirstTile) {
+  std::string error;
+  ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
+  MakeLevelList(2, 0, {0, -1});
+  GameObject* root = GameObject::Create("Battlefield");
+  {
+    BuildScope scope;
+    content::BuildBattlefield(root);
+  }
+  Step();
+  int won = 0;
+  EnemySpawnManager::instance->onTileWon.Add(this, [&] { ++won; });
+  StepSeconds(30.0f);
+  ASSERT_TRUE(ArmySpawnManager::instance);
+  ASSERT_FALSE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
+  ASSERT_EQ(EnemySpawnManager::instance->spawnedEnemies.size(), 8u);
+  LevelManager::instance->StartFight();
+  for (int s = 0; s < 180 && won == 0; ++s) StepSeconds(1.0f);
+  EXPECT_EQ(won, 1);
+  EXPECT_TRUE(EnemySpawnManager::instance->IsAllEnemiesDead());
+  EXPECT_EQ(EnemySpawnManager::instance->enemiesKilled, 8);
+  EXPECT_FLOAT_EQ(EnemySpawnManager::instance->ShareCurrentTileCompletePercentage(), 1.0f);
 }
 
 }  // namespace

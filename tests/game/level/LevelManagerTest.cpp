@@ -54,10 +54,11 @@ TEST_P(LevelStartAdTest, InterstitialGating) {
   const std::vector<AnalyticsRow> rows = Events();
   EXPECT_EQ(Names(rows), c.events);
   EXPECT_EQ(internetLine, c.events.size() > 1);
-  if (c.showAdAfter < 0)
+  if (c.showAdAfter < 0) {
     EXPECT_FALSE(PlayerPrefs::HasKey("ShowAd"));
-  else
+  } else {
     EXPECT_EQ(PlayerPrefs::GetInt("ShowAd"), c.showAdAfter);
+  }
   if (rows.size() == 3) {
     const std::string params = "{\"ad_type\":\"Interstitial\",\"placement\":\"On_Level_Start\",\"result\":\"Start\","
                                "\"connection\":true,\"level_number\":" +
@@ -75,7 +76,8 @@ const std::vector<std::string> kRefused = {"level_start", "video_ads_started", "
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelStartAdTest,
-    ::testing::Values(AdCase{0, 1, true, kStartOnly, 1},     // the first two levels never show it
+    ::testing::Values(AdCase{0, -1, true, kStartOnly, -1},   // the first two levels never show it
+                      AdCase{0, 1, true, kStartOnly, 1},     //
                       AdCase{1, 1, true, kStartOnly, 1},     //
                       AdCase{1, 0, true, kStartOnly, 0},     // ... nor arm it
                       AdCase{2, 0, true, kStartOnly, 1},     // started from the menu: arms the next start

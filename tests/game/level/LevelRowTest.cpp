@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/AnalyticsStore.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/player/PlayerController.h"
+#include "game/presentation/MoveLookCamTarget.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
@@ -159,6 +162,35 @@ TEST_F(LevelRowTest, NextLevelButtonReactsOnlyToThePlayer) {
     EXPECT_EQ(lsm->currentActiveTile, c.tileAfter);
     EXPECT_EQ(buttonObj->activeSelf(), c.buttonShown);
   }
+}
+
+// The truck's arrival: the base moves to the current tile and shows again, the
+// figure stands at the tile's spawn point; the look camera's limit follows the tile.
+TEST_F(LevelRowTest, BaseAndLookLimitFollowTheCurrentTile) {
+  MakeLevelList(3);
+  LevelSpawnManager* lsm = MakeSpawner();
+  auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+  GameObject* base = GameObject::Create("PlayerBase");
+  lm->playerBaseParent = base->transform();
+  GameObject* player = GameObject::Create("Player");
+  player->AddComponent<PlayerController>()->SetEnabled(false);
+  lm->playerTransform = player->transform();
+  GameObject* lookTarget = GameObject::Create("LookCamTarget");
+  auto* mover = lookTarget->AddComponent<MoveLookCamTarget>();
+  lm->lookCamTarget = lookTarget->transform();
+  Step();
+  EXPECT_FLOAT_EQ(mover->zMin, -50.0f) << "tile 0 activation set the limit";
+
+  lm->DeactivateBase();
+  EXPECT_FALSE(base->activeSelf());
+  EXPECT_FALSE(PlayerController::canMove);
+  lsm->ActivateNextTile();
+  EXPECT_FLOAT_EQ(mover->zMin, 50.0f);
+  lm->SetBaseParentOnCurrentTile();
+  EXPECT_TRUE(base->activeSelf());
+  EXPECT_EQ(base->transform()->position(), Vector3(0, 0, 80));
+  EXPECT_EQ(player->transform()->position(), Vector3(0, 0, 100)) << "no spawn point: the tile itself";
+  EXPECT_TRUE(PlayerController::canMove);
 }
 
 class LevelWonTest : public LevelRowTest, public ::testing::WithParamInterface<int> {};

@@ -109,7 +109,7 @@ class PlayerFixture : public ::testing::Test {
   std::string dataDir;
   float frameStep = 1.0f / 60.0f;
   std::unique_ptr<Engine> engine;
-  std::vector<double> shotTimes;     // game time of every projectile the gun made
+  std::vector<double> shotTimes;  // game time of every projectile the gun made
   // Messages of the popups still alive, oldest first.
   static std::vector<std::string> PopupMessages() {
     std::vector<std::string> out;

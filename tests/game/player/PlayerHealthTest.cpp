@@ -66,7 +66,6 @@ struct DamageCase {
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PlayerDamageTest : public PlayerHealthTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PlayerDamageTest, DeathComesAtZeroOrBelowAndIsReportedOnce) {
@@ -161,8 +160,8 @@ TEST_F(PlayerHealthTest, HealthBarFollowsReportsAfterItsDelayAndHidesOnDeath) {
     int current, maximum;
     float fill;
   };
-  for (Report r : {Report{150, 300, 0.5f}, Report{299, 300, 299.0f / 300.0f}, Report{300, 300, 1.0f},
-                   Report{1, 4, 0.25f}}) {
+  for (Report r :
+       {Report{150, 300, 0.5f}, Report{299, 300, 299.0f / 300.0f}, Report{300, 300, 1.0f}, Report{1, 4, 0.25f}}) {
     lm->ActivatePlayerDamageEvent(r.current, r.maximum);
     EXPECT_FLOAT_EQ(fill->fillAmount, r.fill) << r.current << "/" << r.maximum;
   }

@@ -54,7 +54,6 @@ struct BoundCase {
 };
 void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PlayerBoundsTest : public PlayerMovementTest, public ::testing::WithParamInterface<BoundCase> {};
 
 TEST_P(PlayerBoundsTest, PushedAgainstTheBoundsStaysThere) {

@@ -115,7 +115,6 @@ struct SelectCase {
 };
 void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PlayerTargetChoiceTest : public PlayerShootingTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(PlayerTargetChoiceTest, PicksTheNearestAndTheEarliestAmongEquals) {
@@ -137,13 +136,13 @@ TEST_P(PlayerTargetChoiceTest, PicksTheNearestAndTheEarliestAmongEquals) {
     EXPECT_EQ(chosen, units[c.expected]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerTargetChoiceTest,
-    ::testing::Values(SelectCase{"empty", {}, -1}, SelectCase{"one", {{0, 0, 8}}, 0},
-                      SelectCase{"nearest_last", {{0, 0, 8}, {5, 0, 0}, {0, 0, 3}}, 2},
-                      SelectCase{"tie_keeps_earliest", {{4, 0, 0}, {-4, 0, 0}, {0, 0, 4}}, 0},
-                      SelectCase{"tie_after_a_farther_one", {{9, 0, 0}, {0, 0, -3}, {3, 0, 0}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerTargetChoiceTest,
+                         ::testing::Values(SelectCase{"empty", {}, -1}, SelectCase{"one", {{0, 0, 8}}, 0},
+                                           SelectCase{"nearest_last", {{0, 0, 8}, {5, 0, 0}, {0, 0, 3}}, 2},
+                                           SelectCase{"tie_keeps_earliest", {{4, 0, 0}, {-4, 0, 0}, {0, 0, 4}}, 0},
+                                           SelectCase{
+                                               "tie_after_a_farther_one", {{9, 0, 0}, {0, 0, -3}, {3, 0, 0}}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerShootingTest, GunAimsARealProjectileWithItsOwnDamage) {
   GameObject* gunObject = GameObject::Create("Gun");

@@ -1,12 +1,17 @@
 // The small classes the level loop calls into: older HUD fight start, vibration,
 // review box, armory pile, look target limits and popups.
+#include "content/player/LevelServices.h"
 #include "engine/sdk/Handheld.h"
 #include "game/buildings/Armory.h"
+#include "game/buildings/GunManager.h"
+#include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/meta/TutorialArrowManager.h"
 #include "game/presentation/MoveLookCamTarget.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "game/presentation/materailctr.h"
 #include "game/services/GameReviewManager.h"
 #include "game/ui/PopupScript.h"
 #include "game/ui/UiManager.h"
@@ -142,6 +147,50 @@ TEST_F(StandInsTest, PopupKeepsItsMessageAndGoesAfterFourSeconds) {
   EXPECT_TRUE(ref);
   StepSeconds(0.3f);
   EXPECT_FALSE(ref);
+}
+
+TEST_F(StandInsTest, LevelServicesRegisterEveryManagerAndPutTheBuildingContainerUnderTheBase) {
+  GameObject* base = GameObject::Create("PlayerBase");
+  base->transform()->SetPosition({0, 0, 100});
+  UiManager* ui = content::BuildLevelServices(nullptr, base->transform());
+  Step();
+  EXPECT_EQ(UiManager::instance.get(), ui);
+  ASSERT_TRUE(ui->allmaterial);
+  EXPECT_EQ(ui->allmaterial->transform()->parent(), base->transform());
+  EXPECT_TRUE(GunManager::instance);
+  EXPECT_TRUE(VibrationManager::instance);
+  EXPECT_TRUE(GameReviewManager::instance);
+  EXPECT_TRUE(RewardBoxSpawnManager::instance);
+  ASSERT_TRUE(TutorialArrowManager::instance);
+  EXPECT_FALSE(TutorialArrowManager::instance->arrowTransform->gameObject()->activeSelf());
+
+  // A building placed in the container moves with the base.
+  GameObject* barracks = GameObject::Create("Barracks");
+  barracks->transform()->SetPosition({-9, 0, 97});
+  barracks->transform()->SetParent(ui->allmaterial->transform());
+  base->transform()->SetPosition({0, 0, 200});
+  EXPECT_EQ(barracks->transform()->position(), Vector3(-9, 0, 197));
+}
+
+TEST_F(StandInsTest, TutorialArrowMarksAPlaceAndRaisesTheObjectiveLine) {
+  GameObject* base = GameObject::Create("PlayerBase");
+  content::BuildLevelServices(nullptr, base->transform());
+  std::vector<std::string> objectives;
+  int cleared = 0;
+  hub->onObjectiveChanged.Add(this, [&](std::string m) { objectives.push_back(m); });
+  hub->onObjectiveDeativation.Add(this, [&] { ++cleared; });
+  Step();
+  TutorialArrowManager* arrows = TutorialArrowManager::instance.get();
+  ASSERT_NE(arrows, nullptr);
+  arrows->ActivateArrow({3, 0, 40}, "Capture the flag", "");
+  Transform* arrow = arrows->arrowTransform.get();
+  EXPECT_TRUE(arrow->gameObject()->activeSelf());
+  EXPECT_EQ(arrow->position(), Vector3(3, 0, 40));
+  arrows->DeactivateArrow("");
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+  arrows->DeactivateArrow("Go to next battle");
+  EXPECT_EQ(objectives, (std::vector<std::string>{"Capture the flag", "Go to next battle"}));
+  EXPECT_EQ(cleared, 1);
 }
 
 }  // namespace
