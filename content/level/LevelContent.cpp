@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "game/level/EnemyHolder.h"
@@ -43,6 +44,11 @@ void BuildZone(Transform* parent, const ZoneDef& def, int index) {
   auto* sphere = zone->AddComponent<SphereCollider>();
   sphere->SetIsTrigger(true);
   sphere->SetRadius(def.radius);
+  // Units move without bodies of their own, so the zone carries the (kinematic)
+  // body that lets its trigger notice them; its enemies become part of it.
+  auto* body = zone->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  body->SetUseGravity(false);
   auto* holder = zone->AddComponent<EnemyHolder>();
   holder->enemyTypeToSpawn = static_cast<UnitType>(def.type);
   holder->sphereCollider = sphere;

@@ -38,9 +38,9 @@ namespace {
 constexpr float kMoveSpeed = 550.0f;
 // Half the tile width across the row, less a margin for the border.
 constexpr float kMaxX = 46.0f;
-// Along the row: tiles sit 100 apart from -100 (the leading blank tile) to 100
-// per city beyond 0; a level has at most 4 cities, so 550 keeps the whole row
-// (and its trailing blank tile) reachable.
+// Along the row: tiles sit 100 apart on +z, a blank tile at -100, the cities
+// from 0 and a blank tile after the last. A level has at most 4 cities, so the
+// row ends by z = 450 and 550 keeps every tile of it reachable.
 constexpr float kMaxZ = 550.0f;
 constexpr int kMaxHealth = 300;
 

@@ -284,18 +284,19 @@ bool RegisterUnitTemplates(std::string* error) {
       }
     }
   }
-  const uint32_t army = LayerMask::GetMask({"army"});
-  const uint32_t enem = LayerMask::GetMask({"enem"});
+  // By layer number, so the masks hold even when the layer names are set up later.
+  constexpr uint32_t army = 1u << kArmyLayer;
+  constexpr uint32_t enem = 1u << kEnemyLayer;
   PrefabRegistry::Register("silver_coin", {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
   PrefabRegistry::Register("gold_coin", {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
   PrefabRegistry::Register("muzzle_flash", {"MuzzleFlash", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFFB340), 6, 2.0f, 0.25f, 0.15f); }});
   PrefabRegistry::Register("bullet_impact", {"BulletImpact", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFFD9A0), 8, 3.0f, 0.2f, 0.3f); }});
   PrefabRegistry::Register("shell_impact", {"ShellImpact", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFF7A1A), 24, 6.0f, 0.6f, 0.6f); }});
   PrefabRegistry::Register("tank_explosion", {"TankExplosion", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFF6A00), 40, 7.0f, 0.9f, 0.9f); }});
-  PrefabRegistry::Register("ally_bullet", {"AllyBullet", [enem](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0xFFE38A), 0.08f, false, enem); }});
-  PrefabRegistry::Register("ally_shell", {"AllyShell", [enem](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0x244C9E), 0.18f, true, enem); }});
-  PrefabRegistry::Register("enemy_bullet", {"EnemyBullet", [army](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0xFFB0A0), 0.08f, false, army); }});
-  PrefabRegistry::Register("enemy_shell", {"EnemyShell", [army](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0x8E2A22), 0.18f, true, army); }});
+  PrefabRegistry::Register("ally_bullet", {"AllyBullet", [](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0xFFE38A), 0.08f, false, enem); }});
+  PrefabRegistry::Register("ally_shell", {"AllyShell", [](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0x244C9E), 0.18f, true, enem); }});
+  PrefabRegistry::Register("enemy_bullet", {"EnemyBullet", [](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0xFFB0A0), 0.08f, false, army); }});
+  PrefabRegistry::Register("enemy_shell", {"EnemyShell", [](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0x8E2A22), 0.18f, true, army); }});
   PrefabRegistry::Register("ally_soldier", {"AllySoldier", BuildAllySoldier});
   PrefabRegistry::Register("ally_tank", {"AllyTank", BuildAllyTank});
   PrefabRegistry::Register("enemy_soldier", {"EnemySoldier", BuildEnemySoldier});

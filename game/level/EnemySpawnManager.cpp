@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/core/Singleton.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/level/EnemyHolder.h"

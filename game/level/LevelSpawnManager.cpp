@@ -1,5 +1,7 @@
 #include "game/level/LevelSpawnManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Singleton.h"

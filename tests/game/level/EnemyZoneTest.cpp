@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/units/ai/StateController.h"
 #include "tests/game/level/LevelFixture.h"

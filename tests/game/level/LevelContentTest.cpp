@@ -10,7 +10,6 @@
 #include "engine/core/Json.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplinePath.h"
 #include "engine/ui/Text.h"
@@ -180,8 +179,14 @@ TEST_F(LevelContentTest, AlliesClearTheFirstTile) {
   ASSERT_FALSE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
   ASSERT_EQ(EnemySpawnManager::instance->spawnedEnemies.size(), 8u);
   LevelManager::instance->StartFight();
-  for (int s = 0; s < 180 && won == 0; ++s) StepSeconds(1.0f);
+  bool alliesInsideAZone = false;
+  for (int frame = 0; frame < 180 * 60 && won == 0; ++frame) {
+    Step();
+    for (EnemyHolder* zone : FindObjectsOfType<EnemyHolder>())
+      alliesInsideAZone = alliesInsideAZone || zone->IsTargetAvailable();
+  }
   EXPECT_EQ(won, 1);
+  EXPECT_TRUE(alliesInsideAZone) << "zones notice the allies walking in, so enemies shoot back";
   EXPECT_TRUE(EnemySpawnManager::instance->IsAllEnemiesDead());
   EXPECT_EQ(EnemySpawnManager::instance->enemiesKilled, 8);
   EXPECT_FLOAT_EQ(EnemySpawnManager::instance->ShareCurrentTileCompletePercentage(), 1.0f);

@@ -148,7 +148,7 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   EXPECT_EQ(LayerMask::LayerToName(figure->layer()), "army");
   auto* player = figure->GetComponent<PlayerController>();
   ASSERT_NE(player, nullptr);
-  EXPECT_GE(player->maxZ, 400.0f) << "a four-city row ends its last blank tile at z = 500";
+  EXPECT_GE(player->maxZ, 450.0f) << "a four-city row ends with its blank tile at z = 400 (+50)";
   EXPECT_GE(player->maxX, 40.0f);
   ASSERT_NE(figure->GetComponent<healthctr>(), nullptr);
   ASSERT_NE(rig.playerCam, nullptr);

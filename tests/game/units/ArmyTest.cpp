@@ -4,6 +4,7 @@
 
 #include "UnitsFixture.h"
 #include "engine/core/Prefab.h"
+#include "game/buildings/Armory.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/ui/UiManager.h"
@@ -289,6 +290,32 @@ TEST_F(ArmyTest, SoldierWithoutArmouryStaysUnarmoured) {
   Step(1);
   EXPECT_FALSE(armour->activeSelf());
   EXPECT_EQ(h->maxHealth, 10);
+}
+
+// Each armoured soldier uses up one armour box; once they run out soldiers go bare.
+TEST_F(ArmyTest, ArmourBoxesArmourOneSoldierEach) {
+  MakeManagers();
+  auto* armory = GameObject::Create("Armory")->AddComponent<Armory>();
+  armory->currentBoxCount = 2;
+  level->currentArmory = armory;
+  const Prefab* soldier = PrefabRegistry::Register("test_armoured", {"Soldier", [](GameObject* g) {
+    g->AddComponent<AlliesHealth>()->maxHealth = 10;
+    auto* skin = g->AddComponent<AllyArmySkinSelector>();
+    GameObject* armour = GameObject::Create("Armour", g->transform());
+    armour->SetActive(false);
+    skin->armorTransform = armour->transform();
+  }});
+  std::vector<GameObject*> soldiers;
+  for (int i = 0; i < 3; ++i) soldiers.push_back(Instantiate(soldier, {}, Quaternion::identity()));
+  Step(1);
+  for (int i = 0; i < 3; ++i) {
+    const bool armoured = i < 2;
+    auto* h = soldiers[static_cast<size_t>(i)]->GetComponent<AlliesHealth>();
+    EXPECT_EQ(h->maxHealth, armoured ? 15 : 10) << i;
+    EXPECT_EQ(h->currentHealth, h->maxHealth) << i;
+    EXPECT_EQ(soldiers[static_cast<size_t>(i)]->transform()->GetChild(0)->gameObject()->activeSelf(), armoured) << i;
+  }
+  EXPECT_EQ(armory->currentBoxCount, 0);
 }
 
 }  // namespace

@@ -125,9 +125,13 @@ TEST_F(ContentTest, StateFilesKeepClaimsAndTargetingInEnterActions) {
     const bool start = s->name.ends_with(".Start");
     const bool tank = s->name.starts_with("AllyTank");
     for (const AIActionBase* a : s->stateEnterActions) {
-      if (start) EXPECT_NE(a->name, "AllyRequestTarget") << s->name;
-      if (start) EXPECT_NE(a->name, "EnemySelectTarget") << s->name;
-      if (tank) EXPECT_NE(a->name, "AllyRequestMarchingPosition") << s->name;
+      if (start) {
+        EXPECT_NE(a->name, "AllyRequestTarget") << s->name;
+        EXPECT_NE(a->name, "EnemySelectTarget") << s->name;
+      }
+      if (tank) {
+        EXPECT_NE(a->name, "AllyRequestMarchingPosition") << s->name;
+      }
     }
     for (const AITransition& t : s->transitions) {
       EXPECT_TRUE(t.decision) << s->name;
