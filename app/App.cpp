@@ -71,6 +71,7 @@ int Main(int argc, char** argv) {
   }
   if (!GameSettings::Load(dataDir, &error)) return Fail(error);
   GameSettings::SetDevMode(opt.dev);
+  GameSettings::SetDevFight(opt.devFight);
 
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;

@@ -15,6 +15,7 @@ const char* Usage() {
          "  --seed S              seed of the random source\n"
          "  --fast                no frame pacing (headless runs are always fixed-step)\n"
          "  --dev                 developer shortcuts and overlay\n"
+         "  --dev-fight           straight into level 1, fight on tile 0, print the outcome, quit\n"
          "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
@@ -72,6 +73,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fast") o.fast = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--dev-fight") o.devFight = true;
     else if (a == "--frames") {
       if (!number(a, d)) return false;
       o.frames = static_cast<int>(d);

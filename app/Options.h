@@ -9,6 +9,7 @@ struct Options {
   bool headless = false;
   bool fast = false;        // no frame pacing
   bool dev = false;         // developer shortcuts and overlay
+  bool devFight = false;    // straight into level 1, fight tile 0, print the outcome, quit
   int frames = -1;          // stop after this many frames (-1 = no limit)
   float seconds = -1;       // stop after this much unscaled time
   unsigned long long seed = 0;

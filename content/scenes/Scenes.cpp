@@ -7,7 +7,10 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "game/core/DevAutoPlay.h"
+#include "game/core/DevFight.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
 #include "game/core/InitiatorScript.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LoadingScreen.h"
@@ -91,6 +94,7 @@ GameObject* BuildSystemObject() {
 
 void BuildMainMenuScene() {
   BuildSystemObject();
+  if (GameSettings::devFight()) GameObject::Create("Dev Auto Play")->AddComponent<DevAutoPlay>();
   GameObject* old = GameObject::Create("Progress");
   old->AddComponent<gamemanager>();
 

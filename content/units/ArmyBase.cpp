@@ -2,8 +2,8 @@
 
 #include "content/art/Models.h"
 #include "engine/core/GameObject.h"
-#include "engine/nav/NavMeshObstacle.h"
 #include "engine/core/Prefab.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/render/MeshFactory.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
@@ -15,8 +15,8 @@ namespace fl::content {
 
 namespace {
 
-constexpr int kColumns = 5;          // waiting points per row of the march line
-constexpr float kSpacing = 1.6f;     // metres between two waiting points
+constexpr int kColumns = 5;       // waiting points per row of the march line
+constexpr float kSpacing = 1.6f;  // metres between two waiting points
 // One step of the background's y scale (0.13) covers one row of 5 points.
 constexpr float kBackgroundDepth = kSpacing / 0.13f;
 
@@ -42,9 +42,9 @@ void BuildMarchLine(Transform* baseRoot) {
   background->transform()->SetLocalRotation(Quaternion::Euler({-90, 0, 0}));
   background->transform()->SetLocalScale({1, 0.13f, 1});
   art::AddModelChild(background->transform(), "Marking",
-                                         MeshFactory::Plane(kColumns * kSpacing + 0.8f, kBackgroundDepth),
-                                         art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)),
-                                         {0, kBackgroundDepth * 0.5f, 0}, Quaternion::Euler({90, 0, 0}));
+                     MeshFactory::Plane(kColumns * kSpacing + 0.8f, kBackgroundDepth),
+                     art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)), {0, kBackgroundDepth * 0.5f, 0},
+                     Quaternion::Euler({90, 0, 0}));
   auto dotMesh = MeshFactory::Disc(0.35f, 16);
   auto dotMaterial = art::SharedMaterial("wait_point", Color::Hex(0xF2F4F7, 0.8f));
   for (int i = 0; i < MarchLineManager::kMaxWaitPoints; ++i) {
@@ -65,8 +65,7 @@ void BuildBarracks(Transform* baseRoot) {
   auto stone = art::SharedMaterial("barracks_wall", Color::Hex(0xB9A58A));
   art::AddModelChild(barracks->transform(), "Hall", MeshFactory::Box({4.0f, 2.0f, 4.0f}), stone, {0, 1.0f, 0});
   art::AddModelChild(barracks->transform(), "TentRoof", MeshFactory::Cone(3.2f, 2.2f, 4),
-                     art::SharedMaterial("tent", Color::Hex(0x3B7DFF)), {0, 2.0f, 0},
-                     Quaternion::Euler({0, 45, 0}));
+                     art::SharedMaterial("tent", Color::Hex(0x3B7DFF)), {0, 2.0f, 0}, Quaternion::Euler({0, 45, 0}));
   art::AddModelChild(barracks->transform(), "Banner", MeshFactory::Box({0.8f, 1.2f, 0.05f}),
                      art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {1.2f, 1.3f, 2.03f});
   AddObstacle(barracks, {4.2f, 3.0f, 4.2f});

@@ -15,8 +15,8 @@ struct BattleSandbox {
   ArmySpawnManager* army = nullptr;
   EnemySpawnManager* enemies = nullptr;
   LevelManager* level = nullptr;
-  int allies = 0;        // allied units created (soldiers, every `tankEvery`-th a tank)
-  int enemyZones = 0;    // zones of up to 10 enemy soldiers each
+  int allies = 0;      // allied units created (soldiers, every `tankEvery`-th a tank)
+  int enemyZones = 0;  // zones of up to 10 enemy soldiers each
 };
 
 // Builds the field under `root` and its navigation mesh; zones place their enemies

@@ -35,15 +35,15 @@ namespace {
 
 // Tuning of one unit template.
 struct UnitStats {
-  const char* states;      // AI file prefix: "<prefix>.Start" and "<prefix>.Remain"
+  const char* states;  // AI file prefix: "<prefix>.Start" and "<prefix>.Remain"
   int maxHealth;
   int bulletDamage;
-  float shootingSpeed;     // seconds between shots; never 0 (that would fire every frame)
+  float shootingSpeed;  // seconds between shots; never 0 (that would fire every frame)
   float movingSpeed;
   float shootingDistance;  // below the zone radius of 15, so the enemies can answer
   bool aoe;
   float aoeRadius;
-  const char* bullet;      // projectile template id
+  const char* bullet;  // projectile template id
 };
 
 constexpr UnitStats kAllySoldier{"AllySoldier", 10, 2, 1.0f, 4.5f, 8.0f, false, 0.0f, "ally_bullet"};
@@ -146,7 +146,8 @@ void BuildSoldier(GameObject* root, art::Team team, const UnitStats& s, float sc
                    Vector3::one() * scale);
   AddBody(root, 0.4f * scale, 1.8f * scale, 0.45f * scale);
   Transform* muzzle = AddMuzzle(root, Vector3{0.25f, 1.2f, 0.7f} * scale);
-  AlliesHealth* health = team == art::Team::Ally ? root->AddComponent<AlliesHealth>() : root->AddComponent<EnemiesHealth>();
+  AlliesHealth* health =
+      team == art::Team::Ally ? root->AddComponent<AlliesHealth>() : root->AddComponent<EnemiesHealth>();
   health->unitType = type;
   health->maxHealth = s.maxHealth;
   AddGun(root, s, muzzle);
@@ -158,9 +159,9 @@ void BuildAllySoldier(GameObject* root) {
   AddBrain<SoldierStateController>(root, kAllySoldier, 0.2f);
   root->AddComponent<AllySetupScript>()->unitType = UnitType::FootSoldier;
   auto* skin = root->AddComponent<AllyArmySkinSelector>();
-  GameObject* armour = art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),
-                                          art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)),
-                                          {0, 1.15f, 0});
+  GameObject* armour =
+      art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),
+                         art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {0, 1.15f, 0});
   armour->SetActive(false);
   skin->armorTransform = armour->transform();
 }
@@ -231,8 +232,8 @@ void BuildProjectile(GameObject* root, Color color, float size, bool aoe, uint32
   auto* b = root->AddComponent<Script>();
   auto material = art::SharedMaterial(aoe ? "shell" : "bullet", color);
   GameObject* round = art::AddModelChild(root->transform(), "Round", MeshFactory::Sphere(size, 6, 4), material);
-  GameObject* tracer = art::AddModelChild(root->transform(), "Tracer", MeshFactory::Box({size, size, size * 4}),
-                                          material);
+  GameObject* tracer =
+      art::AddModelChild(root->transform(), "Tracer", MeshFactory::Box({size, size, size * 4}), material);
   b->bulletSkins = {round->transform(), tracer->transform()};
   b->impactParticles = PrefabRegistry::Find(aoe ? "shell_impact" : "bullet_impact");
   b->bulletSpeed = aoe ? 18.0f : 24.0f;
@@ -287,16 +288,37 @@ bool RegisterUnitTemplates(std::string* error) {
   // By layer number, so the masks hold even when the layer names are set up later.
   constexpr uint32_t army = 1u << kArmyLayer;
   constexpr uint32_t enem = 1u << kEnemyLayer;
-  PrefabRegistry::Register("silver_coin", {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
-  PrefabRegistry::Register("gold_coin", {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
-  PrefabRegistry::Register("muzzle_flash", {"MuzzleFlash", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFFB340), 6, 2.0f, 0.25f, 0.15f); }});
-  PrefabRegistry::Register("bullet_impact", {"BulletImpact", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFFD9A0), 8, 3.0f, 0.2f, 0.3f); }});
-  PrefabRegistry::Register("shell_impact", {"ShellImpact", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFF7A1A), 24, 6.0f, 0.6f, 0.6f); }});
-  PrefabRegistry::Register("tank_explosion", {"TankExplosion", [](GameObject* g) { BuildEffect(g, Color::Hex(0xFF6A00), 40, 7.0f, 0.9f, 0.9f); }});
-  PrefabRegistry::Register("ally_bullet", {"AllyBullet", [](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0xFFE38A), 0.08f, false, enem); }});
-  PrefabRegistry::Register("ally_shell", {"AllyShell", [](GameObject* g) { BuildProjectile<AllyBulletScript>(g, Color::Hex(0x244C9E), 0.18f, true, enem); }});
-  PrefabRegistry::Register("enemy_bullet", {"EnemyBullet", [](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0xFFB0A0), 0.08f, false, army); }});
-  PrefabRegistry::Register("enemy_shell", {"EnemyShell", [](GameObject* g) { BuildProjectile<BulletScript>(g, Color::Hex(0x8E2A22), 0.18f, true, army); }});
+  PrefabRegistry::Register("silver_coin",
+                           {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
+  PrefabRegistry::Register("gold_coin",
+                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
+  PrefabRegistry::Register("muzzle_flash", {"MuzzleFlash", [](GameObject* g) {
+                                              BuildEffect(g, Color::Hex(0xFFB340), 6, 2.0f, 0.25f, 0.15f);
+                                            }});
+  PrefabRegistry::Register("bullet_impact", {"BulletImpact", [](GameObject* g) {
+                                               BuildEffect(g, Color::Hex(0xFFD9A0), 8, 3.0f, 0.2f, 0.3f);
+                                             }});
+  PrefabRegistry::Register("shell_impact", {"ShellImpact", [](GameObject* g) {
+                                              BuildEffect(g, Color::Hex(0xFF7A1A), 24, 6.0f, 0.6f, 0.6f);
+                                            }});
+  PrefabRegistry::Register("tank_explosion", {"TankExplosion", [](GameObject* g) {
+                                                BuildEffect(g, Color::Hex(0xFF6A00), 40, 7.0f, 0.9f, 0.9f);
+                                              }});
+  PrefabRegistry::Register("ally_bullet", {"AllyBullet", [](GameObject* g) {
+                                             BuildProjectile<AllyBulletScript>(g, Color::Hex(0xFFE38A), 0.08f, false,
+                                                                               enem);
+                                           }});
+  PrefabRegistry::Register("ally_shell", {"AllyShell", [](GameObject* g) {
+                                            BuildProjectile<AllyBulletScript>(g, Color::Hex(0x244C9E), 0.18f, true,
+                                                                              enem);
+                                          }});
+  PrefabRegistry::Register("enemy_bullet", {"EnemyBullet", [](GameObject* g) {
+                                              BuildProjectile<BulletScript>(g, Color::Hex(0xFFB0A0), 0.08f, false,
+                                                                            army);
+                                            }});
+  PrefabRegistry::Register("enemy_shell", {"EnemyShell", [](GameObject* g) {
+                                             BuildProjectile<BulletScript>(g, Color::Hex(0x8E2A22), 0.18f, true, army);
+                                           }});
   PrefabRegistry::Register("ally_soldier", {"AllySoldier", BuildAllySoldier});
   PrefabRegistry::Register("ally_tank", {"AllyTank", BuildAllyTank});
   PrefabRegistry::Register("enemy_soldier", {"EnemySoldier", BuildEnemySoldier});

@@ -15,12 +15,18 @@ bool& Dev() {
   static bool dev = false;
   return dev;
 }
+bool& DevFightOn() {
+  static bool on = false;
+  return on;
+}
 }  // namespace
 
 const std::string& GameSettings::internetProbeUrl() { return ProbeUrl(); }
 void GameSettings::SetInternetProbeUrl(std::string url) { ProbeUrl() = std::move(url); }
 bool GameSettings::devMode() { return Dev(); }
 void GameSettings::SetDevMode(bool on) { Dev() = on; }
+bool GameSettings::devFight() { return DevFightOn(); }
+void GameSettings::SetDevFight(bool on) { DevFightOn() = on; }
 
 bool GameSettings::Load(const std::string& dataDir, std::string* error) {
   std::string path = dataDir + "/settings.json";

@@ -11,12 +11,12 @@ class AnimationHandler;
 
 class AlliesHealth : public Behaviour, public IDamagable {
  public:
-  Ref<Transform> coin;                       // hidden coin child released on death; may be empty
+  Ref<Transform> coin;                        // hidden coin child released on death; may be empty
   UnitType unitType = UnitType::FootSoldier;  // selects the ally list and the destroy delay
-  int currentHealth = 0;                     // hit points; set to maxHealth on first activation
-  int maxHealth = 10;                        // full hit points
-  bool isDead = false;                       // the death sequence has run
-  Ref<AnimationHandler> animHandler;         // looked up on first activation
+  int currentHealth = 0;                      // hit points; set to maxHealth on first activation
+  int maxHealth = 10;                         // full hit points
+  bool isDead = false;                        // the death sequence has run
+  Ref<AnimationHandler> animHandler;          // looked up on first activation
 
   void TakeDamage(int damageAmount) override;
   void Heal(int healAmount) override;

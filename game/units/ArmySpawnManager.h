@@ -15,15 +15,15 @@ class ArmySpawnManager : public Behaviour {
  public:
   static inline Ref<ArmySpawnManager> instance;
 
-  int currentSpawnNumber = 0;                    // allies alive, soldiers and tanks together
-  std::vector<const Prefab*> armySoldiers;       // soldier templates; 0 is the barracks soldier
-  std::vector<const Prefab*> tankSoldiers;       // tank templates; 0 is the factory tank
+  int currentSpawnNumber = 0;                       // allies alive, soldiers and tanks together
+  std::vector<const Prefab*> armySoldiers;          // soldier templates; 0 is the barracks soldier
+  std::vector<const Prefab*> tankSoldiers;          // tank templates; 0 is the factory tank
   std::vector<Ref<Transform>> spawnedArmySoldiers;  // living soldiers, creation order
   std::vector<Ref<Transform>> spawnedTankSoldiers;  // living tanks, creation order
   Callback<Transform*> onSoldierSpawn{"onSoldierSpawn"};
   Callback<Transform*> onTankSpawn{"onTankSpawn"};
   Callback<> onDiscardingAllAllies{"onDiscardingAllAllies"};
-  int numberOfAlliesDied = 0;                    // allies killed in this level run
+  int numberOfAlliesDied = 0;  // allies killed in this level run
 
   // A new soldier at `spawnPos`, or null when the march line is full (or no such template).
   GameObject* SpawnArmy(int soldierType, Vector3 spawnPos);

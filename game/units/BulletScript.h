@@ -12,16 +12,16 @@ struct Prefab;
 
 class BulletScript : public Behaviour {
  public:
-  std::vector<Ref<Transform>> bulletSkins;   // alternative looks; one is shown at random
-  const Prefab* impactParticles = nullptr;   // effect where the projectile ends; may be empty
-  float distanceFromTarget = 0.5f;           // hit distance from the aim point, world units
-  float bulletSpeed = 10.0f;                 // world units per second
+  std::vector<Ref<Transform>> bulletSkins;  // alternative looks; one is shown at random
+  const Prefab* impactParticles = nullptr;  // effect where the projectile ends; may be empty
+  float distanceFromTarget = 0.5f;          // hit distance from the aim point, world units
+  float bulletSpeed = 10.0f;                // world units per second
   int bulletDamage = 2;
-  bool isAOE = false;                        // area damage instead of single-target damage
-  float AOERadius = 1.0f;                    // world units
-  uint32_t targetLayers = 0;                 // layers hit by area damage
-  Ref<Transform> currentTarget;              // homing target; may vanish in flight
-  bool canMove = false;                      // the projectile moves only once this is set
+  bool isAOE = false;            // area damage instead of single-target damage
+  float AOERadius = 1.0f;        // world units
+  uint32_t targetLayers = 0;     // layers hit by area damage
+  Ref<Transform> currentTarget;  // homing target; may vanish in flight
+  bool canMove = false;          // the projectile moves only once this is set
 
   static constexpr float kAimHeight = 1.5f;  // aim point above the target's origin
 

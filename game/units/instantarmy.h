@@ -14,13 +14,13 @@ class MyGameEventsManager;
 
 class instantarmy : public Behaviour {
  public:
-  float spawnInterval = 2.5f;     // seconds between two soldiers
-  bool canSpawnSoldier = true;    // cleared by a full line and by a fight start
-  Ref<Transform> unitSpawnPoint;  // where soldiers appear; the barracks itself when empty
-  bool gameOver = false;          // the game is over: no production for good
-  bool spawnedCompletely = false; // set 5 s after the barracks is created
-  Ref<GameObject> army, g;        // not used
-  float mytime = 1.0f;            // seconds to the next soldier
+  float spawnInterval = 2.5f;      // seconds between two soldiers
+  bool canSpawnSoldier = true;     // cleared by a full line and by a fight start
+  Ref<Transform> unitSpawnPoint;   // where soldiers appear; the barracks itself when empty
+  bool gameOver = false;           // the game is over: no production for good
+  bool spawnedCompletely = false;  // set 5 s after the barracks is created
+  Ref<GameObject> army, g;         // not used
+  float mytime = 1.0f;             // seconds to the next soldier
 
   static constexpr float kSetUpSeconds = 5.0f;
 

@@ -6,15 +6,18 @@ namespace fl {
 
 class tankinstant : public Behaviour {
  public:
-  Ref<GameObject> tank;            // not used
-  bool onetime = false;            // this peace period's tank has been produced
-  Ref<Transform> marchingPosition; // the tank's waiting spot
-  Ref<Transform> spawnPos;         // where the tank is created; the factory itself when empty
+  Ref<GameObject> tank;             // not used
+  bool onetime = false;             // this peace period's tank has been produced
+  Ref<Transform> marchingPosition;  // the tank's waiting spot
+  Ref<Transform> spawnPos;          // where the tank is created; the factory itself when empty
   bool canSpawn = false;
 
   static constexpr float kWarmUpSeconds = 2.0f;
 
-  void DisableSpawning() { canSpawn = false; onetime = false; }
+  void DisableSpawning() {
+    canSpawn = false;
+    onetime = false;
+  }
   void EnableSpawning() { canSpawn = true; }
 
  protected:

@@ -81,6 +81,8 @@ TEST_F(LevelRowTest, ThreeCitiesMakeFiveTilesAlternatingRightAndLeft) {
   EXPECT_FLOAT_EQ(lsm->spawnedTiles[1]->position().z, 100);
   EXPECT_FLOAT_EQ(lsm->spawnedTiles[2]->position().z, 200);
   EXPECT_EQ(lsm->spawnedTiles[1]->name(), "Left(Clone)");
+  EXPECT_EQ(lsm->spawnedTiles[2]->GetComponent<TilesScript>()->borderDownPosition, Vector3(0, -3, 200))
+      << "a tile records its border where it was placed";
   EXPECT_EQ(bakes, 1) << "the navigation mesh is built once, after the whole row";
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0], std::make_pair(std::string("TestLevel"), 3));

@@ -8,8 +8,8 @@
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/ui/UiManager.h"
-#include "game/units/AllyArmySkinSelector.h"
 #include "game/units/AlliesHealth.h"
+#include "game/units/AllyArmySkinSelector.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
 #include "game/units/UnitShooting.h"
@@ -48,18 +48,19 @@ class ArmyTest : public UnitsFixture {
     background->SetLocalScale({2, 1, 3});
     line = lineObject->AddComponent<MarchLineManager>();
     line->waitAreaBackground = background;
-    army->armySoldiers = {PrefabRegistry::Register("test_soldier", {"Soldier", [this](GameObject* g) {
-      auto* h = g->AddComponent<AlliesHealth>();
-      h->maxHealth = 4;
-      g->AddComponent<UnitShooting>();
-      g->AddComponent<SoldierStateController>()->currentState = march;
-    }})};
+    army->armySoldiers = {
+        PrefabRegistry::Register("test_soldier", {"Soldier", [this](GameObject* g) {
+                                                    auto* h = g->AddComponent<AlliesHealth>();
+                                                    h->maxHealth = 4;
+                                                    g->AddComponent<UnitShooting>();
+                                                    g->AddComponent<SoldierStateController>()->currentState = march;
+                                                  }})};
     army->tankSoldiers = {PrefabRegistry::Register("test_tank", {"Tank", [](GameObject* g) {
-      auto* h = g->AddComponent<AlliesHealth>();
-      h->unitType = UnitType::Tank;
-      h->maxHealth = 20;
-      g->AddComponent<TankStateController>();
-    }})};
+                                                                   auto* h = g->AddComponent<AlliesHealth>();
+                                                                   h->unitType = UnitType::Tank;
+                                                                   h->maxHealth = 20;
+                                                                   g->AddComponent<TankStateController>();
+                                                                 }})};
   }
 
   int Alive() const { return static_cast<int>(army->spawnedArmySoldiers.size()); }
@@ -104,7 +105,8 @@ TEST_F(ArmyTest, WaitPointsAreCollectedInOrderAndTheLastClaimFillsTheLine) {
   EXPECT_FALSE(line->waitPoints[8]->gameObject()->activeSelf()) << "points beyond the capacity stay hidden";
   int full = 0;
   hub->onMarchLineFull.Add(this, [&full] { ++full; });
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(line->GiveNextWaitPointTransform(), line->waitPoints[static_cast<size_t>(i)].get());
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(line->GiveNextWaitPointTransform(), line->waitPoints[static_cast<size_t>(i)].get());
   EXPECT_EQ(full, 0);
   EXPECT_FALSE(line->IsMarchLineFull());
   EXPECT_EQ(line->GiveNextWaitPoint(), line->waitPoints[7]->position());
@@ -298,13 +300,14 @@ TEST_F(ArmyTest, ArmourBoxesArmourOneSoldierEach) {
   auto* armory = GameObject::Create("Armory")->AddComponent<Armory>();
   armory->currentBoxCount = 2;
   level->currentArmory = armory;
-  const Prefab* soldier = PrefabRegistry::Register("test_armoured", {"Soldier", [](GameObject* g) {
-    g->AddComponent<AlliesHealth>()->maxHealth = 10;
-    auto* skin = g->AddComponent<AllyArmySkinSelector>();
-    GameObject* armour = GameObject::Create("Armour", g->transform());
-    armour->SetActive(false);
-    skin->armorTransform = armour->transform();
-  }});
+  const Prefab* soldier =
+      PrefabRegistry::Register("test_armoured", {"Soldier", [](GameObject* g) {
+                                                   g->AddComponent<AlliesHealth>()->maxHealth = 10;
+                                                   auto* skin = g->AddComponent<AllyArmySkinSelector>();
+                                                   GameObject* armour = GameObject::Create("Armour", g->transform());
+                                                   armour->SetActive(false);
+                                                   skin->armorTransform = armour->transform();
+                                                 }});
   std::vector<GameObject*> soldiers;
   for (int i = 0; i < 3; ++i) soldiers.push_back(Instantiate(soldier, {}, Quaternion::identity()));
   Step(1);

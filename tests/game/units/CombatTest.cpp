@@ -146,8 +146,8 @@ TEST_F(CombatTest, ProjectileHitsAtTheHitDistanceFromTheAimPoint) {
       Step(1);
     }
     EXPECT_EQ(target->currentHealth, 97);
-    EXPECT_LT(lastDistance - 0.1f, c.hitAt);       // hit in the first frame below the distance
-    EXPECT_GE(lastDistance, c.hitAt - 1e-3f);      // and not earlier
+    EXPECT_LT(lastDistance - 0.1f, c.hitAt);   // hit in the first frame below the distance
+    EXPECT_GE(lastDistance, c.hitAt - 1e-3f);  // and not earlier
     Step(1);
     EXPECT_FALSE(bullet);
   }
@@ -217,9 +217,8 @@ TEST_F(CombatTest, ShootingHandsOverDamageAndRadiusButNeverClearsTheTemplatesAre
     bool templateAOE, unitAOE, expected;
   };
   for (const Case& c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
-    const Prefab* shell = PrefabRegistry::Register("test_shell", {"Shell", [c](GameObject* g) {
-                                                                     g->AddComponent<BulletScript>()->isAOE = c.templateAOE;
-                                                                   }});
+    const Prefab* shell = PrefabRegistry::Register(
+        "test_shell", {"Shell", [c](GameObject* g) { g->AddComponent<BulletScript>()->isAOE = c.templateAOE; }});
     GameObject* shooter = GameObject::Create("Shooter");
     auto* gun = shooter->AddComponent<UnitShooting>();
     gun->bulletTemplate = shell;
@@ -246,16 +245,17 @@ TEST_F(CombatTest, AlliedTankDeathReleasesTheWreckAndLeavesTheListAtOnce) {
   GameObject* managerObject = GameObject::Create("Army");
   auto* army = managerObject->AddComponent<ArmySpawnManager>();
   const Prefab* tank = PrefabRegistry::Register("test_tank", {"Tank", [this](GameObject* g) {
-    g->AddComponent<CapsuleCollider>();
-    auto* h = g->AddComponent<AllyTankHealth>();
-    h->unitType = UnitType::Tank;
-    h->maxHealth = 8;
-    h->destroyParticles = impact;
-    GameObject* wreck = GameObject::Create("Wreck", g->transform());
-    wreck->SetActive(false);
-    h->deadTank = wreck->transform();
-    g->AddComponent<TankStateController>();
-  }});
+                                                                g->AddComponent<CapsuleCollider>();
+                                                                auto* h = g->AddComponent<AllyTankHealth>();
+                                                                h->unitType = UnitType::Tank;
+                                                                h->maxHealth = 8;
+                                                                h->destroyParticles = impact;
+                                                                GameObject* wreck =
+                                                                    GameObject::Create("Wreck", g->transform());
+                                                                wreck->SetActive(false);
+                                                                h->deadTank = wreck->transform();
+                                                                g->AddComponent<TankStateController>();
+                                                              }});
   army->tankSoldiers = {tank};
   army->currentSpawnNumber = 1;  // a soldier is still alive elsewhere
   GameObject* unit = army->SpawnTank(0, {5, 0, 7});

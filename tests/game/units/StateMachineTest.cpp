@@ -39,7 +39,11 @@ TEST_F(StateMachineTest, StartRunsEnterActionsOnceThenActionsBeforeTransitionsEv
   AIState* a = MakeState("A");
   a->stateEnterActions = {Record("enter1"), Record("enter2")};
   a->stateActions = {Record("act")};
-  a->transitions = {{Decision([this](StateController*) { log.push_back("decide"); return false; }), nullptr, nullptr}};
+  a->transitions = {{Decision([this](StateController*) {
+                       log.push_back("decide");
+                       return false;
+                     }),
+                     nullptr, nullptr}};
   MakeUnit(a);
   Step(2);
   EXPECT_EQ(log, (std::vector<std::string>{"enter1", "enter2", "act", "decide", "act", "decide"}));
@@ -111,9 +115,9 @@ TEST_F(StateMachineTest, UpdateTimerFiresWhenTheSumReachesTheTime) {
   };
   const float dt = frameStep;
   const Case cases[] = {
-      {0.0f, 0.0f, true, 0.0f},            // 0 fires every frame
-      {0.0f, 1.0f, false, dt},             // accumulates
-      {1.0f - dt, 1.0f, true, 0.0f},       // reaching exactly counts
+      {0.0f, 0.0f, true, 0.0f},       // 0 fires every frame
+      {0.0f, 1.0f, false, dt},        // accumulates
+      {1.0f - dt, 1.0f, true, 0.0f},  // reaching exactly counts
       {1.0f - 2.0f * dt, 1.0f, false, 1.0f - dt},
   };
   for (const Case& c : cases) {
@@ -167,7 +171,11 @@ TEST_F(StateMachineTest, CanShootFalseDropsTheTargetAndRunsNothing) {
   AIState* a = MakeState("A");
   AIState* b = MakeState("B");
   a->stateActions = {Record("act")};
-  a->transitions = {{Decision([this](StateController*) { log.push_back("decide"); return true; }), b, nullptr}};
+  a->transitions = {{Decision([this](StateController*) {
+                       log.push_back("decide");
+                       return true;
+                     }),
+                     b, nullptr}};
   b->stateEnterActions = {Record("enterB")};
   ScriptedController* unit = MakeUnit(a);
   unit->canShoot = false;
