@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
+#include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
@@ -36,6 +38,8 @@ bool LoadLevels(std::string* error) {
 }  // namespace
 
 bool RegisterAll(std::string* error) {
+  if (!RegisterLevelContent(error)) return false;
+  if (!RegisterUnitTemplates(error)) return false;
   if (!LoadLevels(error)) return false;
   static SoundLibrary sounds;
   if (!sounds.Load(error)) return false;

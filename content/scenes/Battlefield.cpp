@@ -1,5 +1,9 @@
 #include "content/scenes/Battlefield.h"
 
+#include "content/art/Models.h"
+#include "content/player/LevelServices.h"
+#include "engine/camera/CameraDirector.h"
+
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
 #include "content/player/PlayerFigure.h"
@@ -44,6 +48,7 @@ void BuildBattlefield(GameObject* root) {
   base->SetTag("PlayerBaseHolder");
   base->transform()->SetPosition(tile::kBasePosition);
   BuildArmyBase(base->transform());
+  BuildLevelServices(r, base->transform());
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   lm->playerBaseParent = base->transform();
@@ -56,6 +61,10 @@ void BuildBattlefield(GameObject* root) {
   GameObject* fireworks = GameObject::Create("CelebrationParticles", r);
   fireworks->SetActive(false);
   lm->celebrationParticlesHolder = fireworks->transform();
+
+  // The real camera: the director puts it where the live virtual camera says.
+  GameObject* cam = art::BuildCameraAndLight(tile::kPlayerSpawn);
+  cam->AddComponent<CameraDirector>();
 }
 
 }  // namespace fl::content

@@ -1,6 +1,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/art/Models.h"
+#include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -136,10 +137,11 @@ void BuildMainMenuScene() {
 }
 
 void BuildGameplayScene() {
+  // The level: the tile row (built when its spawner starts), the base, the figure,
+  // the managers of a run, and scenery around the row.
   GameObject* world = GameObject::Create("Battlefield");
-  art::BuildGround(world->transform(), {0, 0, 0}, 100, 60);
-  art::ScatterScenery(world->transform(), {0, 0, 0}, 160, 120, {-52, -32, 104, 64}, 80, 7);
-  art::BuildCameraAndLight({0, 0, 0});
+  BuildBattlefield(world);
+  if (GameSettings::devFight()) GameObject::Create("Dev Fight")->AddComponent<DevFight>();
 
   GameObject* canvas = MakeCanvas("HUD", nullptr, 10);
   GameObject* pauseRoot = GameObject::Create("Pause", canvas->transform());
