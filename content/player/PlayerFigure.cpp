@@ -193,6 +193,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   rig.playerCam->follow = figure->transform();
   rig.playerCam->followOffset = {0, 18, -14};
   rig.playerCam->priority = 10;
+  // A fixed three-quarter view down the offset, so the picture never sways.
+  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14}));
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);
@@ -202,6 +204,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   rig.lookCam = lookObject->AddComponent<VirtualCamera>();
   rig.lookCam->follow = lookTarget->transform();
   rig.lookCam->followOffset = {0, 24, -18};
+  lookObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -24, 18}));
   rig.lookCam->priority = 11;
   lookObject->SetActive(false);
   GameObject* nukeObject = GameObject::Create("Nuke Cam", parent);

@@ -141,7 +141,10 @@ void BuildGameplayScene() {
   // the managers of a run, and scenery around the row.
   GameObject* world = GameObject::Create("Battlefield");
   BuildBattlefield(world);
-  if (GameSettings::devFight()) GameObject::Create("Dev Fight")->AddComponent<DevFight>();
+  if (GameSettings::devFight()) {
+    // Six soldiers make a fight worth watching (the march line holds eight).
+    GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;
+  }
 
   GameObject* canvas = MakeCanvas("HUD", nullptr, 10);
   GameObject* pauseRoot = GameObject::Create("Pause", canvas->transform());

@@ -47,7 +47,7 @@ struct UnitStats {
 };
 
 constexpr UnitStats kAllySoldier{"AllySoldier", 10, 2, 1.0f, 4.5f, 8.0f, false, 0.0f, "ally_bullet"};
-constexpr UnitStats kAllyTank{"AllyTank", 40, 5, 2.0f, 3.5f, 10.0f, true, 3.0f, "ally_shell"};
+constexpr UnitStats kAllyTank{"AllyTank", 40, 5, 2.0f, 3.5f, 7.0f, true, 3.0f, "ally_shell"};
 constexpr UnitStats kEnemySoldier{"EnemySoldier", 6, 1, 1.2f, 3.5f, 8.0f, false, 0.0f, "enemy_bullet"};
 constexpr UnitStats kEnemyBigSoldier{"EnemyBigSoldier", 16, 2, 1.0f, 3.0f, 8.0f, false, 0.0f, "enemy_bullet"};
 constexpr UnitStats kEnemyTank{"EnemyTank", 40, 4, 2.5f, 3.0f, 10.0f, true, 3.0f, "enemy_shell"};

@@ -1,5 +1,8 @@
 #include "game/core/DevFight.h"
 
+#include "game/level/LevelSpawnManager.h"
+#include "game/level/TilesScript.h"
+
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -52,6 +55,22 @@ void DevFight::Update() {
     fightStartTime = Time::time;
   }
   level->StartFight();
+  WatchTheBattle(level);
+}
+
+// The look camera over the ground between the base and the enemy zones, as a
+// player dragging the view would, so a developer (or a screenshot) sees the fight.
+void DevFight::WatchTheBattle(LevelManager* level) {
+  LevelSpawnManager* row = LevelSpawnManager::instance.get();
+  TilesScript* tile = row ? row->ShareCurrentTileScript() : nullptr;
+  Transform* target = level->lookCamTarget.get();
+  if (!tile || !tile->enemySpawnPoint || !target) return;
+  level->SetLookCamera(true);
+  Vector3 zone = tile->enemySpawnPoint->position();
+  if (EnemySpawnManager* enemies = EnemySpawnManager::instance.get())
+    if (!enemies->spawnedEnemyZones.empty()) zone = enemies->ShareNearestEnemyZone(tile->basePosition->position());
+  // A little short of the zone, so the allies closing in are in the picture too.
+  target->SetPosition(Vector3::Lerp(tile->basePosition->position(), zone, 0.8f));
 }
 
 void DevFight::OnAllySpawned(Transform* /*unit*/) {

@@ -8,6 +8,8 @@
 
 namespace fl {
 
+class LevelManager;
+
 class DevFight : public Behaviour {
  public:
   bool fightStarted = false;    // StartFight has been asked for
@@ -29,6 +31,7 @@ class DevFight : public Behaviour {
   void Update() override;
 
  private:
+  void WatchTheBattle(LevelManager* level);
   void Subscribe();
   void Finish(const char* outcome);
   bool subscribed_ = false;       // tile won and ally spawns

@@ -18,6 +18,7 @@
 #include "game/units/ai/SoldierStateController.h"
 #include "game/units/ai/TankStateController.h"
 #include "game/units/instantarmy.h"
+#include "game/units/tankctr.h"
 #include "game/units/tankinstant.h"
 
 namespace fl::test {
@@ -279,6 +280,20 @@ TEST_F(ArmyTest, TankFactoryMakesOneTankPerPeacePeriod) {
   level->ActivateFightOver();
   Step(5);
   EXPECT_EQ(army->spawnedTankSoldiers.size(), 2u) << "nothing once the flag is down";
+}
+
+// A tank with the older direct-steering controller is sent to the spot through it.
+TEST_F(ArmyTest, TankFactoryHandsTheSpotToADirectSteeringTank) {
+  MakeManagers();
+  army->tankSoldiers = {
+      PrefabRegistry::Register("test_older_tank", {"OlderTank", [](GameObject* g) { g->AddComponent<tankctr>(); }})};
+  GameObject* factory = GameObject::Create("Factory");
+  auto* production = factory->AddComponent<tankinstant>();
+  production->marchingPosition = GameObject::Create("Spot")->transform();
+  production->marchingPosition->SetPosition({4, 0, -3});
+  engine->RunSeconds(2.1f);
+  ASSERT_EQ(army->spawnedTankSoldiers.size(), 1u);
+  EXPECT_EQ(army->spawnedTankSoldiers[0]->GetComponent<tankctr>()->marchingPosition, Vector3(4, 0, -3));
 }
 
 TEST_F(ArmyTest, SoldierWithoutArmouryStaysUnarmoured) {
