@@ -21,6 +21,7 @@ class instantarmy : public Behaviour {
   bool spawnedCompletely = false;  // set 5 s after the barracks is created
   Ref<GameObject> army, g;         // not used
   float mytime = 1.0f;             // seconds to the next soldier
+  std::vector<Ref<Behaviour>> armyctr, tanks;  // direct-steering controllers; not used
 
   static constexpr float kSetUpSeconds = 5.0f;
 

@@ -158,13 +158,18 @@ TEST_F(SpineReviewTest, GameOverRunsItsEntryEffectsAndLoadsNoScene) {
   ASSERT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
 
   GameObject* screens = GameObject::Create("screens");
-  auto* ui = screens->AddComponent<UIManager>();
+  UIManager* ui = UIManager::instance ? UIManager::instance.get() : screens->AddComponent<UIManager>();
+  ui->uiScreens.clear();
   for (int i = 0; i < 6; ++i) ui->uiScreens.emplace_back(GameObject::Create("screen " + std::to_string(i)));
-  auto* army = GameObject::Create("army")->AddComponent<ArmySpawnManager>();
+  // The gameplay scene brings its own army and enemy managers.
+  ArmySpawnManager* army = ArmySpawnManager::instance ? ArmySpawnManager::instance.get()
+                                                      : GameObject::Create("army")->AddComponent<ArmySpawnManager>();
   GameObject* soldier = GameObject::Create("soldier");
   Ref<GameObject> soldierRef = soldier;
   army->spawnedArmySoldiers.emplace_back(soldier->transform());
-  auto* enemies = GameObject::Create("enemies")->AddComponent<EnemySpawnManager>();
+  EnemySpawnManager* enemies = EnemySpawnManager::instance
+                                   ? EnemySpawnManager::instance.get()
+                                   : GameObject::Create("enemies")->AddComponent<EnemySpawnManager>();
   GameObject* enemy = GameObject::Create("enemy");
   enemy->SetActive(false);  // its AI stays still; only the shooting switch matters here
   auto* brain = enemy->AddComponent<StateController>();
