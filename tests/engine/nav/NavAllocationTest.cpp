@@ -2,7 +2,7 @@
 // walking, it must not touch the heap.
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "NavFixture.h"
 
 namespace fl::test {

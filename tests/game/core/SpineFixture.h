@@ -20,21 +20,14 @@
 #include "engine/sdk/SdkSettings.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
+#include "support/GameFixture.h"
 
 namespace fl::test {
 
-class SpineFixture : public ::testing::Test {
+class SpineFixture : public GameFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/flagline-spine-XXXXXX";
-    dataDir = mkdtemp(tmpl);
-    SdkSettings::Reset();
-    DataDirectory::Set(dataDir);  // analytics and settings stay out of the user's data
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
-    EngineConfig cfg;
-    cfg.headless = true;
-    cfg.seed = 3;
-    engine = std::make_unique<Engine>(cfg);
+    GameFixture::SetUp();
     static SoundLibrary* sounds = [] {
       auto* lib = new SoundLibrary();
       std::string error;
@@ -55,15 +48,7 @@ class SpineFixture : public ::testing::Test {
     content::SetLevels(raw);
     content::RegisterScenes();
   }
-  void TearDown() override {
-    engine.reset();
-    PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
 
-  void Step(int frames = 1) { engine->RunFrames(frames); }
-  void StepSeconds(float s) { engine->RunSeconds(s); }
   SilentBackend& audio() { return *AudioSystem::Get().silent(); }
   // Runs frames until `done` holds or `seconds` of unscaled time pass; true if it held.
   template <class F>
@@ -76,8 +61,6 @@ class SpineFixture : public ::testing::Test {
     return done();
   }
 
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
   std::vector<std::shared_ptr<SO_Level>> levels;
 };
 

@@ -28,36 +28,16 @@
 #include "game/level/SO_Level.h"
 #include "game/level/TilesScript.h"
 #include "game/units/UnitType.h"
+#include "support/GameFixture.h"
 
 namespace fl::test {
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public GameFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/flagline-level-XXXXXX";
-    dataDir = mkdtemp(tmpl);
-    SdkSettings::Reset();
-    DataDirectory::Set(dataDir);
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
-    AnalyticsStore::Open(dataDir);
-    EngineConfig cfg;
-    cfg.headless = true;
-    cfg.seed = 3;
-    engine = std::make_unique<Engine>(cfg);
+    GameFixture::SetUp();
     content::RegisterLayers();
   }
-  void TearDown() override {
-    engine.reset();
-    AnalyticsStore::Close();
-    PlayerPrefs::Close();
-    DataDirectory::Set("");
-    SdkSettings::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
-
-  void Step(int frames = 1) { engine->RunFrames(frames); }
-  void StepSeconds(float s) { engine->RunSeconds(s); }
 
   // A level list holding one level of `cities` (all with pattern -1 unless given).
   LevelLoadManager* MakeLevelList(int cities, int levelIndex = 0, std::vector<int> patterns = {}) {
@@ -123,8 +103,6 @@ class LevelFixture : public ::testing::Test {
     return go->transform();
   }
 
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
   std::vector<std::shared_ptr<SO_Level>> ownedLevels;
 };
 

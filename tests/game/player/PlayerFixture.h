@@ -27,38 +27,21 @@
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerShooting.h"
 #include "game/ui/PopupScript.h"
+#include "support/GameFixture.h"
 
 namespace fl::test {
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public GameFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/flagline-player-XXXXXX";
-    dataDir = mkdtemp(tmpl);
-    SdkSettings::Reset();
-    DataDirectory::Set(dataDir);
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
-    AnalyticsStore::Open(dataDir);
-    EngineConfig cfg;
-    cfg.headless = true;
-    cfg.seed = 3;
-    cfg.fixedFrameStep = frameStep;
-    engine = std::make_unique<Engine>(cfg);
+    GameFixture::SetUp();
     content::RegisterLayers();
   }
   void TearDown() override {
     SetStick(0, 0);
-    engine.reset();
-    AnalyticsStore::Close();
-    PlayerPrefs::Close();
-    DataDirectory::Set("");
-    SdkSettings::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    GameFixture::TearDown();
   }
 
-  void Step(int frames = 1) { engine->RunFrames(frames); }
-  void StepSeconds(float s) { engine->RunSeconds(s); }
   // The stick position every joystick reads from the next frame on.
   static void SetStick(float h, float v) {
     InputEvent e;
@@ -106,9 +89,6 @@ class PlayerFixture : public ::testing::Test {
     return unit;
   }
 
-  std::string dataDir;
-  float frameStep = 1.0f / 60.0f;
-  std::unique_ptr<Engine> engine;
   std::vector<double> shotTimes;  // game time of every projectile the gun made
   // Messages of the popups still alive, oldest first.
   static std::vector<std::string> PopupMessages() {
