@@ -57,6 +57,10 @@ class JsonValue {
   const void* node_ = nullptr;
 };
 
+// Appends `s` as a JSON string literal: quotes, backslash and the common control
+// characters with their short escapes, other control characters as \u00XX.
+void AppendJsonString(std::string& out, std::string_view s);
+
 // Builds JSON text with keys kept in insertion order.
 class JsonWriter {
  public:

@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsTool.h"
 
+#include "engine/core/Json.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -20,35 +22,9 @@ constexpr const char* kUsage =
 
 // Strings are shown as JSON strings so that blanks and control characters are visible.
 std::string Quoted(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  AppendJsonString(out, s);
+  return out;
 }
 
 std::string ValueText(const PrefsEntry& e) {

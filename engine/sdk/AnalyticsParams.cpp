@@ -1,5 +1,7 @@
 #include "engine/sdk/AnalyticsParams.h"
 
+#include "engine/core/Json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,47 +10,9 @@ namespace fl {
 
 namespace {
 
-void AppendString(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 void AppendValue(std::string& out, const AnalyticsValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) {
-    AppendString(out, *s);
+    AppendJsonString(out, *s);
   } else if (const auto* i = std::get_if<int32_t>(&v)) {
     out += std::to_string(*i);
   } else if (const auto* b = std::get_if<bool>(&v)) {
@@ -96,7 +60,7 @@ std::string AnalyticsParams::ToJson() const {
   std::string out = "{";
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i) out += ',';
-    AppendString(out, entries_[i].key);
+    AppendJsonString(out, entries_[i].key);
     out += ':';
     AppendValue(out, entries_[i].value);
   }
@@ -108,7 +72,7 @@ std::string AnalyticsParams::ToJsonPairs() const {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i) out += ',';
     out += '[';
-    AppendString(out, entries_[i].key);
+    AppendJsonString(out, entries_[i].key);
     out += ',';
     AppendValue(out, entries_[i].value);
     out += ']';
