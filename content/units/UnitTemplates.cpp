@@ -7,11 +7,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/units/AllyArmySkinSelector.h"
@@ -24,6 +26,7 @@
 #include "game/units/EnemyTankHealth.h"
 #include "game/units/UnitEffect.h"
 #include "game/units/UnitShooting.h"
+#include "game/presentation/SoundManager.h"
 #include "game/units/ai/AIAssets.h"
 #include "game/units/ai/AIState.h"
 #include "game/units/ai/EnemyTankStateController.h"
@@ -32,6 +35,18 @@
 namespace fl::content {
 
 namespace {
+
+// The unit's own gun-shot source (its pitch varies per shot). Many units fire at
+// once, so it is quiet; with sound effects off it is silent.
+AudioSource* ShotSource(GameObject* root) {
+  auto* src = root->AddComponent<AudioSource>();
+  src->SetPlayOnAwake(false);
+  if (SoundManager* sm = SoundManager::instance.get())
+    for (const Sounds& snd : sm->sounds)
+      if (snd.name == "shot") src->SetClip(snd.clip);
+  src->SetVolume(PlayerPrefs::GetInt("Sound", 1) == 1 ? 0.25f : 0.0f);
+  return src;
+}
 
 // Tuning of one unit template.
 struct UnitStats {
@@ -120,6 +135,7 @@ Controller* AddBrain(GameObject* root, const UnitStats& s, float stoppingDistanc
 UnitShooting* AddGun(GameObject* root, const UnitStats& s, Transform* muzzle) {
   auto* gun = root->AddComponent<UnitShooting>();
   gun->bulletSpawnPoint = muzzle;
+  gun->bulletSound = ShotSource(root);
   gun->bulletTemplate = PrefabRegistry::Find(s.bullet);
   gun->shootingParticles = PrefabRegistry::Find("muzzle_flash");
   gun->bulletDamage = s.bulletDamage;
