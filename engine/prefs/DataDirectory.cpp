@@ -82,4 +82,17 @@ bool DataDirectory::Ensure(std::string* error) {
   return true;
 }
 
+bool DataDirectory::TakeArgument(const std::vector<std::string>& args, size_t& i) {
+  const std::string& a = args[i];
+  if (a == "--data-dir" && i + 1 < args.size()) {
+    Set(args[++i]);
+    return true;
+  }
+  if (a.rfind("--data-dir=", 0) == 0) {
+    Set(a.substr(11));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace fl

@@ -2,6 +2,7 @@
 // Where saved progress, analytics and SDK settings live: --data-dir, else
 // $XDG_DATA_HOME/flagline, else ~/.local/share/flagline. Never the working tree.
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace fl {
@@ -21,6 +22,9 @@ class DataDirectory {
   static bool Ensure(std::string* error = nullptr);
   // The directory Get() returns when none was set.
   static std::string Default();
+  // Takes "--data-dir DIR" or "--data-dir=DIR" at args[i] for a sub-command; on a
+  // match sets the directory, moves `i` past its value and returns true.
+  static bool TakeArgument(const std::vector<std::string>& args, size_t& i);
 };
 
 }  // namespace fl

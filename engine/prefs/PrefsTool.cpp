@@ -59,12 +59,9 @@ int PrefsCommand(const std::vector<std::string>& args, std::istream& in, std::os
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i == 0 && a == "prefs") continue;
+    if (DataDirectory::TakeArgument(args, i)) continue;
     if (a == "--reset") {
       reset = true;
-    } else if (a == "--data-dir" && i + 1 < args.size()) {
-      DataDirectory::Set(args[++i]);
-    } else if (a.rfind("--data-dir=", 0) == 0) {
-      DataDirectory::Set(a.substr(11));
     } else if (a == "--help" || a == "-h") {
       out << kUsage;
       return 0;

@@ -46,6 +46,7 @@ int AnalyticsCommand(const std::vector<std::string>& args, std::ostream& out, st
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i == 0 && a == "analytics") continue;
+    if (DataDirectory::TakeArgument(args, i)) continue;
     if (a == "--json") {
       json = true;
     } else if (a == "--last" && i + 1 < args.size()) {
@@ -58,10 +59,6 @@ int AnalyticsCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
       }
       last = static_cast<size_t>(n);
-    } else if (a == "--data-dir" && i + 1 < args.size()) {
-      DataDirectory::Set(args[++i]);
-    } else if (a.rfind("--data-dir=", 0) == 0) {
-      DataDirectory::Set(a.substr(11));
     } else if (a == "--help" || a == "-h") {
       out << kUsage;
       return 0;
