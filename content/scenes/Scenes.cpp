@@ -180,7 +180,7 @@ void BuildGameplayScene() {
 
   int levelNumber = 1;
   if (LevelLoadManager* llm = LevelLoadManager::instance.get()) levelNumber = llm->ShareCurrentLevelIndex() + 1;
-  MakeWorldText("Level Name", canvas->transform(), Place::At({0.5f, 1}, {0, -110}, {700, 120}),
+  MakeWorldText("Level Name", canvas->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}),
                 "Level " + std::to_string(levelNumber), 72);
 }
 
