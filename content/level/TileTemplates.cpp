@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/level/FlagScript.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/TilesScript.h"
 
@@ -75,10 +76,17 @@ Transform* BuildFlag(Transform* root) {
                                         tile::kFlag);
   Transform* top = Empty(flag->transform(), "TopPosition", {0, 4.3f, 0});
   Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, 0.6f, 0});
-  art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),
-                     art::SharedMaterial("enemy_cloth", art::TeamColor(art::Team::Enemy)), top->localPosition());
-  art::AddModelChild(flag->transform(), "AllyCloth", art::ClothMesh(),
-                     art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)), bottom->localPosition());
+  GameObject* enemyCloth = art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),
+                                              art::SharedMaterial("enemy_cloth", art::TeamColor(art::Team::Enemy)),
+                                              top->localPosition());
+  GameObject* allyCloth = art::AddModelChild(flag->transform(), "AllyCloth", art::ClothMesh(),
+                                             art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)),
+                                             bottom->localPosition());
+  auto* script = flag->AddComponent<FlagScript>();
+  script->enemyFlagCloth = enemyCloth->transform();
+  script->allyFlagCloth = allyCloth->transform();
+  script->bottomPosition = bottom;
+  script->topPosition = top;
   auto* trigger = flag->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetSize({3, 4, 3});

@@ -2,6 +2,8 @@
 
 #include "engine/core/Singleton.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/MyGameEventsManager.h"
 
 namespace fl {
 
@@ -9,9 +11,67 @@ void GameCurrencyManager::Awake() {
   ClaimSingleton(instance, this, SingletonDuplicate::DestroyOwnObject, SingletonKeepAlive::OwnObject);
 }
 
+void GameCurrencyManager::OnEnable() { StartCoroutine(ConnectEvents()); }
+
+Routine GameCurrencyManager::ConnectEvents() {
+  co_await WaitForEndOfFrame{};
+  if (!hub_)
+    if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) {
+      hub->onGoldCoinChange.Add(this, &GameCurrencyManager::UpdateCurrentLevelGold);
+      hub_ = hub;
+    }
+  if (!stateSource_)
+    if (GameManager* gm = GameManager::instance.get()) {
+      gm->onGameStateChanged.Add(this, &GameCurrencyManager::SaveGoldOnGameEnd);
+      stateSource_ = gm;
+    }
+}
+
+void GameCurrencyManager::OnDisable() {
+  if (MyGameEventsManager* hub = hub_.get()) hub->onGoldCoinChange.Remove(this, &GameCurrencyManager::UpdateCurrentLevelGold);
+  if (GameManager* gm = stateSource_.get()) gm->onGameStateChanged.Remove(this, &GameCurrencyManager::SaveGoldOnGameEnd);
+  hub_ = nullptr;
+  stateSource_ = nullptr;
+}
+
+const GameCurrency* GameCurrencyManager::Entry(int currencyIndex) const {
+  if (currencyIndex < 0 || currencyIndex >= static_cast<int>(gameCurrencies.size())) return nullptr;
+  return &gameCurrencies[static_cast<size_t>(currencyIndex)];
+}
+
+int GameCurrencyManager::LoadCurrencyAmount(int currencyIndex) const {
+  const GameCurrency* c = Entry(currencyIndex);
+  return c ? PlayerPrefs::GetInt(c->currencySaveName, 0) : 0;
+}
+
+void GameCurrencyManager::SaveGoldCoinAmount(int newAmount) {
+  if (const GameCurrency* c = Entry(0)) PlayerPrefs::SetInt(c->currencySaveName, newAmount);
+}
+
+void GameCurrencyManager::UpdateCurrentLevelGold(int newAmount) {
+  if (!gameCurrencies.empty()) gameCurrencies[0].currentLevelAmount = newAmount;
+}
+
+int GameCurrencyManager::ShareGoldCollectedThisLevel() const {
+  const GameCurrency* c = Entry(0);
+  return c ? c->currentLevelAmount : 0;
+}
+
+// The carried coins stay on the figure and currentLevelAmount keeps its value:
+// a level in which no gold is touched banks the count of the previous level again.
+void GameCurrencyManager::SaveGoldOnGameEnd(GameStates newState) {
+  if (newState != GameStates::GameOver && newState != GameStates::GameSuccess) return;
+  SaveGoldCoinAmount(LoadCurrencyAmount(0) + ShareGoldCollectedThisLevel());
+}
+
 void GameCurrencyManager::ResetAllCurrencies() {
   for (const GameCurrency& c : gameCurrencies)
     if (PlayerPrefs::HasKey(c.currencySaveName)) PlayerPrefs::SetInt(c.currencySaveName, 0);
+}
+
+void GameCurrencyManager::ResetPerticularCurrency(int currencyIndex) {
+  if (const GameCurrency* c = Entry(currencyIndex))
+    if (PlayerPrefs::HasKey(c->currencySaveName)) PlayerPrefs::SetInt(c->currencySaveName, 0);
 }
 
 }  // namespace fl

@@ -1,6 +1,13 @@
 #include "game/ui/UiManager.h"
 
+#include <string>
+
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "game/core/LoadingScreen.h"
+#include "game/core/gamemanager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/MarchLineManager.h"
 
@@ -15,6 +22,15 @@ void PlaySound(const char* name) {
 // The first copy registers; later copies neither register nor go away.
 void UiManager::Awake() {
   if (!instance) instance = this;
+}
+
+void UiManager::Start() {
+  const int level = PlayerPrefs::GetInt("level");
+  if (LevelText) LevelText->SetText("Level " + std::to_string(level + 1));
+  if (flaglvl) flaglvl->SetText(std::to_string(PlayerPrefs::GetInt("flaglvl")));
+  if (level > 0)
+    for (Ref<GameObject>* hint : {&sahm1, &sahm2, &sahm3, &sahm4})
+      if (GameObject* g = hint->get()) Destroy(g);
 }
 
 void UiManager::fightstart() {
@@ -35,17 +51,31 @@ void UiManager::losegm() {
   die = true;
 }
 
+void UiManager::nextlvl() {
+  const int next = PlayerPrefs::GetInt("level") + 1;
+  PlayerPrefs::SetInt("level", next);
+  gamemanager* older = gamemanager::instance.get();
+  if (!older || next >= static_cast<int>(older->LevelsContenu.size())) return;
+  if (LoadingScreen* loading = LoadingScreen::Instance.get()) loading->StartCoroutine(loading->Load_Scene());
+}
+
 void UiManager::btn_retry() { PlaySound("click"); }
+
+void UiManager::MainMenu() { SceneManager::LoadScene("Menu"); }
 
 void UiManager::Update() {
   if (die) {
     die = false;
     StartCoroutine(diereld());
   }
+  if (SoundManager* sounds = SoundManager::instance.get()) {
+    sounds->adsmytim -= Time::deltaTime;
+    if (sounds->adsmytim <= 0) sounds->adsmytim = 60;
+  }
 }
 
 Routine UiManager::diereld() {
-  co_await WaitForSeconds{4.0f};
+  co_await WaitForSeconds{kRetryDelay};
   btn_retry();
 }
 

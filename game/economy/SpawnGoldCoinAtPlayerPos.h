@@ -1,0 +1,18 @@
+#pragma once
+// Development aid on the player figure: with developer mode on, each press of
+// the space key drops a gold coin where the figure stands.
+#include "engine/core/GameObject.h"
+
+namespace fl {
+
+struct Prefab;
+
+class SpawnGoldCoinAtPlayerPos : public Behaviour {
+ public:
+  const Prefab* goldCoinObject = nullptr;  // the gold coin template; nothing is spawned when empty
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace fl

@@ -1,0 +1,14 @@
+#include "game/economy/goldcoin.h"
+
+#include "game/economy/CoinMotion.h"
+
+namespace fl {
+
+void goldcoin::Awake() {
+  v = Vector3(0.0f, 0.0f, 0.0f);
+  r = Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void goldcoin::Update() { StepCoinMotion(transform(), "goldbug", v); }
+
+}  // namespace fl

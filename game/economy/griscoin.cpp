@@ -1,0 +1,14 @@
+#include "game/economy/griscoin.h"
+
+#include "game/economy/CoinMotion.h"
+
+namespace fl {
+
+void griscoin::Awake() {
+  v = Vector3(0.0f, 0.0f, 0.0f);
+  r = Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void griscoin::Update() { StepCoinMotion(transform(), "grisbug", v); }
+
+}  // namespace fl

@@ -1,0 +1,46 @@
+#include "game/economy/solidlvlup.h"
+
+#include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/SoundManager.h"
+#include "game/units/MarchLineManager.h"
+
+namespace fl {
+
+// The opening price is 10 x level + 20 while a price set by a level-up is
+// 10 x level + 30, so a fresh game asks 20, then 40, 50, 60 ...
+void solidlvlup::Awake() {
+  if (PlayerPrefs::HasKey(kPriceKey))
+    numbercointag = PlayerPrefs::GetInt(kPriceKey, 0);
+  else
+    numbercointag = 10 * PlayerPrefs::GetInt("solidlvl", 0) + 20;
+  ShowPrice();
+}
+
+void solidlvlup::LevelUp() {
+  const int level = PlayerPrefs::GetInt("solidlvl", 0) + 1;
+  PlayerPrefs::SetInt("solidlvl", level);
+  numbercointag = 10 * level + 30;
+  if (IUpgradable* u = gameObject()->GetComponent<IUpgradable>()) u->OnUpgrade();
+  ShowPrice();
+  instantobject = true;
+  if (MarchLineManager* line = MarchLineManager::instance.get()) line->UpdateWaitPoints();
+  StorePrice();
+}
+
+void solidlvlup::OnUpgrade() {
+  for (Ref<GameObject>& effect : upgradeEffect) {
+    if (GameObject* e = effect.get()) e->SetActive(true);
+    if (SoundManager* sound = SoundManager::instance.get()) sound->Play("up");
+  }
+}
+
+void solidlvlup::ShowPrice() {
+  if (Text* label = numbertag.get()) label->SetText(std::to_string(numbercointag));
+}
+
+void solidlvlup::StorePrice() const { PlayerPrefs::SetInt(kPriceKey, numbercointag); }
+
+}  // namespace fl

@@ -1,0 +1,46 @@
+#include "game/ui/GameplayUI.h"
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/core/MyGameEventsManager.h"
+
+namespace fl {
+
+void GameplayUI::OnEnable() { StartCoroutine(ConnectEvents()); }
+
+Routine GameplayUI::ConnectEvents() {
+  co_await WaitForSeconds{kSubscribeDelay};
+  MyGameEventsManager* hub = MyGameEventsManager::instance.get();
+  if (!hub) co_return;
+  hub->onSilverCoinChange.Add(this, &GameplayUI::UpdateSilverCoinText);
+  hub->onGoldCoinChange.Add(this, &GameplayUI::UpdateGoldCoinText);
+  hub_ = hub;
+}
+
+void GameplayUI::OnDisable() {
+  if (MyGameEventsManager* hub = hub_.get()) {
+    hub->onSilverCoinChange.Remove(this, &GameplayUI::UpdateSilverCoinText);
+    hub->onGoldCoinChange.Remove(this, &GameplayUI::UpdateGoldCoinText);
+  }
+  hub_ = nullptr;
+}
+
+void GameplayUI::UpdateSilverCoinText(int coinAmount) {
+  if (silverCoinText) silverCoinText->SetText(std::to_string(coinAmount));
+}
+
+void GameplayUI::UpdateGoldCoinText(int coinAmount) {
+  if (goldCoinText) goldCoinText->SetText(std::to_string(coinAmount));
+}
+
+void GameplayUI::LoadMainMenu() {
+  if (GameManager* gm = GameManager::instance.get()) gm->ChangeGameState(GameStates::MainMenu);
+}
+
+void GameplayUI::LoadNextLevel() {
+  if (GameManager* gm = GameManager::instance.get()) gm->ChangeGameState(GameStates::Gameplay);
+}
+
+}  // namespace fl
