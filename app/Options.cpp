@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/sdk/SdkSettings.h"
+
 namespace fl::app {
 
 const char* Usage() {
@@ -27,16 +29,6 @@ const char* Usage() {
          "  SDK stand-in settings (see docs/sdk-settings.md): --no-network, --no-ads, --ads-fill F, ...\n";
 }
 
-namespace {
-bool IsSdkFlag(const std::string& a) {
-  return a.rfind("--ads-", 0) == 0 || a == "--no-network" || a == "--no-ads" || a.rfind("--consent", 0) == 0 ||
-         a.rfind("--review", 0) == 0 || a.rfind("--analytics", 0) == 0 || a.rfind("--sdk-", 0) == 0;
-}
-bool TakesValue(const std::string& a) {
-  return a == "--ads-fill" || a == "--ads-delay" || a == "--ads-duration" || a == "--ads-cooldown" ||
-         a == "--consent-region" || a == "--consent-status" || a == "--review-error" || a == "--sdk-delay";
-}
-}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   int i = 1;
@@ -106,9 +98,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--size needs WxH, got '" + v + "'";
         return false;
       }
-    } else if (IsSdkFlag(a)) {
+    } else if (int arity = SdkSettings::FlagArity(a); arity >= 0) {
       o.sdkFlags.push_back(a);
-      if (TakesValue(a)) {
+      if (arity == 1 && a.find('=') == std::string::npos) {
         std::string v;
         if (!value(a, v)) return false;
         o.sdkFlags.push_back(v);

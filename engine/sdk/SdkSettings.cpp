@@ -235,6 +235,15 @@ bool SdkSettings::Load(const std::string& dataDir, std::string* error) {
   return true;
 }
 
+int SdkSettings::FlagArity(std::string_view flag) {
+  if (auto eq = flag.find('='); eq != std::string_view::npos) flag = flag.substr(0, eq);
+  for (const Switch& sw : Switches())
+    if (flag == sw.flag) return 0;
+  for (const Field& f : Fields())
+    if (f.flag && flag == f.flag) return 1;
+  return -1;
+}
+
 bool SdkSettings::ApplyCommandLine(int argc, const char* const* argv, std::string* error) {
   SdkSettings next = current();
   for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 // Process-wide configuration (like the data directory): read by the stand-ins when
 // they act, so a change takes effect at their next request.
 #include <string>
+#include <string_view>
 
 namespace fl {
 
@@ -59,6 +60,9 @@ struct SdkSettings {
   // Applies the flags it knows (see docs/sdk-settings.md) and skips every other
   // argument. False with a message when one of its flags has a bad value.
   static bool ApplyCommandLine(int argc, const char* const* argv, std::string* error = nullptr);
+  // What a command-line flag is to the stand-ins: -1 not theirs, 0 a switch, 1 a
+  // flag followed by a value (so a caller can pass on exactly their arguments).
+  static int FlagArity(std::string_view flag);
 };
 
 }  // namespace fl

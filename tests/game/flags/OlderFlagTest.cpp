@@ -1,0 +1,146 @@
+// The older level content's flag: which routine a touch starts by the older level
+// counter against the flags already taken, and what each routine leaves behind.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "game/level/flagctr.h"
+#include "game/presentation/materailctr.h"
+#include "game/ui/UiManager.h"
+#include "tests/game/flags/FlagsFixture.h"
+
+namespace fl::test {
+namespace {
+
+class OlderFlagTest : public FlagsFixture {
+ protected:
+  void SetUp() override {
+    FlagsFixture::SetUp();
+    ui = GameObject::Create("UiManager")->AddComponent<UiManager>();
+    GameObject* label = GameObject::Create("FlagLevel");
+    ui->flaglvl = label->AddComponent<Text>();
+    for (int i = 0; i < 10; ++i) {
+      GameObject* marker = GameObject::Create("Marker" + std::to_string(i));
+      marker->SetActive(false);
+      ui->flapenempos.emplace_back(marker);
+    }
+    GameObject* win = GameObject::Create("WinEffect");
+    win->SetActive(false);
+    ui->wineffect = win;
+    GameObject* base = GameObject::Create("Base");
+    ui->allmaterial = base->AddComponent<materailctr>();
+    group = GameObject::Create("EnemyGroup");
+    GameObject* flagObj = GameObject::Create("Flag", group->transform());
+    flagObj->transform()->SetPosition({4, 0, 30});
+    GameObject::Create("Cloth", flagObj->transform());
+    flag = flagObj->AddComponent<flagctr>();
+    GameObject* player = GameObject::Create("Player");
+    player->SetTag("Player");
+    figure = player->AddComponent<SphereCollider>();
+  }
+  static bool LogHas(const std::vector<LogLine>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
+  }
+
+  UiManager* ui = nullptr;
+  GameObject* group = nullptr;
+  flagctr* flag = nullptr;
+  SphereCollider* figure = nullptr;
+};
+
+enum class Outcome { None, UpDown, Win };
+
+struct TouchCase {
+  int level, taken;
+  Outcome outcome;
+};
+
+class OlderFlagTouchTest : public OlderFlagTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(OlderFlagTouchTest, LevelAgainstFlagsTakenPicksTheRoutine) {
+  const TouchCase c = GetParam();
+  PlayerPrefs::SetInt("level", c.level);
+  PlayerPrefs::SetInt("flaglvl", 5);
+  ui->flagcount = c.taken;
+  Step();
+  Log::BeginCapture();
+  flag->OnTriggerEnter(figure);
+  EXPECT_TRUE(flag->flago);
+  StepSeconds(2.6f);  // past the flag-level raise of either routine
+  const int flagLevel = c.outcome == Outcome::None ? 5 : 6;
+  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), flagLevel);
+  EXPECT_EQ(audio().CountPlays("flag"), c.outcome == Outcome::None ? 0 : 1);
+  StepSeconds(2.0f);
+  const auto lines = Log::EndCapture();
+  EXPECT_TRUE(LogHas(lines, "eeeen"));
+  EXPECT_EQ(LogHas(lines, "flag Win"), c.outcome == Outcome::Win);
+
+  switch (c.outcome) {
+    case Outcome::UpDown:
+      EXPECT_EQ(ui->flagcount, c.taken + 1);
+      EXPECT_TRUE(ui->flapenempos[static_cast<size_t>(c.taken)]->activeSelf());
+      EXPECT_TRUE(ui->allmaterial->go) << "the base travels to the flag";
+      EXPECT_EQ(ui->allmaterial->v, Vector3(4, 0, 30));
+      EXPECT_FALSE(ui->flagdown);
+      EXPECT_EQ(ui->flaglvl->text, "6");
+      EXPECT_EQ(audio().CountPlays("win"), 1);
+      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level);
+      EXPECT_EQ(group->transform()->childCount(), 0) << "the flag is removed at the end";
+      break;
+    case Outcome::Win:
+      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level + 1);
+      EXPECT_TRUE(ui->wineffect->activeSelf());
+      EXPECT_EQ(audio().CountPlays("wingame"), 1);
+      EXPECT_EQ(ui->flagcount, c.taken);
+      EXPECT_EQ(group->transform()->childCount(), 1);
+      break;
+    case Outcome::None:
+      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level);
+      EXPECT_EQ(ui->flagcount, c.taken);
+      EXPECT_EQ(group->transform()->childCount(), 1);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OlderFlagTouchTest,
+                         ::testing::Values(TouchCase{0, 0, Outcome::Win}, TouchCase{0, 4, Outcome::Win},
+                                           TouchCase{3, 1, Outcome::UpDown}, TouchCase{3, 3, Outcome::Win},
+                                           TouchCase{9, 6, Outcome::UpDown}, TouchCase{9, 7, Outcome::Win},
+                                           TouchCase{1, 2, Outcome::None}));
+
+TEST_F(OlderFlagTest, TouchWhileEnemiesRemainIsIgnoredAndCanBeRepeated) {
+  PlayerPrefs::SetInt("level", 3);
+  ui->flagcount = 1;
+  GameObject* enemy = GameObject::Create("Enemy", group->transform());
+  Step();
+  flag->OnTriggerEnter(figure);
+  EXPECT_FALSE(flag->flago);
+  GameObject* other = GameObject::Create("Ally");
+  flag->OnTriggerEnter(other->AddComponent<SphereCollider>());
+  Destroy(enemy);
+  Step();
+  EXPECT_FALSE(flag->flago) << "only the figure counts";
+  flag->OnTriggerEnter(figure);
+  EXPECT_TRUE(flag->flago);
+  flag->OnTriggerEnter(figure);
+  StepSeconds(5.0f);
+  EXPECT_EQ(ui->flagcount, 2) << "a second touch starts nothing more";
+  EXPECT_EQ(audio().CountPlays("flag"), 1);
+}
+
+TEST_F(OlderFlagTest, FirstLevelHintShowsOnceTheFlagStandsAlone) {
+  GameObject* hint = GameObject::Create("Hint");
+  hint->SetActive(false);
+  ui->sahm4 = hint;
+  GameObject* enemy = GameObject::Create("Enemy", group->transform());
+  Step(3);
+  EXPECT_FALSE(hint->activeSelf());
+  Destroy(enemy);
+  Step(2);
+  EXPECT_TRUE(hint->activeSelf());
+}
+
+}  // namespace
+}  // namespace fl::test
