@@ -32,8 +32,8 @@ coincolid* AddCoinCarrying(GameObject* figure) {
   return contacts;
 }
 
-GameCurrencyManager* AddCurrencyManager(Transform* parent) {
-  auto* manager = GameObject::Create("GameCurrencyManager", parent)->AddComponent<GameCurrencyManager>();
+GameCurrencyManager* AddCurrencyManager() {
+  auto* manager = GameObject::Create("GameCurrencyManager")->AddComponent<GameCurrencyManager>();
   manager->gameCurrencies.push_back(GameCurrency{"Gold", kGoldSaveName, 0});
   return manager;
 }

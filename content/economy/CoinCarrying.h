@@ -3,7 +3,6 @@
 // logic, and the saved currency table.
 namespace fl {
 class GameObject;
-class Transform;
 class coincolid;
 class GameCurrencyManager;
 }  // namespace fl
@@ -17,7 +16,7 @@ inline constexpr const char* kGoldSaveName = "GoldCoins";
 // the coincolid contact logic and the developer's gold spawner (space key with --dev).
 coincolid* AddCoinCarrying(GameObject* figure);
 
-// A currency manager whose entry 0 is the saved gold.
-GameCurrencyManager* AddCurrencyManager(Transform* parent);
+// A root object with the currency manager (it survives scene changes); entry 0 is the saved gold.
+GameCurrencyManager* AddCurrencyManager();
 
 }  // namespace fl::content

@@ -82,7 +82,10 @@ void UIManager::ActivateAdvertUI() {
     return;
   }
   Log::Info("No advertisement permissionUI is set up in UIManager");
-  if (GameManager* gm = GameManager::instance.get()) gm->ResumeGame();
+  if (GameManager* gm = GameManager::instance.get())
+    gm->ResumeGame();
+  else if (LevelManager* level = LevelManager::instance.get())
+    level->ResumeGame();
 }
 
 void UIManager::ActivatePauseMenu() {

@@ -81,8 +81,8 @@ TEST_P(OlderFlagTouchTest, LevelAgainstFlagsTakenPicksTheRoutine) {
     case Outcome::UpDown:
       EXPECT_EQ(ui->flagcount, c.taken + 1);
       EXPECT_TRUE(ui->flapenempos[static_cast<size_t>(c.taken)]->activeSelf());
-      EXPECT_TRUE(ui->allmaterial->go) << "the base travels to the flag";
       EXPECT_EQ(ui->allmaterial->v, Vector3(4, 0, 30));
+      EXPECT_GE(ui->allmaterial->transform()->position().z, 29.7f) << "the base travelled to the flag";
       EXPECT_FALSE(ui->flagdown);
       EXPECT_EQ(ui->flaglvl->text, "6");
       EXPECT_EQ(audio().CountPlays("win"), 1);

@@ -1,0 +1,120 @@
+#include "content/economy/PaySpots.h"
+
+#include <string>
+
+#include "content/art/Models.h"
+#include "content/ui/UiKit.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/economy/LevelBasedBuildingActivation.h"
+#include "game/economy/LevelBasedFreeUnlock.h"
+#include "game/economy/UpgradeBuilding.h"
+#include "game/economy/instantbox.h"
+#include "game/economy/solidlvlup.h"
+
+namespace fl::content {
+
+namespace {
+
+constexpr float kPadSize = 3.2f;  // square pad, world units
+constexpr int kUiLayer = 5;
+
+// A pad object, inactive so the caller can finish it before its components wake.
+GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPosition, Color color,
+                    const char* tag) {
+  GameObject* pad = GameObject::Create(name, parent);
+  pad->SetActive(false);
+  pad->SetTag(tag);
+  pad->transform()->SetLocalPosition(localPosition);
+  art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.08f, kPadSize}),
+                     art::SharedMaterial(std::string("payspot_") + tag, color), {0, 0.04f, 0});
+  auto* trigger = pad->AddComponent<BoxCollider>();
+  trigger->SetIsTrigger(true);
+  trigger->SetSize({kPadSize, 2.0f, kPadSize});
+  trigger->SetCenter({0, 1.0f, 0});
+  return pad;
+}
+
+// Where paid coins land: a point on the pad, tagged so the coin carrier knows it.
+GameObject* MakeCoinTarget(GameObject* pad) {
+  GameObject* target = GameObject::Create("CoinTarget", pad->transform());
+  target->SetTag("tagneeded");
+  target->transform()->SetLocalPosition({0, 0.3f, 0});
+  return target;
+}
+
+// A floating label over the pad with an optional radial fill behind the number.
+Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill) {
+  RectTransform* rt = RectTransform::Create("Price", pad->transform());
+  rt->transform()->SetLocalPosition({0, 2.2f, 0});
+  rt->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  rt->sizeDelta = {220, 220};
+  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  canvas->receivesPointerEvents = false;
+  rt->gameObject()->SetLayer(kUiLayer);
+  ui::MakeImage("Ring", rt->transform(), ui::Place::Fill(), "circle", Color(0, 0, 0, 0.35f));
+  if (fill) {
+    *fill = ui::MakeImage("Fill", rt->transform(), ui::Place::Fill(), "circle", ring);
+    (*fill)->type = ImageType::Filled;
+    (*fill)->fillMethod = FillMethod::Radial360;
+  }
+  return ui::MakeWorldText("Number", rt->transform(), ui::Place::Fill(), std::to_string(price), 96);
+}
+
+}  // namespace
+
+instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, GameObject* building,
+                           std::optional<int> freeOnLevel, int fromLevel) {
+  GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, "instantbox");
+  auto* box = pad->AddComponent<instantbox>();
+  Image* fill = nullptr;
+  box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill);
+  box->fillingImage = fill;
+  box->tagbug = MakeCoinTarget(pad);
+  if (building) {
+    building->SetActive(false);
+    box->gm = building;
+  }
+  if (freeOnLevel) pad->AddComponent<LevelBasedFreeUnlock>()->requiredLevel = *freeOnLevel;
+  if (fromLevel > 0) pad->AddComponent<LevelBasedBuildingActivation>()->activationLevel = fromLevel;
+  pad->SetActive(true);
+  return box;
+}
+
+solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
+  GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, "solidlvl");
+  auto* spot = pad->AddComponent<solidlvlup>();
+  spot->numbertag = MakePriceLabel(pad, 0, ui::palette::kGold, nullptr);
+  spot->tagbug = MakeCoinTarget(pad);
+  // Level-up flashes: two gold discs that show on the pad.
+  for (int i = 0; i < 2; ++i) {
+    GameObject* flash = art::AddModelChild(pad->transform(), "UpgradeEffect" + std::to_string(i), art::CoinMesh(),
+                                           art::SharedMaterial("levelup_flash", ui::palette::kGold),
+                                           {i == 0 ? -0.8f : 0.8f, 0.6f, 0});
+    flash->SetActive(false);
+    spot->upgradeEffect.emplace_back(flash);
+  }
+  pad->SetActive(true);
+  return spot;
+}
+
+UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
+                                  const Prefab* upgraded) {
+  GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, "Untagged");
+  auto* building = pad->AddComponent<UpgradeBuilding>();
+  building->coinsNeeded = price;
+  building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr);
+  building->coinDestination = MakeCoinTarget(pad);
+  building->currentBuilding = current;
+  building->upgradedBuilding = upgraded;
+  pad->SetActive(true);
+  return building;
+}
+
+}  // namespace fl::content

@@ -1,0 +1,214 @@
+#include "content/screens/Screens.h"
+
+#include <string>
+
+#include "content/ui/UiKit.h"
+#include "game/core/LevelManager.h"
+#include "game/ui/CityCompleteScreen.h"
+#include "game/ui/DemoCompleteScript.h"
+#include "game/ui/GameOverUI.h"
+#include "game/ui/GameplayUI.h"
+#include "game/ui/InfoIndicatorTextBox.h"
+#include "game/ui/LevelNameIndicator.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiManager.h"
+#include "game/ui/WinTitleSetter.h"
+#include "game/ui/WinUIScript.h"
+
+namespace fl::content {
+
+using namespace fl::ui;
+
+namespace {
+
+constexpr int kScreensSortingOrder = 20;
+const Color kDim(0, 0, 0, 0.45f);
+
+// A full-screen dimmed holder with a centred white panel; the panel is returned.
+Image* MakeScreen(const std::string& name, Transform* parent, Vector2 panelSize, GameObject** root) {
+  Image* dim = MakeImage(name, parent, Place::Fill(), "pixel", kDim);
+  *root = dim->gameObject();
+  return MakePanel(name + " Panel", dim->transform(), Place::At({0.5f, 0.5f}, {0, 0}, panelSize));
+}
+
+Text* MakeTitle(Transform* panel, float top, std::string_view text, Color color) {
+  return MakeText("Title", panel, Place::At({0.5f, 1}, {0, top}, {760, 140}), text, 92, color, TextAnchor::MiddleCenter,
+                  true);
+}
+
+// One "label ........ number" row of the end-of-level summary; the number carries `T`.
+template <class T>
+void AddStatRow(Transform* panel, float y, std::string_view label, std::string_view icon) {
+  RectTransform* row = MakeRect(std::string(label) + " Row", panel, Place::At({0.5f, 0.5f}, {0, y}, {680, 90}));
+  float textLeft = 0;
+  if (!icon.empty()) {
+    MakeImage("Icon", row->transform(), Place{{0, 0.5f}, {0, 0.5f}, {36, 0}, {64, 64}, {0.5f, 0.5f}}, icon,
+              Color::white())
+        ->raycastTarget = false;
+    textLeft = 84;
+  }
+  MakeText("Label", row->transform(), Place{{0, 0}, {0.7f, 1}, {textLeft, 0}, {-textLeft, 0}, {0, 0.5f}}, label, 52,
+           palette::kText, TextAnchor::MiddleLeft);
+  Text* number = MakeText("Value", row->transform(), Place{{0.7f, 0}, {1, 1}, {0, 0}, {0, 0}, {1, 0.5f}}, "0", 60,
+                          palette::kText, TextAnchor::MiddleRight, true);
+  number->gameObject()->AddComponent<T>();
+}
+
+void AddSummary(Transform* panel, float top) {
+  AddStatRow<EnemiesKilledText>(panel, top, "Enemies defeated", "icon_star");
+  AddStatRow<AlliesDiedText>(panel, top - 100, "Allies lost", "icon_shield");
+  AddStatRow<CoinsCollectedScript>(panel, top - 200, "Gold collected", "coin_gold");
+}
+
+// A coin chip of the HUD: a white pill with the coin icon and the count.
+Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon) {
+  Image* chip = MakeImage(name, parent, Place::At({0, 1}, {170, y}, {280, 100}), "pill", palette::kPanel);
+  chip->raycastTarget = false;
+  MakeImage(name + " Icon", chip->transform(), Place{{0, 0.5f}, {0, 0.5f}, {50, 0}, {76, 76}, {0.5f, 0.5f}}, icon,
+            Color::white())
+      ->raycastTarget = false;
+  return MakeText(name + " Count", chip->transform(), Place{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, "0", 60,
+                  palette::kText, TextAnchor::MiddleCenter, true);
+}
+
+void ShowScreen(const Ref<UIManager>& screens, int index) {
+  if (UIManager* ui = screens.get()) ui->ActivateScreen(index);
+}
+
+}  // namespace
+
+UIManager* BuildScreens(Transform* canvasParent) {
+  GameObject* canvas = MakeCanvas("Screens", canvasParent, kScreensSortingOrder);
+  Transform* root = canvas->transform();
+  auto* screens = GameObject::Create("UIManager", root)->AddComponent<UIManager>();
+  Ref<UIManager> screensRef = screens;
+
+  // The HUD: carried coins at the top left, the fight button above the joystick.
+  GameObject* hud = MakeRect("Gameplay HUD", root, Place::Fill())->gameObject();
+  auto* gameplay = hud->AddComponent<GameplayUI>();
+  hud->AddComponent<GameplayUI1>();
+  gameplay->silverCoinText = MakeCoinChip("Silver Coins", hud->transform(), -110, "coin_silver");
+  gameplay->goldCoinText = MakeCoinChip("Gold Coins", hud->transform(), -230, "coin_gold");
+  Button* fight = MakeButton("Fight Button", hud->transform(), Place::At({0.5f, 0}, {0, 560}, {520, 170}), "FIGHT",
+                             palette::kGo, "icon_flag");
+  Ref<GameObject> fightRef = fight->gameObject();
+  fight->onClick.Add(fight, [fightRef] {
+    if (LevelManager* level = LevelManager::instance.get()) level->StartFight();
+    if (GameObject* b = fightRef.get()) b->SetActive(false);
+  });
+  fight->gameObject()->SetActive(false);
+  if (UiManager* older = UiManager::instance.get()) {
+    older->buttonfight = fight->gameObject();
+    older->griscount = gameplay->silverCoinText;
+    older->goldcount = gameplay->goldCoinText;
+  }
+
+  GameObject* table[6] = {};
+
+  // 0: lost.
+  Image* lose = MakeScreen("Lose Screen", root, {860, 1080}, &table[0]);
+  auto* gameOver = table[0]->AddComponent<GameOverUI>();
+  Ref<GameOverUI> gameOverRef = gameOver;
+  MakeTitle(lose->transform(), -120, "DEFEATED", palette::kEnemy);
+  MakeText("Subtitle", lose->transform(), Place::At({0.5f, 1}, {0, -230}, {760, 80}), "Your figure has fallen", 50,
+           palette::kSecondary);
+  AddSummary(lose->transform(), 120);
+  Button* retry = MakeButton("Retry Button", lose->transform(), Place::At({0.5f, 0}, {0, 280}, {560, 160}), "RETRY",
+                             palette::kGo, "icon_retry");
+  retry->onClick.Add(retry, [gameOverRef] {
+    if (GameOverUI* g = gameOverRef.get()) g->RetryButtonFunction();
+  });
+  Button* home = MakeButton("Home Button", lose->transform(), Place::At({0.5f, 0}, {0, 100}, {560, 140}), "HOME",
+                            palette::kSecondary, "icon_home");
+  home->onClick.Add(home, [gameOverRef] {
+    if (GameOverUI* g = gameOverRef.get()) g->HomeButtonFunction();
+  });
+
+  // 1: the campaign map. Until the map exists it only leads on to screen 3.
+  Image* map = MakeScreen("Map Screen", root, {860, 640}, &table[1]);
+  MakeTitle(map->transform(), -120, "CAMPAIGN", palette::kAllyDark);
+  MakeText("Next City", map->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 100}), "", 60, palette::kText)
+      ->gameObject()
+      ->AddComponent<LevelNameIndicator>();
+  Button* mapOk = MakeButton("OK Button", map->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
+                             palette::kGo);
+  mapOk->onClick.Add(mapOk, [screensRef] { ShowScreen(screensRef, 3); });
+
+  // 2: free for a scene control.
+  table[2] = MakeRect("Free Screen", root, Place::Fill())->gameObject();
+
+  // 3: the panel from which the next level starts.
+  Image* next = MakeScreen("Next Level Screen", root, {860, 820}, &table[3]);
+  MakeTitle(next->transform(), -120, "NEXT BATTLE", palette::kAllyDark);
+  MakeText("Level Label", next->transform(), Place::At({0.5f, 0.5f}, {0, 110}, {760, 80}), "Up next", 50,
+           palette::kSecondary);
+  MakeText("Level Name", next->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 110}), "", 72, palette::kText,
+           TextAnchor::MiddleCenter, true)
+      ->gameObject()
+      ->AddComponent<LevelNameIndicator>();
+  Button* play = MakeButton("Next Level Button", next->transform(), Place::At({0.5f, 0}, {0, 150}, {600, 170}),
+                            "NEXT LEVEL", palette::kGo, "icon_play");
+  play->onClick.Add(play, [] {
+    if (LevelManager* level = LevelManager::instance.get()) level->LoadNextLevel();
+  });
+
+  // 4: won.
+  Image* win = MakeScreen("Win Screen", root, {860, 1160}, &table[4]);
+  table[4]->AddComponent<WinUIScript>();
+  MakeTitle(win->transform(), -120, "VICTORY!", palette::kGo);
+  MakeText("Won Level", win->transform(), Place::At({0.5f, 1}, {0, -240}, {760, 90}), "", 60, palette::kText,
+           TextAnchor::MiddleCenter, true)
+      ->gameObject()
+      ->AddComponent<WinTitleSetter>();
+  MakeImage("Stars", win->transform(), Place::At({0.5f, 1}, {0, -380}, {150, 150}), "icon_star", palette::kGold)
+      ->raycastTarget = false;
+  AddSummary(win->transform(), 20);
+  Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {560, 160}),
+                            "CONTINUE", palette::kGo, "icon_arrow");
+  goOn->onClick.Add(goOn, [screensRef] { ShowScreen(screensRef, 3); });
+
+  // 5: skin unlock progress. Until skins exist it only leads on to the map.
+  Image* skins = MakeScreen("Skin Progress Screen", root, {860, 560}, &table[5]);
+  MakeTitle(skins->transform(), -120, "NEW GEAR", palette::kAllyDark);
+  Button* skinsOk = MakeButton("OK Button", skins->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
+                               palette::kGo);
+  skinsOk->onClick.Add(skinsOk, [screensRef] { ShowScreen(screensRef, 1); });
+
+  for (GameObject* screen : table) screens->uiScreens.emplace_back(screen);
+
+  // The city banner across the top of the screen; it never blocks input.
+  Image* banner = MakePanel("City Complete Banner", root, Place::At({0.5f, 1}, {0, -420}, {900, 230}));
+  banner->raycastTarget = false;
+  auto* city = banner->gameObject()->AddComponent<CityCompleteScreen>();
+  MakeText("Captured Label", banner->transform(), Place::At({0.5f, 1}, {0, -50}, {820, 60}), "CITY CAPTURED", 44,
+           palette::kGo, TextAnchor::MiddleCenter, true);
+  city->oldCityText = MakeText("Old City", banner->transform(), Place::At({0.5f, 0.5f}, {0, -5}, {820, 80}), "", 64,
+                               palette::kText, TextAnchor::MiddleCenter, true);
+  MakeText("Next Label", banner->transform(), Place::At({0.25f, 0}, {0, 45}, {300, 60}), "Next:", 44,
+           palette::kSecondary, TextAnchor::MiddleRight);
+  city->newCityText = MakeText("New City", banner->transform(), Place::At({0.62f, 0}, {0, 45}, {520, 60}), "", 44,
+                               palette::kAllyDark, TextAnchor::MiddleLeft, true);
+  screens->CityCompleteScreen = banner->gameObject();
+
+  // The game-complete panel, drawn over the screens.
+  GameObject* complete = nullptr;
+  Image* done = MakeScreen("Game Complete", root, {860, 760}, &complete);
+  complete->AddComponent<DemoCompleteScript>();
+  MakeTitle(done->transform(), -120, "ALL CITIES TAKEN", palette::kAllyDark);
+  MakeText("Message", done->transform(), Place::At({0.5f, 0.5f}, {0, 30}, {740, 200}),
+           "You have won every level.\nMore battles are coming soon.", 50, palette::kText);
+  Button* close = MakeButton("OK Button", done->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
+                             palette::kGo);
+  Ref<GameObject> completeRef = complete;
+  close->onClick.Add(close, [completeRef] {
+    if (GameObject* c = completeRef.get()) c->SetActive(false);
+  });
+  screens->GameCompleteUI = complete;
+
+  screens->DeactivateAllScreens();
+  banner->gameObject()->SetActive(false);
+  complete->SetActive(false);
+  return screens;
+}
+
+}  // namespace fl::content

@@ -1,0 +1,18 @@
+#pragma once
+// Builds the in-level interface: the coin HUD with the fight button, the six
+// full-screen panels (lose, map, free, next level, win, skin progress), the
+// city-captured banner and the game-complete panel.
+namespace fl {
+class Transform;
+class UIManager;
+}  // namespace fl
+
+namespace fl::content {
+
+// Builds everything on one overlay canvas under `canvasParent` (may be null) and
+// returns the screen switcher. Every screen starts hidden. When the older HUD
+// holder (UiManager) already exists, its fight button and silver count are bound
+// to the ones built here, so pay spots and the HUD write the same label.
+UIManager* BuildScreens(Transform* canvasParent);
+
+}  // namespace fl::content
