@@ -25,8 +25,7 @@ constexpr float kPadSize = 3.2f;  // square pad, world units
 constexpr int kUiLayer = 5;
 
 // A pad object, inactive so the caller can finish it before its components wake.
-GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPosition, Color color,
-                    const char* tag) {
+GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPosition, Color color, const char* tag) {
   GameObject* pad = GameObject::Create(name, parent);
   pad->SetActive(false);
   pad->SetTag(tag);
@@ -94,9 +93,9 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   spot->tagbug = MakeCoinTarget(pad);
   // Level-up flashes: two gold discs that show on the pad.
   for (int i = 0; i < 2; ++i) {
-    GameObject* flash = art::AddModelChild(pad->transform(), "UpgradeEffect" + std::to_string(i), art::CoinMesh(),
-                                           art::SharedMaterial("levelup_flash", ui::palette::kGold),
-                                           {i == 0 ? -0.8f : 0.8f, 0.6f, 0});
+    GameObject* flash =
+        art::AddModelChild(pad->transform(), "UpgradeEffect" + std::to_string(i), art::CoinMesh(),
+                           art::SharedMaterial("levelup_flash", ui::palette::kGold), {i == 0 ? -0.8f : 0.8f, 0.6f, 0});
     flash->SetActive(false);
     spot->upgradeEffect.emplace_back(flash);
   }
@@ -115,6 +114,16 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
   building->upgradedBuilding = upgraded;
   pad->SetActive(true);
   return building;
+}
+
+void BuildBaseUnlocks(Transform* baseRoot) {
+  // Boxes stand 4.5 units on the open side (+x) of each building.
+  const Vector3 inFront{4.5f, 0, 0};
+  if (Transform* barracks = baseRoot->Find("Barracks"))
+    BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price::kBarracks, barracks->gameObject(), 0);
+  if (Transform* factory = baseRoot->Find("TankFactory"))
+    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price::kTankFactory, factory->gameObject());
+  BuildLevelUpSpot(baseRoot, {6.0f, 0, -6.0f});
 }
 
 }  // namespace fl::content

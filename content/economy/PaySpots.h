@@ -29,4 +29,16 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition);
 UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
                                   const Prefab* upgraded);
 
+// Silver prices of the base's boxes, against the 8 to 10 silver coins a first-level
+// tile's enemies drop (one per foot soldier).
+namespace price {
+constexpr int kBarracks = 6;  // free on level index 0, so a fresh level always starts
+constexpr int kTankFactory = 8;
+}  // namespace price
+
+// Puts unlock boxes in front of the base's "Barracks" and "TankFactory" (hiding
+// them until paid) and the soldier level-up spot beside the march line. Buildings
+// missing under `baseRoot` get no box.
+void BuildBaseUnlocks(Transform* baseRoot);
+
 }  // namespace fl::content

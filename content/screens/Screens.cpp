@@ -24,11 +24,12 @@ namespace {
 constexpr int kScreensSortingOrder = 20;
 const Color kDim(0, 0, 0, 0.45f);
 
-// A full-screen dimmed holder with a centred white panel; the panel is returned.
+// A full-screen holder: a dimmed backdrop and a centred white panel; the panel is returned.
 Image* MakeScreen(const std::string& name, Transform* parent, Vector2 panelSize, GameObject** root) {
-  Image* dim = MakeImage(name, parent, Place::Fill(), "pixel", kDim);
-  *root = dim->gameObject();
-  return MakePanel(name + " Panel", dim->transform(), Place::At({0.5f, 0.5f}, {0, 0}, panelSize));
+  RectTransform* holder = MakeRect(name, parent, Place::Fill());
+  *root = holder->gameObject();
+  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  return MakePanel(name + " Panel", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, panelSize));
 }
 
 Text* MakeTitle(Transform* panel, float top, std::string_view text, Color color) {
@@ -38,26 +39,23 @@ Text* MakeTitle(Transform* panel, float top, std::string_view text, Color color)
 
 // One "label ........ number" row of the end-of-level summary; the number carries `T`.
 template <class T>
-void AddStatRow(Transform* panel, float y, std::string_view label, std::string_view icon) {
-  RectTransform* row = MakeRect(std::string(label) + " Row", panel, Place::At({0.5f, 0.5f}, {0, y}, {680, 90}));
-  float textLeft = 0;
-  if (!icon.empty()) {
-    MakeImage("Icon", row->transform(), Place{{0, 0.5f}, {0, 0.5f}, {36, 0}, {64, 64}, {0.5f, 0.5f}}, icon,
-              Color::white())
-        ->raycastTarget = false;
-    textLeft = 84;
-  }
-  MakeText("Label", row->transform(), Place{{0, 0}, {0.7f, 1}, {textLeft, 0}, {-textLeft, 0}, {0, 0.5f}}, label, 52,
-           palette::kText, TextAnchor::MiddleLeft);
-  Text* number = MakeText("Value", row->transform(), Place{{0.7f, 0}, {1, 1}, {0, 0}, {0, 0}, {1, 0.5f}}, "0", 60,
+void AddStatRow(Transform* panel, float y, std::string_view label, std::string_view icon, Color iconColor) {
+  RectTransform* row = MakeRect(std::string(label) + " Row", panel, Place::At({0.5f, 0.5f}, {0, y}, {700, 90}));
+  MakeImage("Icon", row->transform(), Place{{0, 0.5f}, {0, 0.5f}, {36, 0}, {64, 64}, {0.5f, 0.5f}}, icon, iconColor)
+      ->raycastTarget = false;
+  Text* name = MakeText("Label", row->transform(), Place{{0, 0}, {0.8f, 1}, {84, 0}, {-84, 0}, {0, 0.5f}}, label, 48,
+                        palette::kText, TextAnchor::MiddleLeft);
+  name->bestFit = true;
+  name->bestFitMinSize = 32;
+  Text* number = MakeText("Value", row->transform(), Place{{0.8f, 0}, {1, 1}, {0, 0}, {0, 0}, {1, 0.5f}}, "0", 60,
                           palette::kText, TextAnchor::MiddleRight, true);
   number->gameObject()->AddComponent<T>();
 }
 
 void AddSummary(Transform* panel, float top) {
-  AddStatRow<EnemiesKilledText>(panel, top, "Enemies defeated", "icon_star");
-  AddStatRow<AlliesDiedText>(panel, top - 100, "Allies lost", "icon_shield");
-  AddStatRow<CoinsCollectedScript>(panel, top - 200, "Gold collected", "coin_gold");
+  AddStatRow<EnemiesKilledText>(panel, top, "Enemies defeated", "icon_star", palette::kEnemy);
+  AddStatRow<AlliesDiedText>(panel, top - 100, "Allies lost", "icon_shield", palette::kAlly);
+  AddStatRow<CoinsCollectedScript>(panel, top - 200, "Gold collected", "coin_gold", Color::white());
 }
 
 // A coin chip of the HUD: a white pill with the coin icon and the count.
@@ -98,6 +96,9 @@ UIManager* BuildScreens(Transform* canvasParent) {
   });
   fight->gameObject()->SetActive(false);
   if (UiManager* older = UiManager::instance.get()) {
+    // The older holder writes "Level N" from the older level counter when it starts.
+    older->LevelText = MakeWorldText("Level Text", hud->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}),
+                                     "", 72);
     older->buttonfight = fight->gameObject();
     older->griscount = gameplay->silverCoinText;
     older->goldcount = gameplay->goldCoinText;
@@ -146,7 +147,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<LevelNameIndicator>();
-  Button* play = MakeButton("Next Level Button", next->transform(), Place::At({0.5f, 0}, {0, 150}, {600, 170}),
+  Button* play = MakeButton("Next Level Button", next->transform(), Place::At({0.5f, 0}, {0, 150}, {680, 170}),
                             "NEXT LEVEL", palette::kGo, "icon_play");
   play->onClick.Add(play, [] {
     if (LevelManager* level = LevelManager::instance.get()) level->LoadNextLevel();
@@ -163,7 +164,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
   MakeImage("Stars", win->transform(), Place::At({0.5f, 1}, {0, -380}, {150, 150}), "icon_star", palette::kGold)
       ->raycastTarget = false;
   AddSummary(win->transform(), 20);
-  Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {560, 160}),
+  Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {640, 160}),
                             "CONTINUE", palette::kGo, "icon_arrow");
   goOn->onClick.Add(goOn, [screensRef] { ShowScreen(screensRef, 3); });
 
@@ -177,24 +178,25 @@ UIManager* BuildScreens(Transform* canvasParent) {
   for (GameObject* screen : table) screens->uiScreens.emplace_back(screen);
 
   // The city banner across the top of the screen; it never blocks input.
-  Image* banner = MakePanel("City Complete Banner", root, Place::At({0.5f, 1}, {0, -420}, {900, 230}));
+  GameObject* bannerRoot = MakeRect("City Complete Screen", root, Place::At({0.5f, 1}, {0, -480}, {900, 230}))->gameObject();
+  Image* banner = MakePanel("City Complete Banner", bannerRoot->transform(), Place::Fill());
   banner->raycastTarget = false;
-  auto* city = banner->gameObject()->AddComponent<CityCompleteScreen>();
+  auto* city = bannerRoot->AddComponent<CityCompleteScreen>();
   MakeText("Captured Label", banner->transform(), Place::At({0.5f, 1}, {0, -50}, {820, 60}), "CITY CAPTURED", 44,
            palette::kGo, TextAnchor::MiddleCenter, true);
   city->oldCityText = MakeText("Old City", banner->transform(), Place::At({0.5f, 0.5f}, {0, -5}, {820, 80}), "", 64,
                                palette::kText, TextAnchor::MiddleCenter, true);
-  MakeText("Next Label", banner->transform(), Place::At({0.25f, 0}, {0, 45}, {300, 60}), "Next:", 44,
-           palette::kSecondary, TextAnchor::MiddleRight);
-  city->newCityText = MakeText("New City", banner->transform(), Place::At({0.62f, 0}, {0, 45}, {520, 60}), "", 44,
-                               palette::kAllyDark, TextAnchor::MiddleLeft, true);
-  screens->CityCompleteScreen = banner->gameObject();
+  MakeText("Next Label", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {-20, 45}, {300, 60}, {1, 0.5f}}, "Next:",
+           44, palette::kSecondary, TextAnchor::MiddleRight);
+  city->newCityText = MakeText("New City", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {0, 45}, {420, 60}, {0, 0.5f}},
+                               "", 44, palette::kAllyDark, TextAnchor::MiddleLeft, true);
+  screens->CityCompleteScreen = bannerRoot;
 
   // The game-complete panel, drawn over the screens.
   GameObject* complete = nullptr;
   Image* done = MakeScreen("Game Complete", root, {860, 760}, &complete);
   complete->AddComponent<DemoCompleteScript>();
-  MakeTitle(done->transform(), -120, "ALL CITIES TAKEN", palette::kAllyDark);
+  MakeTitle(done->transform(), -120, "CAMPAIGN WON", palette::kAllyDark);
   MakeText("Message", done->transform(), Place::At({0.5f, 0.5f}, {0, 30}, {740, 200}),
            "You have won every level.\nMore battles are coming soon.", 50, palette::kText);
   Button* close = MakeButton("OK Button", done->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
@@ -206,7 +208,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
   screens->GameCompleteUI = complete;
 
   screens->DeactivateAllScreens();
-  banner->gameObject()->SetActive(false);
+  bannerRoot->SetActive(false);
   complete->SetActive(false);
   return screens;
 }

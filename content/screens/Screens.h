@@ -11,8 +11,9 @@ namespace fl::content {
 
 // Builds everything on one overlay canvas under `canvasParent` (may be null) and
 // returns the screen switcher. Every screen starts hidden. When the older HUD
-// holder (UiManager) already exists, its fight button and silver count are bound
-// to the ones built here, so pay spots and the HUD write the same label.
+// holder (UiManager) already exists, its fight button, silver and gold counts and
+// "Level N" label are bound to the ones built here, so pay spots and the HUD
+// write the same label.
 UIManager* BuildScreens(Transform* canvasParent);
 
 }  // namespace fl::content

@@ -7,9 +7,9 @@
 namespace fl {
 
 namespace {
-constexpr float kStackStep = 0.1f;     // height of one coin on a stack
-constexpr float kStackRate = 5.0f;     // fraction of the remaining offset per second on a stack
-constexpr float kPayRate = 15.0f;      // the same while flying into a pay spot
+constexpr float kStackStep = 0.1f;  // height of one coin on a stack
+constexpr float kStackRate = 5.0f;  // fraction of the remaining offset per second on a stack
+constexpr float kPayRate = 15.0f;   // the same while flying into a pay spot
 constexpr float kArrivedDistance = 0.1f;
 }  // namespace
 

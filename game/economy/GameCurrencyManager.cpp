@@ -28,8 +28,10 @@ Routine GameCurrencyManager::ConnectEvents() {
 }
 
 void GameCurrencyManager::OnDisable() {
-  if (MyGameEventsManager* hub = hub_.get()) hub->onGoldCoinChange.Remove(this, &GameCurrencyManager::UpdateCurrentLevelGold);
-  if (GameManager* gm = stateSource_.get()) gm->onGameStateChanged.Remove(this, &GameCurrencyManager::SaveGoldOnGameEnd);
+  if (MyGameEventsManager* hub = hub_.get())
+    hub->onGoldCoinChange.Remove(this, &GameCurrencyManager::UpdateCurrentLevelGold);
+  if (GameManager* gm = stateSource_.get())
+    gm->onGameStateChanged.Remove(this, &GameCurrencyManager::SaveGoldOnGameEnd);
   hub_ = nullptr;
   stateSource_ = nullptr;
 }

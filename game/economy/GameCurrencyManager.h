@@ -50,8 +50,8 @@ class GameCurrencyManager : public Behaviour {
 
  private:
   const GameCurrency* Entry(int currencyIndex) const;
-  Ref<MyGameEventsManager> hub_;      // where UpdateCurrentLevelGold is subscribed; may be empty
-  Ref<GameManager> stateSource_;      // where SaveGoldOnGameEnd is subscribed; may be empty
+  Ref<MyGameEventsManager> hub_;  // where UpdateCurrentLevelGold is subscribed; may be empty
+  Ref<GameManager> stateSource_;  // where SaveGoldOnGameEnd is subscribed; may be empty
 };
 
 }  // namespace fl

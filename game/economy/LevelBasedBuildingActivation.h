@@ -9,7 +9,7 @@ namespace fl {
 
 class LevelBasedBuildingActivation : public Behaviour {
  public:
-  int activationLevel = 0;          // first level index (from 0) on which the object exists
+  int activationLevel = 0;           // first level index (from 0) on which the object exists
   std::vector<int> exceptionLevels;  // level indices on which it exists regardless
 
  protected:

@@ -10,9 +10,7 @@ namespace fl {
 
 void UpgradeBuilding::Start() { RefreshCoinsIndicator(); }
 
-GameObject* UpgradeBuilding::ShareCoinDestination() {
-  return coinDestination ? coinDestination.get() : gameObject();
-}
+GameObject* UpgradeBuilding::ShareCoinDestination() { return coinDestination ? coinDestination.get() : gameObject(); }
 
 void UpgradeBuilding::RefreshCoinsIndicator() {
   if (numbertag) numbertag->SetText(std::to_string(coinsNeeded));

@@ -11,13 +11,13 @@ class Text;
 
 class UpgradeBuilding : public Behaviour, public ICoinCollector {
  public:
-  Ref<GameObject> currentBuilding;          // the building shown now; destroyed by the upgrade
+  Ref<GameObject> currentBuilding;           // the building shown now; destroyed by the upgrade
   const Prefab* upgradedBuilding = nullptr;  // the building that replaces it; may be null (nothing is built)
-  Ref<Text> numbertag;                      // shows coinsNeeded; may be empty
-  int coinsNeeded = 0;                      // remaining silver price, set in the scene
-  Ref<GameObject> coinDestination;          // where paid coins go; the building's own object when empty
-  bool filledCompletely = false;            // the price is paid; no more coins are taken
-  bool filledOnce = false;                  // the mark behind FilledOnce
+  Ref<Text> numbertag;                       // shows coinsNeeded; may be empty
+  int coinsNeeded = 0;                       // remaining silver price, set in the scene
+  Ref<GameObject> coinDestination;           // where paid coins go; the building's own object when empty
+  bool filledCompletely = false;             // the price is paid; no more coins are taken
+  bool filledOnce = false;                   // the mark behind FilledOnce
 
   GameObject* ShareCoinDestination() override;
   int ShareRemainingCoins() override { return coinsNeeded; }

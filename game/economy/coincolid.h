@@ -20,9 +20,9 @@ class coincolid : public Behaviour {
   // Stop flag shared by both transfers: a running transfer ends at its next step
   // once it is set. Set while idle.
   bool myexit = true;
-  bool startheal = false;        // the figure stands in a heal zone
-  float coinGivingSpeed = 0.15f; // seconds of game time between two paid coins
-  Ref<healthctr> healthScript;   // the figure's health; fetched on creation
+  bool startheal = false;                   // the figure stands in a heal zone
+  float coinGivingSpeed = 0.15f;            // seconds of game time between two paid coins
+  Ref<healthctr> healthScript;              // the figure's health; fetched on creation
   Ref<GameObject> currentSilverCoinTarget;  // the unlock box being fed; may be empty
 
   // Silver transfer into one unlock box (at most one runs).

@@ -12,14 +12,14 @@ class TweenPlayer;
 
 class instantbox : public Behaviour {
  public:
-  Ref<Text> numbertag;        // shows the remaining price; its first text is the price
-  int numbercointag = 0;      // remaining price in silver coins
-  Ref<GameObject> tagbug;     // coin destination, tagged "tagneeded"
-  bool instantobject = false; // unlock request, served on the next frame
-  Ref<GameObject> gm;         // the building revealed; inactive until then
-  Ref<Image> fillingImage;    // progress fill; may be empty
+  Ref<Text> numbertag;                    // shows the remaining price; its first text is the price
+  int numbercointag = 0;                  // remaining price in silver coins
+  Ref<GameObject> tagbug;                 // coin destination, tagged "tagneeded"
+  bool instantobject = false;             // unlock request, served on the next frame
+  Ref<GameObject> gm;                     // the building revealed; inactive until then
+  Ref<Image> fillingImage;                // progress fill; may be empty
   Ref<TweenPlayer> CoinCollectAnimation;  // played for each coin received; may be empty
-  float initialPrice = 0;     // the price read at first activation
+  float initialPrice = 0;                 // the price read at first activation
 
   // Reveals `gm` under the base holder ("PlayerBaseHolder"), plays "tent", vibrates, destroys the box.
   void UnlockBuilding();

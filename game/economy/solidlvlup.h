@@ -15,11 +15,11 @@ class solidlvlup : public Behaviour, public IUpgradable {
  public:
   static constexpr const char* kPriceKey = "LevelUpGoldAmount";
 
-  Ref<Text> numbertag;                       // shows the remaining price; may be empty
-  int numbercointag = 0;                     // remaining price in gold coins
-  Ref<GameObject> tagbug;                    // coin destination, tagged "tagneeded"
-  bool instantobject = false;                // set at each level-up; read by nothing
-  Ref<GameObject> gm;                        // not used
+  Ref<Text> numbertag;                         // shows the remaining price; may be empty
+  int numbercointag = 0;                       // remaining price in gold coins
+  Ref<GameObject> tagbug;                      // coin destination, tagged "tagneeded"
+  bool instantobject = false;                  // set at each level-up; read by nothing
+  Ref<GameObject> gm;                          // not used
   std::vector<Ref<GameObject>> upgradeEffect;  // switched on at each level-up; entries may be empty
 
   // Raises "solidlvl", renews the price, runs OnUpgrade, resizes the march line, stores the price.

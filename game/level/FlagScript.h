@@ -23,7 +23,7 @@ class FlagScript : public Behaviour {
   Routine EnemyFlagDown();
   Routine AllyFlagUp();
 
- // Any collider entering the flag's trigger touches it; the scene's layers decide which can.
+  // Any collider entering the flag's trigger touches it; the scene's layers decide which can.
   void OnTriggerEnter(Collider* other) override;
 
  protected:

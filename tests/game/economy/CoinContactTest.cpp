@@ -34,6 +34,23 @@ TEST_F(CoinContactTest, CoinsTouchedGoOntoTheirOwnStackAndReportTheNewCount) {
   EXPECT_EQ(figure->GoldCount(), 1);
 }
 
+// Coins with a solid collider are picked up by a contact instead of a trigger.
+TEST_F(CoinContactTest, SolidCoinsArePickedUpOnContact) {
+  coincolid* figure = MakeFigure();
+  Step();
+  for (const char* tag : {"griscoin", "goldcoin"}) {
+    GameObject* coin = MakeCoin(tag, {0.7f, 0, 0});
+    coin->GetComponent<SphereCollider>()->SetIsTrigger(false);
+  }
+  Step();
+  MoveTo(figure, {0, 0, 0});
+  Step(3);
+  EXPECT_EQ(figure->SilverCount(), 1);
+  EXPECT_EQ(figure->GoldCount(), 1);
+  EXPECT_EQ(silverReports, (std::vector<int>{1}));
+  EXPECT_EQ(goldReports, (std::vector<int>{1}));
+}
+
 // Each row: the zone's tag and what entering and then leaving it must do.
 TEST_F(CoinContactTest, EachZoneTagHasItsOwnEnterAndExitEffect) {
   coincolid* figure = MakeFigure();

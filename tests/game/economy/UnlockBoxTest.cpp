@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/sdk/Handheld.h"
 #include "game/ui/VibrationManager.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -32,7 +34,9 @@ TEST_F(UnlockBoxTest, PriceLabelDecidesWhetherTheBoxRevealsOnItsFirstFrame) {
     EXPECT_EQ(static_cast<bool>(boxObject), !row.revealed);
     EXPECT_EQ(audio().CountPlays("tent") - tents, row.revealed ? 1 : 0);
     EXPECT_EQ(Handheld::vibrations() - vibrations, row.revealed ? 1 : 0);
-    if (row.revealed) EXPECT_EQ(building->transform()->parent(), base->transform());
+    if (row.revealed) {
+      EXPECT_EQ(building->transform()->parent(), base->transform());
+    }
     if (boxObject) DestroyImmediate(boxObject.get());
   }
 }

@@ -4,6 +4,7 @@
 
 #include "content/level/TileTemplates.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/LevelManager.h"
 #include "game/level/FlagScript.h"
@@ -22,9 +23,12 @@ class FlagCaptureTest : public FlagsFixture {
     FlagsFixture::SetUp();
     spawner = MakeEnemySpawner({});
     levels = MakeLevelList(2);
-    static const Prefab* plainTile = PrefabRegistry::Register("flags_test_tile", Prefab{"Tile", [](GameObject* root) {
-      content::BuildTile(root, content::TileStyle{Color::white(), Color::white(), Color::white(), 0}, true, 0);
-    }});
+    static const Prefab* plainTile = PrefabRegistry::Register(
+        "flags_test_tile",
+        Prefab{
+            "Tile", [](GameObject* root) {
+              content::BuildTile(root, content::TileStyle{Color::white(), Color::white(), Color::white(), 0}, true, 0);
+            }});
     world.RightPathTemplate = {plainTile};
     world.LeftPathTemplate = {plainTile};
     rowManager = GameObject::Create("LevelSpawnManager")->AddComponent<LevelSpawnManager>();
@@ -92,6 +96,20 @@ TEST_F(FlagCaptureTest, TileTemplateFlagStartsAsTheEnemysFlag) {
   EXPECT_FALSE(flag->allyFlagCloth->gameObject()->activeSelf());
   EXPECT_GT(flag->topPosition->position().y, flag->bottomPosition->position().y + 1.0f);
   EXPECT_FALSE(flag->captured);
+}
+
+// Real contacts with the template's trigger: a body walking up to the pole touches it.
+TEST_F(FlagCaptureTest, WalkingIntoTheFlagPoleTouchesIt) {
+  GameObject* walker = GameObject::Create("Player");
+  walker->SetTag("Player");
+  walker->transform()->SetPosition(tile->flag->position() + Vector3(0, 0, -8));
+  walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  walker->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  Step(3);
+  EXPECT_FALSE(flag->captured);
+  walker->transform()->SetPosition(tile->flag->position() + Vector3(0, 0.5f, -1));
+  Step(3);
+  EXPECT_TRUE(flag->captured);
 }
 
 TEST_F(FlagCaptureTest, TouchBeforeTheTileIsClearDoesNothingButALaterTouchCaptures) {

@@ -108,7 +108,8 @@ class LevelUpTest : public UnlockTest {
     UnlockTest::SetUp();
     GameObject* lineObj = GameObject::Create("MarchLine");
     lineObj->SetActive(false);
-    for (int i = 0; i < 40; ++i) GameObject::Create("Point" + std::to_string(i), lineObj->transform())->SetTag("WaitPoint");
+    for (int i = 0; i < 40; ++i)
+      GameObject::Create("Point" + std::to_string(i), lineObj->transform())->SetTag("WaitPoint");
     line = lineObj->AddComponent<MarchLineManager>();
     lineObj->SetActive(true);
   }
@@ -227,7 +228,7 @@ TEST_F(UnlockTest, BuildingExistsFromItsActivationLevelOrOnAnException) {
     bool active;
   };
   const Case cases[] = {
-      {0, 2, {}, false}, {1, 2, {}, false}, {2, 2, {}, true},  {5, 2, {}, true},
+      {0, 2, {}, false}, {1, 2, {}, false},     {2, 2, {}, true}, {5, 2, {}, true},
       {0, 2, {0}, true}, {1, 2, {0, 3}, false}, {3, 0, {}, true},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
@@ -69,6 +70,13 @@ TEST_F(ScreensTest, BuiltTableHasSixScreensInOrderAndShowsOneAtATime) {
   EXPECT_EQ(ActiveScreens(ui), std::vector<bool>(6, false)) << "every screen starts hidden";
   EXPECT_FALSE(ui->CityCompleteScreen->activeSelf());
   EXPECT_FALSE(ui->GameCompleteUI->activeSelf());
+  // Nothing but the HUD draws until a screen is asked for (panel shadows included).
+  Transform* hud = Hud(ui)->transform();
+  for (Image* img : ui->transform()->parent()->gameObject()->GetComponentsInChildren<Image>()) {
+    bool inHud = false;
+    for (Transform* t = img->transform(); t && !inHud; t = t->parent()) inHud = t == hud;
+    EXPECT_TRUE(inHud) << img->gameObject()->name() << " shows with every screen hidden";
+  }
 
   for (int i = 0; i < 6; ++i) {
     ui->ActivateScreen((i + 3) % 6);  // something else is showing first
@@ -280,9 +288,12 @@ TEST_F(ScreensTest, HudCoinCountsFollowTheHubAfterTheirStartDelay) {
   EXPECT_EQ(older->griscount.get(), hud->silverCoinText.get()) << "pay spots and the HUD share one label";
   ASSERT_TRUE(older->buttonfight);
   EXPECT_FALSE(older->buttonfight->activeSelf());
+  Step();
+  ASSERT_TRUE(older->LevelText);
+  EXPECT_EQ(older->LevelText->text, "Level 1");
 
   hub->ActivateSilverCoinChange(5);
-  StepSeconds(0.15f);
+  StepSeconds(0.12f);
   hub->ActivateGoldCoinChange(2);
   EXPECT_EQ(hud->silverCoinText->text, "0") << "changes in the first 0.2 s are not shown";
   EXPECT_EQ(hud->goldCoinText->text, "0");
