@@ -1,5 +1,7 @@
 #include "content/player/PlayerFigure.h"
 
+#include "content/economy/CoinCarrying.h"
+
 #include "content/art/Models.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -141,6 +143,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   controller->footstepAudioSource = footsteps;
   auto* health = figure->AddComponent<healthctr>();
   health->maxHealth = kMaxHealth;
+  AddCoinCarrying(figure);
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),

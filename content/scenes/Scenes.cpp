@@ -1,6 +1,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/art/Models.h"
+#include "content/economy/CoinCarrying.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/ui/UiKit.h"
@@ -90,6 +91,7 @@ GameObject* BuildSystemObject() {
   auto* overlay = sys->AddComponent<LoadingScreenNew>();
   overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
   sys->AddComponent<GameManager>();
+  AddCurrencyManager();
   return sys;
 }
 

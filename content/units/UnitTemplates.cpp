@@ -26,6 +26,8 @@
 #include "game/units/EnemyTankHealth.h"
 #include "game/units/UnitEffect.h"
 #include "game/units/UnitShooting.h"
+#include "game/economy/goldcoin.h"
+#include "game/economy/griscoin.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/ai/AIAssets.h"
 #include "game/units/ai/AIState.h"
@@ -282,6 +284,11 @@ void BuildCoin(GameObject* root, Color color, const char* tag) {
   auto* trigger = root->AddComponent<SphereCollider>();
   trigger->SetRadius(0.6f);
   trigger->SetIsTrigger(true);
+  // The coin's own motion: lining up on the figure's stack, flying into pay spots.
+  if (std::string_view(tag) == "griscoin")
+    root->AddComponent<griscoin>();
+  else
+    root->AddComponent<goldcoin>();
 }
 
 }  // namespace

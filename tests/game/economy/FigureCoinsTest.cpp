@@ -11,8 +11,10 @@ namespace {
 class FigureCoinsTest : public EconomyFixture {};
 
 TEST_F(FigureCoinsTest, RealFigurePicksUpWithItsBodyNotWithItsShootingRange) {
+  // The real figure comes with its coin stacks.
   GameObject* figure = content::BuildPlayer(nullptr, {0, 0, 0});
-  coincolid* coins = content::AddCoinCarrying(figure);
+  coincolid* coins = figure->GetComponent<coincolid>();
+  ASSERT_NE(coins, nullptr);
   ASSERT_EQ(coins->healthScript.get(), figure->GetComponent<healthctr>());
   ASSERT_EQ(figure->transform()->Find("grisbug"), coins->grisbug->transform());
   Step();
