@@ -97,8 +97,8 @@ UIManager* BuildScreens(Transform* canvasParent) {
   fight->gameObject()->SetActive(false);
   if (UiManager* older = UiManager::instance.get()) {
     // The older holder writes "Level N" from the older level counter when it starts.
-    older->LevelText = MakeWorldText("Level Text", hud->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}),
-                                     "", 72);
+    older->LevelText =
+        MakeWorldText("Level Text", hud->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}), "", 72);
     older->buttonfight = fight->gameObject();
     older->griscount = gameplay->silverCoinText;
     older->goldcount = gameplay->goldCoinText;
@@ -131,8 +131,8 @@ UIManager* BuildScreens(Transform* canvasParent) {
   MakeText("Next City", map->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 100}), "", 60, palette::kText)
       ->gameObject()
       ->AddComponent<LevelNameIndicator>();
-  Button* mapOk = MakeButton("OK Button", map->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
-                             palette::kGo);
+  Button* mapOk =
+      MakeButton("OK Button", map->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
   mapOk->onClick.Add(mapOk, [screensRef] { ShowScreen(screensRef, 3); });
 
   // 2: free for a scene control.
@@ -164,21 +164,22 @@ UIManager* BuildScreens(Transform* canvasParent) {
   MakeImage("Stars", win->transform(), Place::At({0.5f, 1}, {0, -380}, {150, 150}), "icon_star", palette::kGold)
       ->raycastTarget = false;
   AddSummary(win->transform(), 20);
-  Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {640, 160}),
-                            "CONTINUE", palette::kGo, "icon_arrow");
+  Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {640, 160}), "CONTINUE",
+                            palette::kGo, "icon_arrow");
   goOn->onClick.Add(goOn, [screensRef] { ShowScreen(screensRef, 3); });
 
   // 5: skin unlock progress. Until skins exist it only leads on to the map.
   Image* skins = MakeScreen("Skin Progress Screen", root, {860, 560}, &table[5]);
   MakeTitle(skins->transform(), -120, "NEW GEAR", palette::kAllyDark);
-  Button* skinsOk = MakeButton("OK Button", skins->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
-                               palette::kGo);
+  Button* skinsOk =
+      MakeButton("OK Button", skins->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
   skinsOk->onClick.Add(skinsOk, [screensRef] { ShowScreen(screensRef, 1); });
 
   for (GameObject* screen : table) screens->uiScreens.emplace_back(screen);
 
   // The city banner across the top of the screen; it never blocks input.
-  GameObject* bannerRoot = MakeRect("City Complete Screen", root, Place::At({0.5f, 1}, {0, -480}, {900, 230}))->gameObject();
+  GameObject* bannerRoot =
+      MakeRect("City Complete Screen", root, Place::At({0.5f, 1}, {0, -480}, {900, 230}))->gameObject();
   Image* banner = MakePanel("City Complete Banner", bannerRoot->transform(), Place::Fill());
   banner->raycastTarget = false;
   auto* city = bannerRoot->AddComponent<CityCompleteScreen>();
@@ -186,10 +187,11 @@ UIManager* BuildScreens(Transform* canvasParent) {
            palette::kGo, TextAnchor::MiddleCenter, true);
   city->oldCityText = MakeText("Old City", banner->transform(), Place::At({0.5f, 0.5f}, {0, -5}, {820, 80}), "", 64,
                                palette::kText, TextAnchor::MiddleCenter, true);
-  MakeText("Next Label", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {-20, 45}, {300, 60}, {1, 0.5f}}, "Next:",
-           44, palette::kSecondary, TextAnchor::MiddleRight);
-  city->newCityText = MakeText("New City", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {0, 45}, {420, 60}, {0, 0.5f}},
-                               "", 44, palette::kAllyDark, TextAnchor::MiddleLeft, true);
+  MakeText("Next Label", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {-20, 45}, {300, 60}, {1, 0.5f}}, "Next:", 44,
+           palette::kSecondary, TextAnchor::MiddleRight);
+  city->newCityText =
+      MakeText("New City", banner->transform(), Place{{0.5f, 0}, {0.5f, 0}, {0, 45}, {420, 60}, {0, 0.5f}}, "", 44,
+               palette::kAllyDark, TextAnchor::MiddleLeft, true);
   screens->CityCompleteScreen = bannerRoot;
 
   // The game-complete panel, drawn over the screens.
@@ -199,8 +201,8 @@ UIManager* BuildScreens(Transform* canvasParent) {
   MakeTitle(done->transform(), -120, "CAMPAIGN WON", palette::kAllyDark);
   MakeText("Message", done->transform(), Place::At({0.5f, 0.5f}, {0, 30}, {740, 200}),
            "You have won every level.\nMore battles are coming soon.", 50, palette::kText);
-  Button* close = MakeButton("OK Button", done->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK",
-                             palette::kGo);
+  Button* close =
+      MakeButton("OK Button", done->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
   Ref<GameObject> completeRef = complete;
   close->onClick.Add(close, [completeRef] {
     if (GameObject* c = completeRef.get()) c->SetActive(false);

@@ -8,10 +8,11 @@
 
 namespace fl {
 
-void GameplayUI::OnEnable() { StartCoroutine(ConnectEvents()); }
+void GameplayUI::OnEnable() { connecting_ = StartCoroutine(ConnectEvents()); }
 
 Routine GameplayUI::ConnectEvents() {
   co_await WaitForSeconds{kSubscribeDelay};
+  connecting_ = {};
   MyGameEventsManager* hub = MyGameEventsManager::instance.get();
   if (!hub) co_return;
   hub->onSilverCoinChange.Add(this, &GameplayUI::UpdateSilverCoinText);
@@ -20,6 +21,8 @@ Routine GameplayUI::ConnectEvents() {
 }
 
 void GameplayUI::OnDisable() {
+  if (connecting_) StopCoroutine(connecting_);
+  connecting_ = {};
   if (MyGameEventsManager* hub = hub_.get()) {
     hub->onSilverCoinChange.Remove(this, &GameplayUI::UpdateSilverCoinText);
     hub->onGoldCoinChange.Remove(this, &GameplayUI::UpdateGoldCoinText);

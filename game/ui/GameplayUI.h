@@ -29,6 +29,7 @@ class GameplayUI : public Behaviour {
  private:
   Routine ConnectEvents();
   Ref<MyGameEventsManager> hub_;  // where the handlers were subscribed; may be empty
+  Coroutine connecting_;          // the pending subscription; stopped when disabled
 };
 
 // Marks the second HUD panel; no behaviour.

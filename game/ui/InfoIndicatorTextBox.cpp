@@ -32,7 +32,8 @@ void CoinsCollectedScript::UpdateTextBox() {
 }
 
 void MM_GoldCoinIndicator::UpdateTextBox() {
-  if (GameCurrencyManager* currencies = GameCurrencyManager::instance.get()) SetNumber(currencies->LoadCurrencyAmount(0));
+  if (GameCurrencyManager* currencies = GameCurrencyManager::instance.get())
+    SetNumber(currencies->LoadCurrencyAmount(0));
 }
 
 void MM_GoldCoinIndicator::Start() { UpdateTextBox(); }

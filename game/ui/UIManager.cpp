@@ -15,10 +15,11 @@ namespace fl {
 void UIManager::Awake() { ClaimSingleton(instance, this); }
 
 // The managers may be created later in the same frame, so subscribing waits for its end.
-void UIManager::OnEnable() { StartCoroutine(ConnectEvents()); }
+void UIManager::OnEnable() { connecting_ = StartCoroutine(ConnectEvents()); }
 
 Routine UIManager::ConnectEvents() {
   co_await WaitForEndOfFrame{};
+  connecting_ = {};
   if (LevelSpawnManager* tiles = LevelSpawnManager::instance.get()) {
     tiles->onNextTileActivate.Add(this, &UIManager::ActivateCityCompleteScreen);
     tileSource_ = tiles;
@@ -30,8 +31,12 @@ Routine UIManager::ConnectEvents() {
 }
 
 void UIManager::OnDisable() {
-  if (LevelSpawnManager* tiles = tileSource_.get()) tiles->onNextTileActivate.Remove(this, &UIManager::ActivateCityCompleteScreen);
-  if (LevelLoadManager* levels = completeSource_.get()) levels->onGameComplete.Remove(this, &UIManager::ActivateGameCompleteUI);
+  if (connecting_) StopCoroutine(connecting_);
+  connecting_ = {};
+  if (LevelSpawnManager* tiles = tileSource_.get())
+    tiles->onNextTileActivate.Remove(this, &UIManager::ActivateCityCompleteScreen);
+  if (LevelLoadManager* levels = completeSource_.get())
+    levels->onGameComplete.Remove(this, &UIManager::ActivateGameCompleteUI);
   tileSource_ = nullptr;
   completeSource_ = nullptr;
 }
@@ -61,7 +66,8 @@ void UIManager::ActivateCityCompleteScreen(TilesScript* newTileScript, TilesScri
   };
   GameObject* banner = CityCompleteScreen.get();
   if (!banner) return;
-  if (auto* screen = banner->GetComponent<fl::CityCompleteScreen>()) screen->SetText(cityName(newTileScript), cityName(oldTileScript));
+  if (auto* screen = banner->GetComponent<fl::CityCompleteScreen>())
+    screen->SetText(cityName(newTileScript), cityName(oldTileScript));
   banner->SetActive(true);
   StartCoroutine(HideCityBanner());
 }

@@ -50,6 +50,7 @@ class UIManager : public Behaviour {
   // Where the handlers were subscribed, so they are removed from the same lists.
   Ref<LevelSpawnManager> tileSource_;
   Ref<LevelLoadManager> completeSource_;
+  Coroutine connecting_;  // the pending subscription; stopped when disabled, since disabling alone does not stop it
 };
 
 }  // namespace fl

@@ -18,8 +18,8 @@ class UiManager : public Behaviour {
  public:
   static inline Ref<UiManager> instance;
 
-  Ref<Text> LevelText;  // "Level " + older level + 1, written when it first becomes active; may be empty
-  Ref<Text> flaglvl;    // the older flag level; written here at start and by the flag controller
+  Ref<Text> LevelText;      // "Level " + older level + 1, written when it first becomes active; may be empty
+  Ref<Text> flaglvl;        // the older flag level; written here at start and by the flag controller
   Ref<Text> secondmessage;  // not used
   bool skinEnter = false;   // not used
   Ref<GameObject> ingamepanel, playerSelectionPanel, startpanel, gameplaypanel, losepanel, winpanel;  // not used
@@ -27,14 +27,14 @@ class UiManager : public Behaviour {
   Ref<GameObject> sahm1, sahm2, sahm3, sahm4;
   // True while a fight runs; read by the older unit controllers and the music, cleared by the army spawner.
   bool fight = false;
-  Ref<GameObject> buttonfight;  // the fight button; shown by the base's fight zone; may be empty
-  Ref<Text> griscount;          // the carried silver count; the same label as the HUD's silver text
-  Ref<Text> goldcount;          // not used
-  int flagcount = 0;            // flags captured in this scene (older flow)
+  Ref<GameObject> buttonfight;               // the fight button; shown by the base's fight zone; may be empty
+  Ref<Text> griscount;                       // the carried silver count; the same label as the HUD's silver text
+  Ref<Text> goldcount;                       // not used
+  int flagcount = 0;                         // flags captured in this scene (older flow)
   std::vector<Ref<GameObject>> flapenempos;  // one shown per captured flag (older flow)
   std::shared_ptr<Material> green;           // the captured flag's cloth; may be empty
-  bool flagdown = false;        // the tile's flag has been captured (older flow); older units pause meanwhile
-  Ref<GameObject> wineffect;    // may be empty
+  bool flagdown = false;      // the tile's flag has been captured (older flow); older units pause meanwhile
+  Ref<GameObject> wineffect;  // may be empty
   // The base's building container; barracks and tank factory re-parent under its object.
   Ref<materailctr> allmaterial;
   Ref<GameObject> plr;                                 // the player object removed by the lose sequence

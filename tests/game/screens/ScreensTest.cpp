@@ -17,6 +17,7 @@
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/gamemanager.h"
 #include "game/economy/GameCurrencyManager.h"
+#include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
 #include "game/presentation/SoundLibrary.h"
@@ -30,6 +31,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/WinTitleSetter.h"
+#include "game/units/ArmySpawnManager.h"
 #include "tests/game/core/SpineFixture.h"
 
 namespace fl::test {
@@ -236,6 +238,30 @@ TEST_F(ScreensTest, DisabledSwitcherNoLongerReactsToGameComplete) {
   EXPECT_TRUE(ui->GameCompleteUI->activeSelf());
 }
 
+TEST_F(ScreensTest, SwitchingOffBeforeThePendingSubscriptionLeavesNoHandlerBehind) {
+  LevelLoadManager* llm = MakeLevelList(0);
+  MyGameEventsManager* hub = MakeHub();
+  UIManager* ui = content::BuildScreens(nullptr);
+  GameplayUI* hud = Hud(ui);
+  ui->SetEnabled(false);
+  hud->SetEnabled(false);
+  StepSeconds(0.5f);
+  EXPECT_EQ(llm->onGameComplete.Count(), 0);
+  EXPECT_EQ(hub->onSilverCoinChange.Count(), 0);
+
+  // Off and on again within the wait: exactly one subscription each.
+  ui->SetEnabled(true);
+  hud->SetEnabled(true);
+  ui->SetEnabled(false);
+  hud->SetEnabled(false);
+  ui->SetEnabled(true);
+  hud->SetEnabled(true);
+  StepSeconds(0.5f);
+  EXPECT_EQ(llm->onGameComplete.Count(), 1);
+  EXPECT_EQ(hub->onSilverCoinChange.Count(), 1);
+  EXPECT_EQ(hub->onGoldCoinChange.Count(), 1);
+}
+
 TEST_F(ScreensTest, WinTitleNamesTheLevelJustWonAndLevelNameTheOneToPlay) {
   struct Case {
     int indexAfterWin;
@@ -381,6 +407,28 @@ TEST_F(ScreensTest, IndicatorsTakeTheirNumberOnEveryEnableOnly) {
   label->gameObject()->SetActive(false);
   label->gameObject()->SetActive(true);
   EXPECT_EQ(label->text, "50");
+}
+
+TEST_F(ScreensTest, EndOfLevelIndicatorsShowTheirManagersNumbers) {
+  auto* army = GameObject::Create("Army")->AddComponent<ArmySpawnManager>();
+  auto* enemies = GameObject::Create("Enemies")->AddComponent<EnemySpawnManager>();
+  auto* currencies = GameObject::Create("Currencies")->AddComponent<GameCurrencyManager>();
+  currencies->gameCurrencies = {GameCurrency{"Gold", "GoldCoins", 0}};
+  army->numberOfAlliesDied = 4;
+  enemies->enemiesKilled = 17;
+  currencies->gameCurrencies[0].currentLevelAmount = 9;
+  PlayerPrefs::SetInt("GoldCoins", 120);
+
+  Text* allies = MakeLabel("Allies", false);
+  allies->gameObject()->AddComponent<AlliesDiedText>();
+  Text* kills = MakeLabel("Kills", false);
+  kills->gameObject()->AddComponent<EnemiesKilledText>();
+  Text* gold = MakeLabel("Gold", false);
+  gold->gameObject()->AddComponent<CoinsCollectedScript>();
+  for (Text* t : {allies, kills, gold}) t->gameObject()->SetActive(true);
+  EXPECT_EQ(allies->text, "4");
+  EXPECT_EQ(kills->text, "17");
+  EXPECT_EQ(gold->text, "9") << "the gold carried out of the level, not the saved total";
 }
 
 TEST_F(ScreensTest, ErrorTextShowsConsentErrorsOnlyWhileEnabled) {
