@@ -4,6 +4,7 @@
 #include "content/economy/CoinCarrying.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
+#include "content/screens/Screens.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -26,6 +27,7 @@
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace fl::content {
 
@@ -143,6 +145,8 @@ void BuildGameplayScene() {
   // the managers of a run, and scenery around the row.
   GameObject* world = GameObject::Create("Battlefield");
   BuildBattlefield(world);
+  // The HUD (coins, the fight button, "Level N") and the result screens.
+  UIManager* screens = BuildScreens(nullptr);
   if (GameSettings::devFight()) {
     // Six soldiers make a fight worth watching (the march line holds eight).
     GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;
@@ -180,10 +184,7 @@ void BuildGameplayScene() {
     if (PauseMenuScript* p = pm.get()) p->MainMenuButtonFunction();
   });
 
-  int levelNumber = 1;
-  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) levelNumber = llm->ShareCurrentLevelIndex() + 1;
-  MakeWorldText("Level Name", canvas->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}),
-                "Level " + std::to_string(levelNumber), 72);
+  if (screens) screens->PauseMenuUI = dim->gameObject();
 }
 
 void BuildOlderMenuScene() {
