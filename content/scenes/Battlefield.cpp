@@ -13,6 +13,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
@@ -51,6 +52,7 @@ void BuildBattlefield(GameObject* root) {
   BuildLevelServices(r, base->transform());
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
+  GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();
   lm->playerBaseParent = base->transform();
   const PlayerRig rig = BuildPlayerRig(r, tile::kPlayerSpawn);
   lm->playerCam = rig.playerCam;

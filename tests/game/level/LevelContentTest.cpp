@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplinePath.h"
 #include "engine/ui/Text.h"
+#include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
@@ -190,6 +191,43 @@ TEST_F(LevelContentTest, AlliesClearTheFirstTile) {
   EXPECT_TRUE(EnemySpawnManager::instance->IsAllEnemiesDead());
   EXPECT_EQ(EnemySpawnManager::instance->enemiesKilled, 8);
   EXPECT_FLOAT_EQ(EnemySpawnManager::instance->ShareCurrentTileCompletePercentage(), 1.0f);
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// Play moves on to the next tile: without a truck the base is unloaded there at
+// once and the allies left from the last fight are discarded.
+TEST_F(LevelContentTest, MovingOnPutsTheBaseOnTheNewTileAndDiscardsTheAllies) {
+  std::string error;
+  ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
+  MakeLevelList(2, 0, {0, -1});
+  GameObject* root = GameObject::Create("Battlefield");
+  {
+    BuildScope scope;
+    content::BuildBattlefield(root);
+  }
+  StepSeconds(10.0f);  // the barracks have produced
+  ASSERT_TRUE(TruckManager::instance);
+  ASSERT_FALSE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
+  Ref<Transform> firstSoldier = ArmySpawnManager::instance->spawnedArmySoldiers.front();
+  Transform* base = LevelManager::instance->playerBaseParent.get();
+  ASSERT_NE(base, nullptr);
+  const float startZ = base->position().z;
+
+  LevelSpawnManager::instance->ActivateNextTile();
+  Step();
+  TilesScript* tile = LevelSpawnManager::instance->ShareCurrentTileScript();
+  ASSERT_EQ(LevelSpawnManager::instance->ShareCurrentTileIndex(), 1);
+  EXPECT_EQ(base->position(), tile->ShareBasePosition()->position());
+  EXPECT_NEAR(base->position().z - startZ, 100.0f, 1e-3f) << "one tile on";
+  EXPECT_TRUE(base->gameObject()->activeSelf());
+  EXPECT_TRUE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
+  Step();
+  EXPECT_FALSE(firstSoldier);
 }
 
 }  // namespace
