@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsStore.h"
@@ -43,6 +44,16 @@ class GameFixture : public ::testing::Test {
 
   void Step(int frames = 1) { engine->RunFrames(frames); }
   void StepSeconds(float s) { engine->RunSeconds(s); }
+  // Runs frames until `done` holds or `seconds` of unscaled time pass; true if it held.
+  template <class F>
+  bool RunUntil(F done, float seconds) {
+    double end = Time::unscaledTime + seconds;
+    while (Time::unscaledTime < end) {
+      if (done()) return true;
+      engine->Tick();
+    }
+    return done();
+  }
 
   uint64_t seed = 3;
   float frameStep = 1.0f / 60.0f;

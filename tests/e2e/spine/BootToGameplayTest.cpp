@@ -18,40 +18,20 @@
 #include "engine/sdk/SdkSettings.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
+#include "support/GameFixture.h"
 
 namespace fl::test {
 namespace {
 
-class BootToGameplayTest : public ::testing::Test {
+class BootToGameplayTest : public GameFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/flagline-e2e-XXXXXX";
-    dataDir = mkdtemp(tmpl);
-    SdkSettings::Reset();
-    DataDirectory::Set(dataDir);  // analytics and settings stay out of the user's data
+    seed = 7;
+    GameFixture::SetUp();
     SdkSettings::current().noNetwork = true;
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
-    EngineConfig cfg;
-    cfg.headless = true;
-    cfg.seed = 7;
-    engine = std::make_unique<Engine>(cfg);
     std::string error;
     ASSERT_TRUE(content::RegisterAll(&error)) << error;
     SceneManager::LoadScene(0);
-  }
-  void TearDown() override {
-    engine.reset();
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(dataDir);
-  }
-  template <class F>
-  bool RunUntil(F done, float seconds) {
-    double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      if (done()) return true;
-      engine->Tick();
-    }
-    return done();
   }
   // Taps the centre of the named button, as a finger would.
   bool Tap(const std::string& name) {
@@ -70,8 +50,6 @@ class BootToGameplayTest : public ::testing::Test {
   }
   bool InScene(const char* name) { return SceneManager::GetActiveScene().name == name; }
 
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {

@@ -19,11 +19,8 @@ class SoundTest : public SpineFixture {
     hub = sys->AddComponent<MyGameEventsManager>();
     sm = sys->AddComponent<SoundManager>();
     bg = sys->AddComponent<BackgroundSoundManager>();
-    SoundLibrary lib;
-    std::string error;
-    ASSERT_TRUE(lib.Load(&error)) << error;
-    sm->sounds = lib.effects();
-    bg->backgroundSounds = lib.music();
+    sm->sounds = GameSounds().effects();
+    bg->backgroundSounds = GameSounds().music();
     sys->SetActive(true);
     Step();
   }

@@ -21,6 +21,7 @@
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
 #include "support/GameFixture.h"
+#include "support/GameSounds.h"
 
 namespace fl::test {
 
@@ -28,13 +29,7 @@ class SpineFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    static SoundLibrary* sounds = [] {
-      auto* lib = new SoundLibrary();
-      std::string error;
-      if (!lib->Load(&error)) ADD_FAILURE() << error;
-      return lib;
-    }();
-    content::SetSounds(sounds);
+    content::SetSounds(&GameSounds());
     for (int i = 0; i < 3; ++i) {
       auto l = std::make_shared<SO_Level>();
       l->name = "L" + std::to_string(i);
@@ -50,16 +45,6 @@ class SpineFixture : public GameFixture {
   }
 
   SilentBackend& audio() { return *AudioSystem::Get().silent(); }
-  // Runs frames until `done` holds or `seconds` of unscaled time pass; true if it held.
-  template <class F>
-  bool RunUntil(F done, float seconds) {
-    double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      if (done()) return true;
-      engine->Tick();
-    }
-    return done();
-  }
 
   std::vector<std::shared_ptr<SO_Level>> levels;
 };

@@ -21,6 +21,7 @@
 #include "game/player/healthctr.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "support/GameSounds.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {
@@ -29,16 +30,7 @@ class EconomyFixture : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    static SoundLibrary* library = [] {
-      auto* lib = new SoundLibrary();
-      std::string error;
-      if (!lib->Load(&error)) ADD_FAILURE() << error;
-      return lib;
-    }();
-    GameObject* sys = GameObject::Create("Sound");
-    sys->SetActive(false);
-    sys->AddComponent<SoundManager>()->sounds = library->effects();
-    sys->SetActive(true);
+    AddGameSoundManager();
     hub = GameObject::Create("Hub")->AddComponent<MyGameEventsManager>();
     hub->onSilverCoinChange.Add(&silverReports, [this](int n) { silverReports.push_back(n); });
     hub->onGoldCoinChange.Add(&goldReports, [this](int n) { goldReports.push_back(n); });

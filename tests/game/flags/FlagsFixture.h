@@ -5,6 +5,7 @@
 #include "engine/audio/SilentBackend.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "support/GameSounds.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {
@@ -13,16 +14,7 @@ class FlagsFixture : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    static SoundLibrary* library = [] {
-      auto* lib = new SoundLibrary();
-      std::string error;
-      if (!lib->Load(&error)) ADD_FAILURE() << error;
-      return lib;
-    }();
-    GameObject* sys = GameObject::Create("Sound");
-    sys->SetActive(false);
-    sys->AddComponent<SoundManager>()->sounds = library->effects();
-    sys->SetActive(true);
+    AddGameSoundManager();
     Step();
   }
 

@@ -12,6 +12,7 @@
 
 #include "content/level/LevelContent.h"
 #include "engine/core/Engine.h"
+#include "support/GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -37,28 +38,13 @@ struct FnDecision : AIDecisionBase {
   bool Decide(StateController* c) const override { return fn(c); }
 };
 
-class UnitsFixture : public ::testing::Test {
+class UnitsFixture : public GameFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/flagline-units-XXXXXX";
-    dataDir = mkdtemp(tmpl);
-    DataDirectory::Set(dataDir);
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
-    EngineConfig cfg;
-    cfg.headless = true;
-    cfg.fixedFrameStep = frameStep;
-    cfg.seed = 7;
-    engine = std::make_unique<Engine>(cfg);
+    seed = 7;
+    GameFixture::SetUp();
     content::RegisterLayers();
   }
-  void TearDown() override {
-    engine.reset();
-    PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
-
-  void Step(int frames = 1) { engine->RunFrames(frames); }
 
   AIState* MakeState(std::string name) {
     auto s = std::make_unique<AIState>();
@@ -79,9 +65,6 @@ class UnitsFixture : public ::testing::Test {
     return Action([this, text](StateController*) { log.push_back(text); });
   }
 
-  float frameStep = 1.0f / 60.0f;
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
   std::vector<std::unique_ptr<AIState>> states;
   std::vector<std::unique_ptr<AIActionBase>> actions;
   std::vector<std::unique_ptr<AIDecisionBase>> decisions;
