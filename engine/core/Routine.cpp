@@ -35,27 +35,30 @@ void SuspendRoutine(Routine::Handle h, RoutineWait wait) {
   World::Get().Suspend(task, h, std::move(wait));
 }
 
-void NextFrame::await_suspend(Routine::Handle h) {
+namespace {
+// A wait of `kind` that began this frame.
+RoutineWait WaitOf(RoutineWait::Kind kind, double target = 0, std::function<bool()> predicate = {}) {
   RoutineWait w;
-  w.kind = RoutineWait::Kind::NextFrame;
+  w.kind = kind;
   w.frame = Time::frameCount;
-  SuspendRoutine(h, std::move(w));
+  w.target = target;
+  w.predicate = std::move(predicate);
+  return w;
+}
+}  // namespace
+
+void SuspendRoutineUntil(Routine::Handle h, std::function<bool()> predicate) {
+  SuspendRoutine(h, WaitOf(RoutineWait::Kind::Until, 0, std::move(predicate)));
 }
 
+void NextFrame::await_suspend(Routine::Handle h) { SuspendRoutine(h, WaitOf(RoutineWait::Kind::NextFrame)); }
+
 void WaitForSeconds::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Seconds;
-  w.frame = Time::frameCount;
-  w.target = Time::time + seconds;
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutine(h, WaitOf(RoutineWait::Kind::Seconds, Time::time + seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Realtime;
-  w.frame = Time::frameCount;
-  w.target = Time::realtimeSinceStartup + seconds;
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutine(h, WaitOf(RoutineWait::Kind::Realtime, Time::realtimeSinceStartup + seconds));
 }
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) {
@@ -67,28 +70,14 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) {
 }
 
 void WaitForFixedUpdate::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::FixedUpdate;
   World* world = World::TryGet();
-  w.target = static_cast<double>((world ? world->fixedStepsDone() : 0) + 1);
-  w.frame = Time::frameCount;
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutine(h, WaitOf(RoutineWait::Kind::FixedUpdate, static_cast<double>((world ? world->fixedStepsDone() : 0) + 1)));
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Until;
-  w.frame = Time::frameCount;
-  w.predicate = predicate;
-  SuspendRoutine(h, std::move(w));
-}
+void WaitUntil::await_suspend(Routine::Handle h) { SuspendRoutineUntil(h, predicate); }
 
 void WaitWhile::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::While;
-  w.frame = Time::frameCount;
-  w.predicate = predicate;
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutine(h, WaitOf(RoutineWait::Kind::While, 0, predicate));
 }
 
 }  // namespace fl

@@ -86,6 +86,9 @@ struct RoutineWait {
 
 // Records `wait` on the routine behind `h`; used by the awaitables below.
 void SuspendRoutine(Routine::Handle h, RoutineWait wait);
+// Suspends the routine behind `h` until `predicate` holds, tested once a frame from
+// the next frame on: the wait of every awaitable operation (loads, web requests...).
+void SuspendRoutineUntil(Routine::Handle h, std::function<bool()> predicate);
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }

@@ -28,11 +28,7 @@ const World::SceneEntry* FindByName(World& w, std::string_view name) {
 }  // namespace
 
 void AsyncOperation::await_suspend(Routine::Handle h) {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Until;
-  w.frame = Time::frameCount;
-  w.predicate = [this] { return isDone_; };
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutineUntil(h, [this] { return isDone_; });
 }
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {

@@ -266,12 +266,8 @@ void WebRequestOperation::OnCompleted(std::function<void()> fn) const {
 }
 
 void WebRequestOperation::await_suspend(Routine::Handle h) const {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Until;
-  w.frame = Time::frameCount;
   std::shared_ptr<WebRequestState> s = state_;
-  w.predicate = [s] { return !s || s->done; };
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutineUntil(h, [s] { return !s || s->done; });
 }
 
 WebRequest::WebRequest(std::string method, std::string url) : state_(std::make_shared<WebRequestState>()) {

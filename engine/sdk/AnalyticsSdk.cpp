@@ -189,12 +189,8 @@ void DependencyTask::ContinueWithOnMainThread(std::function<void(const Dependenc
 }
 
 void DependencyTask::await_suspend(Routine::Handle h) const {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Until;
-  w.frame = Time::frameCount;
   std::shared_ptr<DependencyTaskState> s = state_;
-  w.predicate = [s] { return !s || s->completed.load(); };
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutineUntil(h, [s] { return !s || s->completed.load(); });
 }
 
 AnalyticsApp* AnalyticsApp::DefaultInstance() {

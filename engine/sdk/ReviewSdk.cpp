@@ -66,12 +66,8 @@ ReviewErrorCode ReviewOperation::error() const { return state_ ? state_->error :
 ReviewInfo ReviewOperation::result() const { return state_ ? state_->info : ReviewInfo{}; }
 
 void ReviewOperation::await_suspend(Routine::Handle h) const {
-  RoutineWait w;
-  w.kind = RoutineWait::Kind::Until;
-  w.frame = Time::frameCount;
   std::shared_ptr<ReviewOperationState> s = state_;
-  w.predicate = [s] { return !s || s->done; };
-  SuspendRoutine(h, std::move(w));
+  SuspendRoutineUntil(h, [s] { return !s || s->done; });
 }
 
 ReviewOperation ReviewSdk::RequestReviewFlow() {

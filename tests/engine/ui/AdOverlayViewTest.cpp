@@ -28,10 +28,14 @@ class AdOverlayViewTest : public EngineFixture {
     SdkSettings::Reset();
   }
   void Tap(Vector2 p) {
-    Input::Queue({InputEvent::Kind::PointerDown, KeyCode::None, 0, p});
-    Step();
-    Input::Queue({InputEvent::Kind::PointerUp, KeyCode::None, 0, p});
-    Step();
+    for (InputEvent::Kind kind : {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp}) {
+      InputEvent e;
+      e.kind = kind;
+      e.pointerId = 0;
+      e.position = p;
+      Input::Queue(e);
+      Step();
+    }
   }
   bool RunUntilReady() {
     for (int i = 0; i < 600 && !AdMediation::IsReady(); ++i) Step();
