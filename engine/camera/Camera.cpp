@@ -63,17 +63,7 @@ Matrix4x4 Camera::projectionMatrix() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // The camera's rotation and position only; its scale does not zoom.
   const Transform* t = transform();
-  const Quaternion q = t->rotation();
-  const Vector3 eye = t->position();
-  const Vector3 axes[3] = {q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()};
-  Matrix4x4 v;
-  for (int row = 0; row < 3; ++row) {
-    v.m[0][row] = axes[row].x;
-    v.m[1][row] = axes[row].y;
-    v.m[2][row] = axes[row].z;
-    v.m[3][row] = -Vector3::Dot(axes[row], eye);
-  }
-  return v;
+  return Matrix4x4::View(t->position(), t->rotation());
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -434,7 +434,10 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
 }
 
 Matrix4x4 Matrix4x4::LookAt(Vector3 eye, Vector3 forward, Vector3 up) {
-  Quaternion q = Quaternion::LookRotation(forward, up);
+  return View(eye, Quaternion::LookRotation(forward, up));
+}
+
+Matrix4x4 Matrix4x4::View(Vector3 eye, Quaternion q) {
   Vector3 r = q * Vector3::right();
   Vector3 u = q * Vector3::up();
   Vector3 f = q * Vector3::forward();

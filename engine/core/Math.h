@@ -217,6 +217,8 @@ struct Matrix4x4 {
   static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
   // View matrix of a camera at `eye` looking along `forward` (left-handed, +z into the screen).
   static Matrix4x4 LookAt(Vector3 eye, Vector3 forward, Vector3 up);
+  // View matrix of a camera at `eye` turned by `rotation` (its axes become the rows).
+  static Matrix4x4 View(Vector3 eye, Quaternion rotation);
 
   Matrix4x4 inverse() const;
   Matrix4x4 operator*(const Matrix4x4& o) const;

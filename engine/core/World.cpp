@@ -160,6 +160,18 @@ void World::UpdateHierarchyActive(GameObject* go) {
   }
 }
 
+// Inside a build only the flags change (parents before children); the lifecycle
+// runs when the build ends, also for objects from outside put under it.
+template <class List>
+void World::SettleBuiltSubtree(const List& postOrder) {
+  for (size_t i = postOrder.size(); i-- > 0;) {
+    GameObject* g = postOrder[i];
+    Transform* gp = g->transform_->parent_;
+    g->activeInHierarchy_ = g->activeSelf_ && (!gp || gp->gameObject()->activeInHierarchy_);
+    MarkBuilt(g);
+  }
+}
+
 void World::SetActive(GameObject* go, bool active) {
   if (go->activeSelf_ == active) return;
   go->activeSelf_ = active;
@@ -168,12 +180,7 @@ void World::SetActive(GameObject* go, bool active) {
     // also for objects from outside that were put under it.
     ScratchList<GameObject*> sub(objectScratch_);
     CollectPostOrder(go, sub);
-    for (size_t i = sub.size(); i-- > 0;) {
-      GameObject* g = sub[i];
-      Transform* gp = g->transform_->parent_;
-      g->activeInHierarchy_ = g->activeSelf_ && (!gp || gp->gameObject()->activeInHierarchy_);
-      MarkBuilt(g);
-    }
+    SettleBuiltSubtree(sub);
     return;
   }
   UpdateHierarchyActive(go);
@@ -222,12 +229,7 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
     for (size_t i = 0; i < sub.size(); ++i) sub[i]->keepAlive_ = keep;
   }
   if (assembling) {
-    for (size_t i = sub.size(); i-- > 0;) {
-      GameObject* g = sub[i];
-      Transform* gp = g->transform_->parent_;
-      g->activeInHierarchy_ = g->activeSelf_ && (!gp || gp->gameObject()->activeInHierarchy_);
-      MarkBuilt(g);
-    }
+    SettleBuiltSubtree(sub);
     return;
   }
   UpdateHierarchyActive(go);

@@ -128,6 +128,8 @@ class World {
   template <class Pred>
   void DestroyRoots(Pred doomed);
   void MarkBuilt(GameObject* go);
+  template <class List>
+  void SettleBuiltSubtree(const List& postOrder);
   void SyncComponents(GameObject* go, bool stopWhenActivationChanges);
   template <class List>
   void CollectPostOrder(GameObject* go, List& out);

@@ -83,19 +83,6 @@ struct Frustum {
   }
 };
 
-// View matrix from an eye and orthonormal axes (left-handed, +z forward).
-Matrix4x4 ViewFromAxes(Vector3 eye, Vector3 right, Vector3 up, Vector3 forward) {
-  Matrix4x4 v;
-  const Vector3 axes[3] = {right, up, forward};
-  for (int row = 0; row < 3; ++row) {
-    v.m[0][row] = axes[row].x;
-    v.m[1][row] = axes[row].y;
-    v.m[2][row] = axes[row].z;
-    v.m[3][row] = -Vector3::Dot(axes[row], eye);
-  }
-  return v;
-}
-
 Matrix4x4 OrthoBox(float halfWidth, float halfHeight, float zNear, float zFar) {
   Matrix4x4 p;
   p.m[0][0] = 1.0f / halfWidth;
@@ -469,7 +456,7 @@ void Renderer::RenderShadowMap() {
   center = right * cx + up * cy + fwd * Vector3::Dot(center, fwd);
 
   const float depthRange = 2.0f * radius + 80.0f;
-  const Matrix4x4 view = ViewFromAxes(center - fwd * (depthRange * 0.5f), right, up, fwd);
+  const Matrix4x4 view = Matrix4x4::LookAt(center - fwd * (depthRange * 0.5f), fwd, up);
   const Matrix4x4 proj = OrthoBox(radius, radius, 0.0f, depthRange);
   const Matrix4x4 viewProj = Mul(proj, view);
 
