@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
+#include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/economy/SpawnGoldCoinAtPlayerPos.h"
 #include "game/economy/coincolid.h"
@@ -28,6 +29,8 @@ coincolid* AddCoinCarrying(GameObject* figure) {
   auto* contacts = figure->AddComponent<coincolid>();
   contacts->grisbug = silver;
   contacts->goldbug = gold;
+  // Pays the silver stack into the collectors of upgrade pads, the armory and the gun building.
+  figure->AddComponent<EnterUpgradeArea>()->silverCoinHolder = silver;
   figure->AddComponent<SpawnGoldCoinAtPlayerPos>()->goldCoinObject = PrefabRegistry::Find("gold_coin");
   return contacts;
 }

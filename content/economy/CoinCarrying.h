@@ -13,7 +13,8 @@ namespace fl::content {
 inline constexpr const char* kGoldSaveName = "GoldCoins";
 
 // Adds the silver ("grisbug") and gold ("goldbug") holders on the figure's back,
-// the coincolid contact logic and the developer's gold spawner (space key with --dev).
+// the coincolid contact logic, the collector payments (EnterUpgradeArea) and the
+// developer's gold spawner (space key with --dev).
 coincolid* AddCoinCarrying(GameObject* figure);
 
 // A root object with the currency manager (it survives scene changes); entry 0 is the saved gold.

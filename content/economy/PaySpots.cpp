@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/art/Models.h"
+#include "content/units/ArmyBase.h"
+#include "engine/core/Prefab.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -116,14 +118,41 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
   return building;
 }
 
+GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* tag, const std::string& caption,
+                         Color color) {
+  GameObject* pad = MakePad(parent, std::string(tag) == "fight" ? "FightPad" : "HealPad", localPosition, color, tag);
+  MakePriceLabel(pad, 0, color, nullptr)->text = caption;
+  pad->SetActive(true);
+  return pad;
+}
+
 void BuildBaseUnlocks(Transform* baseRoot) {
   // Boxes stand 4.5 units on the open side (+x) of each building.
   const Vector3 inFront{4.5f, 0, 0};
-  if (Transform* barracks = baseRoot->Find("Barracks"))
-    BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price::kBarracks, barracks->gameObject(), 0);
+  if (Transform* barracks = baseRoot->Find("Barracks")) {
+    // The barracks and its upgrade pad come out of the box together.
+    GameObject* lot = GameObject::Create("BarracksLot", baseRoot);
+    barracks->SetParent(lot->transform(), true);
+    BuildUpgradeSpot(lot->transform(), layout::kBarracksUpgradePad, price::kBarracksUpgrade, barracks->gameObject(),
+                     UpgradedBarracksTemplate());
+    BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price::kBarracks, lot, 0);
+  }
   if (Transform* factory = baseRoot->Find("TankFactory"))
     BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price::kTankFactory, factory->gameObject());
-  BuildLevelUpSpot(baseRoot, {6.0f, 0, -6.0f});
+  BuildLevelUpSpot(baseRoot, layout::kLevelUpSpot);
+  BuildZonePad(baseRoot, layout::kFightPad, "fight", "FIGHT", ui::palette::kGo);
+  BuildZonePad(baseRoot, layout::kHealPad, "heal", "+", ui::palette::kEnemy);
+}
+
+void LayStarterCoins(Transform* parent, Vector3 worldCenter, int count) {
+  const Prefab* coin = PrefabRegistry::Find("silver_coin");
+  if (!coin) return;
+  for (int i = 0; i < count; ++i) {
+    // A shallow arc facing the figure's spawn, 0.9 apart.
+    const float x = (static_cast<float>(i) - (count - 1) * 0.5f) * 0.9f;
+    const Vector3 at = worldCenter + Vector3(x, 0.4f, -0.04f * x * x);
+    Instantiate(coin, at, Quaternion::identity(), parent);
+  }
 }
 
 }  // namespace fl::content

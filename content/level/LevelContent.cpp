@@ -121,6 +121,13 @@ void RegisterLayers() {
   Physics::IgnoreLayerCollision(kEnemyTerritoryLayer, kArmyLayer, false);
   Physics::IgnoreLayerCollision(kArmyLayer, kArmyLayer, true);
   Physics::IgnoreLayerCollision(kEnemyLayer, kEnemyLayer, true);
+  // A flag is captured by the commander alone: allies marching past must not take it.
+  LayerMask::SetLayerName(kFlagLayer, "Flag");
+  LayerMask::SetLayerName(kFlagSensorLayer, "FlagSensor");
+  for (int layer = 0; layer < 32; ++layer) {
+    Physics::IgnoreLayerCollision(kFlagLayer, layer, layer != kFlagSensorLayer);
+    Physics::IgnoreLayerCollision(kFlagSensorLayer, layer, layer != kFlagLayer);
+  }
 }
 
 bool RegisterLevelContent(std::string* error) {

@@ -15,6 +15,8 @@ namespace fl::content {
 constexpr int kArmyLayer = 8;            // "army": allied units and the player figure
 constexpr int kEnemyLayer = 9;           // "enem": enemy units
 constexpr int kEnemyTerritoryLayer = 10;  // "EnemyTerritory": enemy zones
+constexpr int kFlagLayer = 12;            // "Flag": the tiles' flag triggers
+constexpr int kFlagSensorLayer = 13;      // "FlagSensor": the figure's flag sensor, the only thing a flag meets
 
 // Names the layers, sets which layers meet, registers the tile templates, then
 // loads content/patterns and content/worlds. False with one message on bad content.

@@ -1,5 +1,7 @@
 #include "content/level/TileTemplates.h"
 
+#include "content/level/LevelContent.h"
+
 #include "content/art/Models.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
@@ -87,6 +89,7 @@ Transform* BuildFlag(Transform* root) {
   script->allyFlagCloth = allyCloth->transform();
   script->bottomPosition = bottom;
   script->topPosition = top;
+  flag->SetLayer(kFlagLayer);
   auto* trigger = flag->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetSize({3, 4, 3});

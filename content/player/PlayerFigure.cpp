@@ -3,6 +3,7 @@
 #include "content/economy/CoinCarrying.h"
 
 #include "content/art/Models.h"
+#include "content/level/LevelContent.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -91,6 +92,15 @@ void BuildHealthBar(Transform* parent) {
 
 }  // namespace
 
+void AddFlagSensor(GameObject* figure) {
+  GameObject* sensor = GameObject::Create("Flag Sensor", figure->transform());
+  sensor->SetLayer(kFlagSensorLayer);
+  auto* sphere = sensor->AddComponent<SphereCollider>();
+  sphere->SetRadius(0.6f);
+  sphere->SetCenter({0, 0.9f, 0});
+  sphere->SetIsTrigger(true);
+}
+
 const Prefab* PlayerBulletTemplate() {
   static const char* kId = "PlayerBullet";
   if (const Prefab* p = PrefabRegistry::Find(kId)) return p;
@@ -144,6 +154,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   auto* health = figure->AddComponent<healthctr>();
   health->maxHealth = kMaxHealth;
   AddCoinCarrying(figure);
+  AddFlagSensor(figure);
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),

@@ -34,6 +34,10 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position);
 // The figure alone of BuildPlayerRig.
 GameObject* BuildPlayer(Transform* parent, Vector3 position);
 
+// Adds the small trigger on the "FlagSensor" layer through which `figure` (which
+// needs a Rigidbody) touches flags; flags meet nothing else.
+void AddFlagSensor(GameObject* figure);
+
 // The figure's projectile and the "Player Armed" popup templates (registered on first use).
 const Prefab* PlayerBulletTemplate();
 const Prefab* PlayerPopupTemplate();

@@ -1,6 +1,7 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
+#include "content/economy/PaySpots.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
 
@@ -50,6 +51,8 @@ void BuildBattlefield(GameObject* root) {
   base->transform()->SetPosition(tile::kBasePosition);
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
+  BuildBaseUnlocks(base->transform());
+  LayStarterCoins(r, tile::kBasePosition + layout::kStarterCoins, price::kStarterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();

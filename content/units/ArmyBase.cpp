@@ -19,6 +19,7 @@ constexpr int kColumns = 5;       // waiting points per row of the march line
 constexpr float kSpacing = 1.6f;  // metres between two waiting points
 // One step of the background's y scale (0.13) covers one row of 5 points.
 constexpr float kBackgroundDepth = kSpacing / 0.13f;
+constexpr float kUpgradedSpawnInterval = 1.5f;  // seconds between two soldiers of the upgraded barracks
 
 GameObject* Child(Transform* parent, const char* name, Vector3 local) {
   GameObject* go = GameObject::Create(name, parent);
@@ -59,18 +60,34 @@ void BuildMarchLine(Transform* baseRoot) {
   line->AddComponent<MarchLineManager>()->waitAreaBackground = background->transform();
 }
 
-// Barracks: a box hall under a tent roof with a blue banner.
-void BuildBarracks(Transform* baseRoot) {
-  GameObject* barracks = Child(baseRoot, "Barracks", {-9.0f, 0.0f, -3.0f});
-  auto stone = art::SharedMaterial("barracks_wall", Color::Hex(0xB9A58A));
-  art::AddModelChild(barracks->transform(), "Hall", MeshFactory::Box({4.0f, 2.0f, 4.0f}), stone, {0, 1.0f, 0});
+// Barracks: a box hall under a tent roof with a blue banner. The upgraded hall is
+// taller, has a second banner and a gold roof ridge, and trains soldiers faster.
+void BuildBarracksOn(GameObject* barracks, bool upgraded) {
+  const float hallHeight = upgraded ? 2.8f : 2.0f;
+  auto stone = art::SharedMaterial(upgraded ? "barracks_wall_upgraded" : "barracks_wall",
+                                   Color::Hex(upgraded ? 0xCDBB9C : 0xB9A58A));
+  art::AddModelChild(barracks->transform(), "Hall", MeshFactory::Box({4.0f, hallHeight, 4.0f}), stone,
+                     {0, hallHeight * 0.5f, 0});
   art::AddModelChild(barracks->transform(), "TentRoof", MeshFactory::Cone(3.2f, 2.2f, 4),
-                     art::SharedMaterial("tent", Color::Hex(0x3B7DFF)), {0, 2.0f, 0}, Quaternion::Euler({0, 45, 0}));
-  art::AddModelChild(barracks->transform(), "Banner", MeshFactory::Box({0.8f, 1.2f, 0.05f}),
-                     art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {1.2f, 1.3f, 2.03f});
-  AddObstacle(barracks, {4.2f, 3.0f, 4.2f});
+                     art::SharedMaterial("tent", Color::Hex(0x3B7DFF)), {0, hallHeight, 0},
+                     Quaternion::Euler({0, 45, 0}));
+  auto trim = art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally));
+  art::AddModelChild(barracks->transform(), "Banner", MeshFactory::Box({0.8f, 1.2f, 0.05f}), trim,
+                     {1.2f, hallHeight - 0.7f, 2.03f});
+  if (upgraded) {
+    art::AddModelChild(barracks->transform(), "Banner2", MeshFactory::Box({0.8f, 1.2f, 0.05f}), trim,
+                       {-1.2f, hallHeight - 0.7f, 2.03f});
+    art::AddModelChild(barracks->transform(), "RoofTip", MeshFactory::Sphere(0.35f),
+                       art::SharedMaterial("gold_trim", Color::Hex(0xF5C542)), {0, hallHeight + 2.25f, 0});
+  }
+  AddObstacle(barracks, {4.2f, hallHeight + 1.0f, 4.2f});
   auto* production = barracks->AddComponent<instantarmy>();
+  if (upgraded) production->spawnInterval = kUpgradedSpawnInterval;
   production->unitSpawnPoint = Child(barracks->transform(), "UnitSpawnPoint", {0, 0, 3.2f})->transform();
+}
+
+void BuildBarracks(Transform* baseRoot) {
+  BuildBarracksOn(Child(baseRoot, "Barracks", {-9.0f, 0.0f, -3.0f}), false);
 }
 
 // Tank factory: a wide hall with a dark garage door.
@@ -89,6 +106,13 @@ void BuildTankFactory(Transform* baseRoot) {
 }
 
 }  // namespace
+
+const Prefab* UpgradedBarracksTemplate() {
+  static const char* kId = "barracks_upgraded";
+  if (const Prefab* p = PrefabRegistry::Find(kId)) return p;
+  return PrefabRegistry::Register(kId,
+                                  Prefab{"BarracksUpgraded", [](GameObject* root) { BuildBarracksOn(root, true); }});
+}
 
 void BuildArmyBase(Transform* baseRoot) {
   auto* army = GameObject::Create("ArmySpawnManager", baseRoot)->AddComponent<ArmySpawnManager>();

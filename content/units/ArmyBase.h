@@ -3,7 +3,8 @@
 
 namespace fl {
 class Transform;
-}
+struct Prefab;
+}  // namespace fl
 
 namespace fl::content {
 
@@ -13,5 +14,9 @@ namespace fl::content {
 // obstacle, spawn point and, for the factory, the tank's waiting spot. The
 // buildings re-parent themselves under the base's building container on start.
 void BuildArmyBase(Transform* baseRoot);
+
+// The bigger barracks that an upgrade pad puts in place of the first one: it
+// trains a soldier every 1.5 s instead of 2.5 s (registered on first use).
+const Prefab* UpgradedBarracksTemplate();
 
 }  // namespace fl::content

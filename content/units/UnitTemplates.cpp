@@ -293,6 +293,13 @@ void BuildCoin(GameObject* root, Color color, const char* tag) {
 
 }  // namespace
 
+void RegisterCoinTemplates() {
+  PrefabRegistry::Register("silver_coin",
+                           {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
+  PrefabRegistry::Register("gold_coin",
+                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
+}
+
 bool RegisterUnitTemplates(std::string* error) {
   AssetErrors errors;
   RegisterAIActionsAndDecisions();
@@ -311,10 +318,7 @@ bool RegisterUnitTemplates(std::string* error) {
   // By layer number, so the masks hold even when the layer names are set up later.
   constexpr uint32_t army = 1u << kArmyLayer;
   constexpr uint32_t enem = 1u << kEnemyLayer;
-  PrefabRegistry::Register("silver_coin",
-                           {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
-  PrefabRegistry::Register("gold_coin",
-                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
+  RegisterCoinTemplates();
   PrefabRegistry::Register("muzzle_flash", {"MuzzleFlash", [](GameObject* g) {
                                               BuildEffect(g, Color::Hex(0xFFB340), 6, 2.0f, 0.25f, 0.15f);
                                             }});

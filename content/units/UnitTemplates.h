@@ -10,4 +10,7 @@ namespace fl::content {
 // allies and tanks drop none. False with one message on bad content.
 bool RegisterUnitTemplates(std::string* error);
 
+// The two loose coins alone, "silver_coin" and "gold_coin" (RegisterUnitTemplates does this too).
+void RegisterCoinTemplates();
+
 }  // namespace fl::content

@@ -8,6 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelLoadManager.h"
+#include "game/economy/LevelBasedFreeUnlock.h"
+#include "game/economy/instantbox.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/units/ArmySpawnManager.h"
@@ -43,9 +46,21 @@ void DevFight::OnDisable() {
   subscribed_ = stateSubscribed_ = false;
 }
 
+// The free unlocks of this level, opened as the figure walking onto them would.
+void DevFight::OpenFreeBoxes() {
+  const int level = LevelLoadManager::instance ? LevelLoadManager::instance->currentLevelIndex : 0;
+  for (LevelBasedFreeUnlock* free : FindObjectsOfType<LevelBasedFreeUnlock>())
+    if (free->requiredLevel == level)
+      if (auto* box = free->GetComponent<instantbox>()) box->instantobject = true;
+}
+
 void DevFight::Update() {
   Subscribe();
   if (finished || !subscribed_ || !LevelManager::instance) return;
+  if (!boxesOpened_) {
+    boxesOpened_ = true;
+    OpenFreeBoxes();
+  }
   LevelManager* level = LevelManager::instance.get();
   const int alive = ArmySpawnManager::instance->ShareSpawnNumber();
   if (level->isInFight || alive < minimumAllies) return;

@@ -1,5 +1,6 @@
 #pragma once
-// Developer run: starts the fight on the current tile as soon as allies exist,
+// Developer run: opens the level's free unlock boxes (the first barracks), starts
+// the fight on the current tile as soon as allies exist,
 // then prints one summary line (tile won or game over) and asks the engine to quit.
 #include <string>
 
@@ -32,10 +33,12 @@ class DevFight : public Behaviour {
 
  private:
   void WatchTheBattle(LevelManager* level);
+  void OpenFreeBoxes();
   void Subscribe();
   void Finish(const char* outcome);
   bool subscribed_ = false;       // tile won and ally spawns
   bool stateSubscribed_ = false;  // game state changes
+  bool boxesOpened_ = false;      // the level's free unlock boxes were opened
 };
 
 }  // namespace fl

@@ -2,7 +2,9 @@
 // held for a second of real time, then the next-level trigger shows or the level is won.
 #include <algorithm>
 
+#include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
+#include "content/player/PlayerFigure.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -99,15 +101,33 @@ TEST_F(FlagCaptureTest, TileTemplateFlagStartsAsTheEnemysFlag) {
 }
 
 // Real contacts with the template's trigger: a body walking up to the pole touches it.
-TEST_F(FlagCaptureTest, WalkingIntoTheFlagPoleTouchesIt) {
-  GameObject* walker = GameObject::Create("Player");
-  walker->SetTag("Player");
-  walker->transform()->SetPosition(tile->flag->position() + Vector3(0, 0, -8));
-  walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  walker->AddComponent<SphereCollider>()->SetRadius(0.5f);
+// Only the commander's flag sensor meets a flag: an ally (or anything else)
+// walking through the pole leaves it standing.
+TEST_F(FlagCaptureTest, OnlyTheFiguresFlagSensorTouchesTheFlag) {
+  auto makeWalker = [](const char* name, int layer) {
+    GameObject* walker = GameObject::Create(name);
+    walker->SetTag("Player");
+    walker->SetLayer(layer);
+    walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    walker->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    return walker;
+  };
+  const Vector3 atPole = tile->flag->position() + Vector3(0, 0.5f, -1);
+  for (int layer : {0, content::kArmyLayer}) {
+    GameObject* ally = makeWalker("Ally", layer);
+    ally->transform()->SetPosition(atPole);
+    Step(3);
+    EXPECT_FALSE(flag->captured) << "layer " << layer;
+    Destroy(ally);
+    Step();
+  }
+
+  GameObject* figure = makeWalker("Player", content::kArmyLayer);
+  content::AddFlagSensor(figure);
+  figure->transform()->SetPosition(tile->flag->position() + Vector3(0, 0, -8));
   Step(3);
   EXPECT_FALSE(flag->captured);
-  walker->transform()->SetPosition(tile->flag->position() + Vector3(0, 0.5f, -1));
+  figure->transform()->SetPosition(atPole);
   Step(3);
   EXPECT_TRUE(flag->captured);
 }

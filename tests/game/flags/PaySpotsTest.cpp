@@ -1,6 +1,7 @@
 // The base's pay spots as the content builds them: prices read from their labels,
 // the level-based switches, and a figure walking onto an upgrade pad paying it.
 #include "content/economy/PaySpots.h"
+#include "content/units/UnitTemplates.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -90,27 +91,52 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     GameObject* factory = GameObject::Create("TankFactory", root->transform());
     factory->transform()->SetLocalPosition({-9, 0, 6});
     content::BuildBaseUnlocks(root->transform());
-    EXPECT_FALSE(barracks->activeSelf());
+    EXPECT_FALSE(barracks->activeInHierarchy());
     EXPECT_FALSE(factory->activeSelf());
     std::vector<instantbox*> boxes;
     for (Transform* child : root->transform()->children())
       if (auto* box = child->GetComponent<instantbox>()) boxes.push_back(box);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0]->gm.get(), barracks);
+    // The barracks comes out of its box together with its upgrade pad.
+    GameObject* lot = boxes[0]->gm.get();
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(barracks->transform()->parent(), lot->transform());
+    EXPECT_EQ(barracks->transform()->position(), Vector3(-9, 0, -3));
+    auto* upgrade = lot->GetComponentInChildren<UpgradeBuilding>(true);
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(upgrade->currentBuilding.get(), barracks);
+    EXPECT_EQ(upgrade->coinsNeeded, content::price::kBarracksUpgrade);
     EXPECT_EQ(boxes[0]->numbercointag, content::price::kBarracks);
     EXPECT_EQ(boxes[1]->gm.get(), factory);
     EXPECT_EQ(boxes[1]->numbercointag, content::price::kTankFactory);
     EXPECT_NE(root->transform()->Find("LevelUpSpot"), nullptr);
+    for (const char* tag : {"fight", "heal"}) {
+      bool found = false;
+      for (Transform* child : root->transform()->children()) found |= child->gameObject()->CompareTag(tag);
+      EXPECT_TRUE(found) << tag;
+    }
 
     GameObject* figure = GameObject::Create("Player");
     figure->SetTag("Player");
     boxes[0]->GetComponent<LevelBasedFreeUnlock>()->OnTriggerEnter(figure->AddComponent<SphereCollider>());
     Step();
-    EXPECT_EQ(barracks->activeSelf(), c.barracksOpensOnTouch);
+    EXPECT_EQ(barracks->activeInHierarchy(), c.barracksOpensOnTouch);
     EXPECT_FALSE(factory->activeSelf());
     Destroy(root);
     Destroy(figure);
     Step();
+  }
+}
+
+TEST_F(PaySpotsTest, StarterCoinsLieLooseOnTheGroundReadyToPickUp) {
+  content::RegisterCoinTemplates();
+  GameObject* field = GameObject::Create("Field");
+  content::LayStarterCoins(field->transform(), {0, 0, 5}, content::price::kStarterCoins);
+  ASSERT_EQ(field->transform()->childCount(), content::price::kStarterCoins);
+  for (Transform* coin : field->transform()->children()) {
+    EXPECT_TRUE(coin->gameObject()->CompareTag("griscoin"));
+    EXPECT_TRUE(coin->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(coin->position().z, 5.0f, 1.0f);
   }
 }
 

@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/LevelBasedFreeUnlock.h"
+#include "game/economy/instantbox.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
@@ -30,6 +32,25 @@ class LevelContentTest : public LevelFixture {
     LevelFixture::SetUp();
     std::string error;
     ASSERT_TRUE(content::RegisterLevelContent(&error)) << error;
+  }
+
+  // Walks the figure onto the first barracks' box, which opens for free on the
+  // first level; the figure then goes back to where it started.
+  void OpenTheBarracks() {
+    GameObject* player = GameObject::FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    instantbox* box = nullptr;
+    for (instantbox* b : FindObjectsOfType<instantbox>())
+      if (b->GetComponent<LevelBasedFreeUnlock>()) box = b;
+    ASSERT_NE(box, nullptr) << "the first barracks stands behind a free box";
+    Transform* barracks = box->gm->transform()->Find("Barracks");
+    ASSERT_NE(barracks, nullptr);
+    const Vector3 start = player->transform()->position();
+    player->transform()->SetPosition(box->transform()->position());
+    Step(3);
+    EXPECT_TRUE(barracks->gameObject()->activeInHierarchy());
+    player->transform()->SetPosition(start);
+    Step();
   }
 };
 
@@ -173,6 +194,7 @@ TEST_F(LevelContentTest, AlliesClearTheFirstTile) {
     content::BuildBattlefield(root);
   }
   Step();
+  OpenTheBarracks();
   int won = 0;
   EnemySpawnManager::instance->onTileWon.Add(this, [&] { ++won; });
   StepSeconds(30.0f);
@@ -210,6 +232,8 @@ TEST_F(LevelContentTest, MovingOnPutsTheBaseOnTheNewTileAndDiscardsTheAllies) {
     BuildScope scope;
     content::BuildBattlefield(root);
   }
+  Step();
+  OpenTheBarracks();
   StepSeconds(10.0f);  // the barracks have produced
   ASSERT_TRUE(TruckManager::instance);
   ASSERT_FALSE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
