@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kPadSize = 3.2f;  // square pad, world units
 constexpr int kUiLayer = 5;
+constexpr float kLabelScale = 0.7f;  // price labels: 220 canvas units ≈ 77 px on a phone-sized window
 
 // A pad object, inactive so the caller can finish it before its components wake.
 GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPosition, Color color, const char* tag) {
@@ -50,13 +51,13 @@ GameObject* MakeCoinTarget(GameObject* pad) {
 }
 
 // A floating label over the pad with an optional radial fill behind the number.
-Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill) {
+Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, float fontSize = 96) {
   RectTransform* rt = RectTransform::Create("Price", pad->transform());
   rt->transform()->SetLocalPosition({0, 2.2f, 0});
-  rt->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
   rt->sizeDelta = {220, 220};
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
+  canvas->constantScale = kLabelScale;  // the same size on screen wherever the pad stands
   canvas->receivesPointerEvents = false;
   rt->gameObject()->SetLayer(kUiLayer);
   ui::MakeImage("Ring", rt->transform(), ui::Place::Fill(), "circle", Color(0, 0, 0, 0.35f));
@@ -65,7 +66,7 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill) {
     (*fill)->type = ImageType::Filled;
     (*fill)->fillMethod = FillMethod::Radial360;
   }
-  return ui::MakeWorldText("Number", rt->transform(), ui::Place::Fill(), std::to_string(price), 96);
+  return ui::MakeWorldText("Number", rt->transform(), ui::Place::Fill(), std::to_string(price), fontSize);
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
 GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* tag, const std::string& caption,
                          Color color) {
   GameObject* pad = MakePad(parent, std::string(tag) == "fight" ? "FightPad" : "HealPad", localPosition, color, tag);
-  MakePriceLabel(pad, 0, color, nullptr)->text = caption;
+  MakePriceLabel(pad, 0, color, nullptr, caption.size() > 2 ? 54 : 96)->text = caption;
   pad->SetActive(true);
   return pad;
 }

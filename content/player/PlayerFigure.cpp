@@ -80,7 +80,7 @@ void SetRangeLayerMatrix() {
 
 void BuildHealthBar(Transform* parent) {
   GameObject* canvas = MakeCanvas("Player Health", parent, 5);
-  Image* back = MakeImage("Health Bar", canvas->transform(), Place::At({0, 1}, {260, -110}, {420, 44}), "pixel",
+  Image* back = MakeImage("Health Bar", canvas->transform(), Place::At({0.5f, 1}, {0, -80}, {360, 40}), "pixel",
                           Color(0, 0, 0, 0.45f));
   Image* fill = MakeImage("Health Fill", back->transform(), Place::Fill(), "pixel", palette::kGo);
   fill->type = ImageType::Filled;
@@ -205,10 +205,10 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* camObject = GameObject::Create("Player Cam", parent);
   rig.playerCam = camObject->AddComponent<VirtualCamera>();
   rig.playerCam->follow = figure->transform();
-  rig.playerCam->followOffset = {0, 18, -14};
+  rig.playerCam->followOffset = {0, 24, -17};
   rig.playerCam->priority = 10;
   // A fixed three-quarter view down the offset, so the picture never sways.
-  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14}));
+  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -24, 17}));
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);

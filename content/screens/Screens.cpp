@@ -95,7 +95,10 @@ UIManager* BuildScreens(Transform* canvasParent) {
     if (GameObject* b = fightRef.get()) b->SetActive(false);
   });
   fight->gameObject()->SetActive(false);
-  if (UiManager* older = UiManager::instance.get()) {
+  // Inside a scene build the holder has not registered yet: look for it too.
+  UiManager* older = UiManager::instance.get();
+  if (!older) older = FindObjectOfType<UiManager>();
+  if (older) {
     // The older holder writes "Level N" from the older level counter when it starts.
     older->LevelText =
         MakeWorldText("Level Text", hud->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}), "", 72);

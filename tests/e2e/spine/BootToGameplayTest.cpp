@@ -17,7 +17,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/ui/GameplayUI.h"
+#include "game/ui/UiManager.h"
 #include "support/GameFixture.h"
 
 namespace fl::test {
@@ -64,6 +67,16 @@ TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
   ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
   ASSERT_TRUE(RunUntil([&] { return GameObject::Find("Pause Button") && !GameObject::Find("Curtain"); }, 2));
+  // The older HUD holder shares the HUD's labels even though both are built in one scene build.
+  UiManager* older = UiManager::instance.get();
+  auto* hud = FindObjectOfType<GameplayUI>();
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(older->griscount.get(), hud->silverCoinText.get());
+  ASSERT_TRUE(older->LevelText);
+  EXPECT_EQ(older->LevelText->text, "Level 1");
+  ASSERT_TRUE(older->buttonfight);
+  EXPECT_FALSE(older->buttonfight->activeSelf());
 
   ASSERT_TRUE(Tap("Pause Button"));
   EXPECT_EQ(Time::timeScale, 0.0f);

@@ -153,7 +153,12 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   ASSERT_NE(figure->GetComponent<healthctr>(), nullptr);
   ASSERT_NE(rig.playerCam, nullptr);
   EXPECT_EQ(rig.playerCam->follow.get(), figure->transform());
-  EXPECT_EQ(rig.playerCam->followOffset, Vector3(0, 18, -14));
+  // Above and behind the figure, looking down the offset at it.
+  const Vector3 offset = rig.playerCam->followOffset;
+  EXPECT_GT(offset.y, 0.0f);
+  EXPECT_LT(offset.z, 0.0f);
+  EXPECT_NEAR(offset.x, 0.0f, 1e-4f);
+  EXPECT_GT(Vector3::Dot(rig.playerCam->transform()->forward(), (-offset).normalized()), 0.999f);
 
   PlayerShooting* shooting = player->shootingScript.get();
   ASSERT_NE(shooting, nullptr);
