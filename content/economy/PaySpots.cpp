@@ -27,14 +27,26 @@ constexpr float kPadSize = 3.2f;  // square pad, world units
 constexpr int kUiLayer = 5;
 constexpr float kLabelScale = 0.7f;  // price labels: 220 canvas units ≈ 77 px on a phone-sized window
 
-// A pad object, inactive so the caller can finish it before its components wake.
+constexpr float kFrameWidth = 0.18f;  // the coloured frame round the pad
+
+// A pad object, inactive so the caller can finish it before its components wake:
+// a pale plate with a thin frame in `color`, and the trigger the figure walks into.
 GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPosition, Color color, const char* tag) {
   GameObject* pad = GameObject::Create(name, parent);
   pad->SetActive(false);
   pad->SetTag(tag);
   pad->transform()->SetLocalPosition(localPosition);
-  art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.08f, kPadSize}),
-                     art::SharedMaterial(std::string("payspot_") + tag, color), {0, 0.04f, 0});
+  const std::string key = std::string("payspot_") + tag;
+  art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.05f, kPadSize}),
+                     art::SharedMaterial(key + "_plate", Color::Lerp(color, Color::white(), 0.65f)), {0, 0.025f, 0});
+  auto frame = art::SharedMaterial(key, color);
+  const float edge = (kPadSize - kFrameWidth) * 0.5f;
+  auto alongX = MeshFactory::Box({kPadSize, 0.1f, kFrameWidth});
+  auto alongZ = MeshFactory::Box({kFrameWidth, 0.1f, kPadSize - 2 * kFrameWidth});
+  art::AddModelChild(pad->transform(), "FrameNear", alongX, frame, {0, 0.05f, -edge});
+  art::AddModelChild(pad->transform(), "FrameFar", alongX, frame, {0, 0.05f, edge});
+  art::AddModelChild(pad->transform(), "FrameLeft", alongZ, frame, {-edge, 0.05f, 0});
+  art::AddModelChild(pad->transform(), "FrameRight", alongZ, frame, {edge, 0.05f, 0});
   auto* trigger = pad->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetSize({kPadSize, 2.0f, kPadSize});
@@ -50,8 +62,9 @@ GameObject* MakeCoinTarget(GameObject* pad) {
   return target;
 }
 
-// A floating label over the pad with an optional radial fill behind the number.
-Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, float fontSize = 96) {
+// A floating badge over the pad: a dark disc in a ring (which fills in `ring` as
+// coins come in, when `fill` is asked for), the coin `icon` and the number.
+Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const char* icon, float fontSize = 96) {
   RectTransform* rt = RectTransform::Create("Price", pad->transform());
   rt->transform()->SetLocalPosition({0, 2.2f, 0});
   rt->sizeDelta = {220, 220};
@@ -60,13 +73,19 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, float
   canvas->constantScale = kLabelScale;  // the same size on screen wherever the pad stands
   canvas->receivesPointerEvents = false;
   rt->gameObject()->SetLayer(kUiLayer);
-  ui::MakeImage("Ring", rt->transform(), ui::Place::Fill(), "circle", Color(0, 0, 0, 0.35f));
+  ui::MakeImage("Disc", rt->transform(), ui::Place::Fill(), "circle", Color(0, 0, 0, 0.45f));
+  ui::MakeImage("Track", rt->transform(), ui::Place::Fill(), "ring", Color(1, 1, 1, fill ? 0.35f : 0.9f));
   if (fill) {
-    *fill = ui::MakeImage("Fill", rt->transform(), ui::Place::Fill(), "circle", ring);
+    *fill = ui::MakeImage("Fill", rt->transform(), ui::Place::Fill(), "ring", ring);
     (*fill)->type = ImageType::Filled;
     (*fill)->fillMethod = FillMethod::Radial360;
   }
-  return ui::MakeWorldText("Number", rt->transform(), ui::Place::Fill(), std::to_string(price), fontSize);
+  ui::Place number = ui::Place::Fill();
+  if (icon) {
+    ui::MakeImage("Coin", rt->transform(), ui::Place::At({0.5f, 0.5f}, {0, 52}, {64, 64}), icon, Color::white());
+    number = ui::Place::At({0.5f, 0.5f}, {0, -22}, {200, 110});
+  }
+  return ui::MakeWorldText("Number", rt->transform(), number, std::to_string(price), icon ? fontSize * 0.8f : fontSize);
 }
 
 }  // namespace
@@ -76,7 +95,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
   GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, "instantbox");
   auto* box = pad->AddComponent<instantbox>();
   Image* fill = nullptr;
-  box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill);
+  box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill, "coin_silver");
   box->fillingImage = fill;
   box->tagbug = MakeCoinTarget(pad);
   if (building) {
@@ -92,7 +111,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, "solidlvl");
   auto* spot = pad->AddComponent<solidlvlup>();
-  spot->numbertag = MakePriceLabel(pad, 0, ui::palette::kGold, nullptr);
+  spot->numbertag = MakePriceLabel(pad, 0, ui::palette::kGold, nullptr, "coin_gold");
   spot->tagbug = MakeCoinTarget(pad);
   // Level-up flashes: two gold discs that show on the pad.
   for (int i = 0; i < 2; ++i) {
@@ -111,7 +130,7 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
   GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, "Untagged");
   auto* building = pad->AddComponent<UpgradeBuilding>();
   building->coinsNeeded = price;
-  building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr);
+  building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr, "coin_silver");
   building->coinDestination = MakeCoinTarget(pad);
   building->currentBuilding = current;
   building->upgradedBuilding = upgraded;
@@ -122,7 +141,7 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
 GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* tag, const std::string& caption,
                          Color color) {
   GameObject* pad = MakePad(parent, std::string(tag) == "fight" ? "FightPad" : "HealPad", localPosition, color, tag);
-  MakePriceLabel(pad, 0, color, nullptr, caption.size() > 2 ? 54 : 96)->text = caption;
+  MakePriceLabel(pad, 0, color, nullptr, nullptr, caption.size() > 2 ? 54 : 96)->text = caption;
   pad->SetActive(true);
   return pad;
 }

@@ -205,10 +205,10 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* camObject = GameObject::Create("Player Cam", parent);
   rig.playerCam = camObject->AddComponent<VirtualCamera>();
   rig.playerCam->follow = figure->transform();
-  rig.playerCam->followOffset = {0, 24, -17};
+  rig.playerCam->followOffset = {0, 18, -14};
   rig.playerCam->priority = 10;
   // A fixed three-quarter view down the offset, so the picture never sways.
-  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -24, 17}));
+  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14}));
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);
