@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/art/Models.h"
+#include "content/economy/BaseBuildings.h"
 #include "content/units/ArmyBase.h"
 #include "engine/core/Prefab.h"
 #include "content/ui/UiKit.h"
@@ -159,6 +160,8 @@ void BuildBaseUnlocks(Transform* baseRoot) {
   }
   if (Transform* factory = baseRoot->Find("TankFactory"))
     BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price::kTankFactory, factory->gameObject());
+  BuildUnlockBox(baseRoot, layout::kArmoryBox, price::kArmory, BuildArmory(baseRoot, layout::kArmory));
+  BuildUnlockBox(baseRoot, layout::kGunBuildingBox, price::kGunBuilding, BuildGunBuilding(baseRoot, layout::kGunBuilding));
   BuildLevelUpSpot(baseRoot, layout::kLevelUpSpot);
   BuildZonePad(baseRoot, layout::kFightPad, "fight", "FIGHT", ui::palette::kGo);
   BuildZonePad(baseRoot, layout::kHealPad, "heal", "+", ui::palette::kEnemy);

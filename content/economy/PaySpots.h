@@ -54,8 +54,10 @@ inline const Vector3 kBarracksUpgradePad{-9.0f, 0, -8.5f};
 inline const Vector3 kLevelUpSpot{0, 0, -6.0f};
 inline const Vector3 kFightPad{7.0f, 0, 3.0f};
 inline const Vector3 kHealPad{15.0f, 0, 9.0f};
-inline const Vector3 kArmory{-21.0f, 0, -3.0f};
-inline const Vector3 kGunBuilding{20.0f, 0, -3.0f};
+inline const Vector3 kArmory{-21.0f, 0, -3.0f};        // covers x -23.6..-15.4, its pay pad at the inner end
+inline const Vector3 kArmoryBox{-19.5f, 0, -3.0f};     // on the middle of the armory's plot
+inline const Vector3 kGunBuilding{20.0f, 0, -3.0f};    // covers x 14.2..22.4, its pay pad at the inner end
+inline const Vector3 kGunBuildingBox{18.3f, 0, -3.0f};
 inline const Vector3 kStarterCoins{0, 0, 3.5f};  // centre of the coin arc
 }  // namespace layout
 

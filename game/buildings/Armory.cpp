@@ -1,48 +1,74 @@
 #include "game/buildings/Armory.h"
 
 #include "engine/core/Prefab.h"
+#include "engine/tween/TweenPlayer.h"
 #include "game/core/LevelManager.h"
 
 namespace fl {
 
 void Armory::Start() {
-  currentStackHeight = 1.3f;
-  if (LevelManager::instance) LevelManager::instance->currentArmory = this;
+  if (LevelManager* level = LevelManager::instance.get()) level->SetArmory(this);
+  onBoxNumberChanged.Invoke(0, maxBoxCount);
+  currentStackHeight = kBaseStackHeight;
+  if (TweenPlayer* tween = spawnAnimation.get()) tween->Play();
+  StartCoroutine(GiveInitialArmors());
 }
 
-void Armory::SpawnBox() {
-  if (isFull()) return;
-  if (boxTemplate) {
-    Transform* parent = boxParent ? boxParent.get() : transform();
-    Vector3 at = spawnTransform ? spawnTransform->position() : transform()->position();
-    if (!spawnPositions.empty()) {
-      if (currentSpawnPosition >= static_cast<int>(spawnPositions.size())) {
-        currentSpawnPosition = 0;
-        currentStackHeight += boxHeight;
-      }
-      if (Transform* slot = spawnPositions[currentSpawnPosition].get()) at = slot->position();
-      ++currentSpawnPosition;
+Routine Armory::GiveInitialArmors() {
+  co_await WaitForSeconds{kInitialArmorsDelay};
+  for (int i = 0; i < kInitialArmors; ++i) SpawnBox();
+}
+
+Vector3 Armory::NextBoxPlace() const {
+  Vector3 at = spawnTransform ? spawnTransform->position() : transform()->position();
+  if (currentSpawnPosition >= 0 && currentSpawnPosition < SlotCount())
+    if (const Transform* slot = spawnPositions[static_cast<size_t>(currentSpawnPosition)].get()) {
+      at.x = slot->position().x;
+      at.z = slot->position().z;
     }
-    at.y = currentStackHeight;
-    spawnedBoxes.emplace_back(Instantiate(boxTemplate, at, Quaternion::identity(), parent));
+  at.y = currentStackHeight;
+  return at;
+}
+
+void Armory::PlaceMarker() {
+  if (Transform* marker = spawnTransform.get()) marker->SetPosition(NextBoxPlace());
+}
+
+// Without slots every box is a layer of its own, stacked over the marker.
+void Armory::SpawnBox() {
+  if (boxTemplate) {
+    const Transform* marker = spawnTransform.get();
+    const Vector3 at = marker ? marker->position() : NextBoxPlace();
+    const Quaternion facing = marker ? marker->rotation() : transform()->rotation();
+    Transform* parent = boxParent ? boxParent.get() : transform();
+    spawnedBoxes.emplace_back(Instantiate(boxTemplate, at, facing, parent));
   }
   ++currentBoxCount;
+  ++currentSpawnPosition;
+  if (currentSpawnPosition >= SlotCount()) {
+    currentSpawnPosition = 0;
+    currentStackHeight += boxHeight;
+  }
+  PlaceMarker();
   onBoxNumberChanged.Invoke(currentBoxCount, maxBoxCount);
 }
 
+// A pile is empty when its count is 0. An armory without a box template keeps
+// only the count, so an empty list with boxes counted still counts down.
 void Armory::DecreaseBox() {
   if (currentBoxCount <= 0) return;
-  --currentBoxCount;
   if (!spawnedBoxes.empty()) {
-    if (GameObject* box = spawnedBoxes.back().get()) Destroy(box);
+    GameObject* box = spawnedBoxes.back().get();
     spawnedBoxes.pop_back();
-    if (currentSpawnPosition > 0) {
-      --currentSpawnPosition;
-    } else if (!spawnPositions.empty() && currentStackHeight > 1.3f) {
-      currentSpawnPosition = static_cast<int>(spawnPositions.size()) - 1;
-      currentStackHeight -= boxHeight;
-    }
+    if (box) Destroy(box);
   }
+  --currentBoxCount;
+  --currentSpawnPosition;
+  if (currentSpawnPosition < 0) {
+    currentSpawnPosition = SlotCount() > 0 ? SlotCount() - 1 : 0;
+    currentStackHeight -= boxHeight;
+  }
+  PlaceMarker();
   onBoxNumberChanged.Invoke(currentBoxCount, maxBoxCount);
 }
 

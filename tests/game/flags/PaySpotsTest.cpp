@@ -7,6 +7,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/buildings/Armory.h"
+#include "game/buildings/GunBuilding.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
@@ -96,7 +98,7 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     std::vector<instantbox*> boxes;
     for (Transform* child : root->transform()->children())
       if (auto* box = child->GetComponent<instantbox>()) boxes.push_back(box);
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 4u);
     // The barracks comes out of its box together with its upgrade pad.
     GameObject* lot = boxes[0]->gm.get();
     ASSERT_NE(lot, nullptr);
@@ -109,6 +111,14 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     EXPECT_EQ(boxes[0]->numbercointag, content::price::kBarracks);
     EXPECT_EQ(boxes[1]->gm.get(), factory);
     EXPECT_EQ(boxes[1]->numbercointag, content::price::kTankFactory);
+    ASSERT_TRUE(boxes[2]->gm);
+    EXPECT_NE(boxes[2]->gm->GetComponent<Armory>(), nullptr);
+    EXPECT_FALSE(boxes[2]->gm->activeSelf());
+    EXPECT_EQ(boxes[2]->numbercointag, content::price::kArmory);
+    ASSERT_TRUE(boxes[3]->gm);
+    EXPECT_NE(boxes[3]->gm->GetComponent<GunBuilding>(), nullptr);
+    EXPECT_FALSE(boxes[3]->gm->activeSelf());
+    EXPECT_EQ(boxes[3]->numbercointag, content::price::kGunBuilding);
     EXPECT_NE(root->transform()->Find("LevelUpSpot"), nullptr);
     for (const char* tag : {"fight", "heal"}) {
       bool found = false;

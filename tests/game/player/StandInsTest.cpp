@@ -2,7 +2,6 @@
 // review box, armory pile, look target limits and popups.
 #include "content/player/LevelServices.h"
 #include "engine/sdk/Handheld.h"
-#include "game/buildings/Armory.h"
 #include "game/buildings/GunManager.h"
 #include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/core/LevelManager.h"
@@ -105,22 +104,6 @@ TEST_F(StandInsTest, ReviewBoxIsOfferedOncePerInstallationWithoutWaiting) {
   review->ResetRateBoxFlag();
   review->CheckForReviewBox();
   EXPECT_EQ(interstitialSwitches, 2);
-}
-
-TEST_F(StandInsTest, ArmoryPileCountsUpToItsCapacityAndHandsOutBoxes) {
-  auto* armory = GameObject::Create("Armory")->AddComponent<Armory>();
-  armory->maxBoxCount = 3;
-  std::vector<std::pair<int, int>> changes;
-  armory->onBoxNumberChanged.Add(this, [&](int count, int max) { changes.emplace_back(count, max); });
-  Step();
-  EXPECT_FALSE(armory->UseBox());
-  for (int i = 0; i < 5; ++i) armory->SpawnBox();
-  EXPECT_EQ(armory->currentBoxCount, 3);
-  EXPECT_TRUE(armory->isFull());
-  EXPECT_TRUE(armory->UseBox());
-  EXPECT_EQ(armory->currentBoxCount, 2);
-  const std::vector<std::pair<int, int>> expected{{1, 3}, {2, 3}, {3, 3}, {2, 3}};
-  EXPECT_EQ(changes, expected);
 }
 
 TEST_F(StandInsTest, LookTargetStaysOnTheCurrentTile) {

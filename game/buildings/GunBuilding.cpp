@@ -1,0 +1,13 @@
+#include "game/buildings/GunBuilding.h"
+
+#include "engine/tween/TweenPlayer.h"
+#include "game/buildings/GunManager.h"
+
+namespace fl {
+
+void GunBuilding::OnEnable() {
+  if (GunManager* guns = GunManager::instance.get()) guns->ActivateGun(kRevealBullets);
+  if (TweenPlayer* tween = tweenAnimation.get()) tween->Restart();
+}
+
+}  // namespace fl
