@@ -14,6 +14,8 @@
 #include "engine/input/Joystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/presentation/FireworksAudio.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
@@ -25,6 +27,48 @@ namespace {
 
 // The enemy templates by UnitType: soldier, tank, big soldier.
 constexpr const char* kEnemyTemplateIds[] = {"enemy_soldier", "enemy_tank", "enemy_big_soldier"};
+
+// Fireworks over a captured flag: four shells bursting in turn in the team's
+// colours and gold, repeating while the holder is shown (the next tile hides it).
+GameObject* BuildCelebration(Transform* parent) {
+  GameObject* holder = GameObject::Create("CelebrationParticles", parent);
+  holder->SetActive(false);
+  struct Shell {
+    Vector3 at;
+    Color a, b;
+    float delay;
+  };
+  const Shell shells[] = {
+      {{-3.0f, 8.0f, 1.0f}, Color::Hex(0x3B7DFF), Color::Hex(0xF2F4F7), 0.0f},
+      {{3.0f, 9.5f, -1.0f}, Color::Hex(0xF5C542), Color::Hex(0xFFE38A), 0.35f},
+      {{0.5f, 11.0f, 2.0f}, Color::Hex(0x35C759), Color::Hex(0xF2F4F7), 0.7f},
+      {{-1.5f, 7.0f, -2.0f}, Color::Hex(0xFF9F0A), Color::Hex(0xFFE38A), 1.05f},
+  };
+  for (const Shell& shell : shells) {
+    GameObject* burst = GameObject::Create("Shell", holder->transform());
+    burst->transform()->SetLocalPosition(shell.at);
+    auto* ps = burst->AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->duration = 1.4f;
+    ps->startDelay = shell.delay;
+    ps->rateOverTime = 0.0f;
+    ps->bursts = {ParticleBurst{0.0f, 48, 1, 0.01f}};
+    ps->startLifetime = ParticleRange(0.8f, 1.3f);
+    ps->startSpeed = ParticleRange(5.0f, 8.0f);
+    ps->startSize = ParticleRange(0.25f, 0.45f);
+    ps->startColor = shell.a;
+    ps->startColor2 = shell.b;
+    ps->gravityModifier = 0.35f;
+    ps->drag = 1.2f;
+    ps->shape = ParticleShape::Sphere;
+    ps->radius = 0.3f;
+    ps->blend = ParticleBlend::Additive;
+    ps->maxParticles = 48;
+    auto* audio = burst->AddComponent<FireworksAudio>();
+    audio->particleSys = ps;
+  }
+  return holder;
+}
 
 }  // namespace
 
@@ -63,9 +107,7 @@ void BuildBattlefield(GameObject* root) {
   lm->lookCamTarget = rig.lookCamTarget;
   lm->nukeCam = rig.nukeCam;
   lm->joystick = rig.joystick;
-  GameObject* fireworks = GameObject::Create("CelebrationParticles", r);
-  fireworks->SetActive(false);
-  lm->celebrationParticlesHolder = fireworks->transform();
+  lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.
   GameObject* cam = art::BuildCameraAndLight(tile::kPlayerSpawn);

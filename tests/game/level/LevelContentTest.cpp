@@ -12,7 +12,11 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplinePath.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
+#include "support/GameSounds.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
@@ -252,6 +256,48 @@ TEST_F(LevelContentTest, MovingOnPutsTheBaseOnTheNewTileAndDiscardsTheAllies) {
   EXPECT_TRUE(ArmySpawnManager::instance->spawnedArmySoldiers.empty());
   Step();
   EXPECT_FALSE(firstSoldier);
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// A captured flag sets off fireworks where it stands: bursts with their sound,
+// again after the next tile has hidden them and another flag is taken.
+TEST_F(LevelContentTest, CapturedFlagSetsOffFireworksEveryTime) {
+  std::string error;
+  ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
+  AddGameSoundManager();
+  MakeLevelList(2, 0, {0, -1});
+  GameObject* root = GameObject::Create("Battlefield");
+  {
+    BuildScope scope;
+    content::BuildBattlefield(root);
+  }
+  StepSeconds(4.0f);  // the first tile is up (its border down hides the fireworks too)
+  LevelManager* level = LevelManager::instance.get();
+  ASSERT_TRUE(level->celebrationParticlesHolder);
+  auto sparks = [&] {
+    int n = 0;
+    for (ParticleSystem* ps : level->celebrationParticlesHolder->GetComponentsInChildren<ParticleSystem>())
+      n += ps->particleCount();
+    return n;
+  };
+  SilentBackend& audio = *AudioSystem::Get().silent();
+  for (int flag = 1; flag <= 2; ++flag) {
+    SCOPED_TRACE(flag);
+    const Vector3 at(0, 0, 100.0f * flag);
+    level->ActivateCelebrationParticles(at);
+    StepSeconds(1.5f);
+    EXPECT_GT(sparks(), 0);
+    EXPECT_EQ(level->celebrationParticlesHolder->position(), at);
+    EXPECT_GE(audio.CountPlays("Firework"), 4 * flag) << "one bang per shell";
+    level->DeactivateCelebrationParticles();
+    Step();
+    EXPECT_EQ(sparks(), 0);
+  }
 }
 
 }  // namespace
