@@ -200,12 +200,19 @@ void LevelManager::IncrementLevel() {
   if (gamemanager::instance) gamemanager::instance->setLevel(gamemanager::instance->getLevel() + 1);
 }
 
+// Past the last level the counter stays on it and the last level is played
+// again, so the next-level button never leads nowhere and nothing indexes past
+// the level list.
 void LevelManager::LoadNextLevel() {
-  IncrementLevel();
   gamemanager* older = gamemanager::instance.get();
   if (!older) return;
-  if (older->getLevel() < static_cast<int>(older->LevelsContenu.size()) && GameManager::instance)
-    GameManager::instance->ChangeGameState(GameStates::Gameplay);
+  const int count = static_cast<int>(older->LevelsContenu.size());
+  if (count == 0) return;
+  if (older->getLevel() + 1 < count)
+    IncrementLevel();
+  else
+    older->setLevel(count - 1);
+  if (GameManager::instance) GameManager::instance->ChangeGameState(GameStates::Gameplay);
 }
 
 }  // namespace fl

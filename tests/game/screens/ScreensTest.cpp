@@ -155,6 +155,8 @@ TEST_F(ScreensTest, ScreenButtonsLeadFromTheWinScreenToTheNextLevelPanel) {
   }
 }
 
+// The older counter follows the levels; after the last one it stays there and
+// the last level is played again rather than leaving the button dead.
 TEST_F(ScreensTest, NextLevelButtonAdvancesTheOlderLevelAndStartsGameplay) {
   SceneManager::LoadScene("MainMenu_WithShop");
   Step(2);
@@ -164,18 +166,25 @@ TEST_F(ScreensTest, NextLevelButtonAdvancesTheOlderLevelAndStartsGameplay) {
   auto* older = run->AddComponent<gamemanager>();
   older->SetEnabled(false);
   for (int i = 0; i < 3; ++i) older->LevelsContenu.emplace_back(GameObject::Create("Level Content"));
-  PlayerPrefs::SetInt("level", 0);
   UIManager* ui = content::BuildScreens(nullptr);
   Step();
-
-  ui->ActivateScreen(3);
   Button* next = nullptr;
-  for (Button* b : ui->uiScreens[3]->GetComponentsInChildren<Button>())
+  for (Button* b : ui->uiScreens[3]->GetComponentsInChildren<Button>(true))
     if (b->gameObject()->name() == "Next Level Button") next = b;
   ASSERT_NE(next, nullptr);
-  next->onClick.Invoke();
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 1);
-  EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
+
+  struct Case {
+    int levelBefore, levelAfter;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
+    SCOPED_TRACE(c.levelBefore);
+    PlayerPrefs::SetInt("level", c.levelBefore);
+    GameManager::instance->currentGameState = GameStates::GameSuccess;
+    ui->ActivateScreen(3);
+    next->onClick.Invoke();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), c.levelAfter);
+    EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
+  }
 }
 
 TEST_F(ScreensTest, FightButtonStartsTheFightOnceAndHidesItself) {
