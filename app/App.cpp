@@ -24,6 +24,7 @@
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/ui/AdOverlayView.h"
+#include "game/core/AutoPilot.h"
 #include "game/core/GameSettings.h"
 
 namespace fl::app {
@@ -72,6 +73,8 @@ int Main(int argc, char** argv) {
   if (!GameSettings::Load(dataDir, &error)) return Fail(error);
   GameSettings::SetDevMode(opt.dev);
   GameSettings::SetDevFight(opt.devFight);
+  GameSettings::SetAutoplay(opt.autoplay);
+  GameSettings::SetAutoplayLevels(opt.levels);
 
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;
@@ -149,10 +152,21 @@ int Main(int argc, char** argv) {
   }
   Log::Info("flagline: ran " + std::to_string(frames) + " frames, " + std::to_string(Time::time) +
             " s of game time");
+  // With the bot playing, the run's verdict is the bot's.
+  int exitCode = 0;
+  if (opt.autoplay) {
+    AutoPilot* bot = AutoPilot::instance.get();
+    if (bot && bot->finished()) {
+      exitCode = bot->exitCode;
+    } else {
+      std::fprintf(stderr, "flagline: the run ended before the autopilot had played its levels\n");
+      exitCode = 1;
+    }
+  }
   PlayerPrefs::Close();
   Trace::Close();
   Log::CloseFile();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace fl::app

@@ -18,6 +18,9 @@ const char* Usage() {
          "  --fast                no frame pacing (headless runs are always fixed-step)\n"
          "  --dev                 developer shortcuts and overlay\n"
          "  --dev-fight           straight into level 1, fight on tile 0, print the outcome, quit\n"
+         "  --autoplay            a built-in bot plays like a person (coins, base, fights, flags);\n"
+         "                        one summary line per level, exit code 0 once every level is won\n"
+         "  --levels N            with --autoplay: levels to win before quitting (default 1)\n"
          "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
@@ -66,7 +69,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--fast") o.fast = true;
     else if (a == "--dev") o.dev = true;
     else if (a == "--dev-fight") o.devFight = true;
-    else if (a == "--frames") {
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--levels") {
+      std::string v;
+      if (!value(a, v)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
+        error = "--levels needs a whole number of at least 1, got '" + v + "'";
+        return false;
+      }
+      o.levels = static_cast<int>(n);
+      o.levelsGiven = true;
+    } else if (a == "--frames") {
       if (!number(a, d)) return false;
       o.frames = static_cast<int>(d);
     } else if (a == "--seconds") {
@@ -112,6 +127,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (o.levelsGiven && !o.autoplay) {
+    error = "--levels needs --autoplay";
+    return false;
+  }
+  if (o.autoplay && o.devFight) {
+    error = "--autoplay and --dev-fight cannot be used together";
+    return false;
   }
   return true;
 }

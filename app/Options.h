@@ -10,6 +10,9 @@ struct Options {
   bool fast = false;        // no frame pacing
   bool dev = false;         // developer shortcuts and overlay
   bool devFight = false;    // straight into level 1, fight tile 0, print the outcome, quit
+  bool autoplay = false;    // the built-in bot plays; the exit code is its verdict
+  int levels = 1;           // levels the bot wins before the run ends (>= 1; needs autoplay)
+  bool levelsGiven = false;
   int frames = -1;          // stop after this many frames (-1 = no limit)
   float seconds = -1;       // stop after this much unscaled time
   unsigned long long seed = 0;

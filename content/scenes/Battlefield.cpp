@@ -55,14 +55,14 @@ GameObject* BuildCelebration(Transform* parent) {
     ps->bursts = {ParticleBurst{0.0f, 48, 1, 0.01f}};
     ps->startLifetime = ParticleRange(0.8f, 1.3f);
     ps->startSpeed = ParticleRange(5.0f, 8.0f);
-    ps->startSize = ParticleRange(0.25f, 0.45f);
+    ps->startSize = ParticleRange(0.35f, 0.6f);
     ps->startColor = shell.a;
     ps->startColor2 = shell.b;
     ps->gravityModifier = 0.35f;
     ps->drag = 1.2f;
     ps->shape = ParticleShape::Sphere;
     ps->radius = 0.3f;
-    ps->blend = ParticleBlend::Additive;
+    ps->blend = ParticleBlend::Alpha;  // keeps the colours over bright sand and sky
     ps->maxParticles = 48;
     auto* audio = burst->AddComponent<FireworksAudio>();
     audio->particleSys = ps;

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "game/core/AutoPilot.h"
 #include "game/core/DevAutoPlay.h"
 #include "game/core/DevFight.h"
 #include "game/core/GameManager.h"
@@ -100,6 +101,7 @@ GameObject* BuildSystemObject() {
 void BuildMainMenuScene() {
   BuildSystemObject();
   if (GameSettings::devFight()) GameObject::Create("Dev Auto Play")->AddComponent<DevAutoPlay>();
+  if (GameSettings::autoplay()) AutoPilot::Create(GameSettings::autoplayLevels());
   GameObject* old = GameObject::Create("Progress");
   old->AddComponent<gamemanager>();
 
@@ -140,11 +142,27 @@ void BuildMainMenuScene() {
   AddSoundToggles(canvas->transform(), {0, 0}, {110, 110}, 160);
 }
 
+// The older progress controller of a level run: one (empty) content entry per
+// level of the list, so its "level" counter advances with the levels and the
+// next-level button knows where the list ends.
+static void BuildLevelProgress() {
+  GameObject* progress = GameObject::Create("Progress");
+  auto* older = progress->AddComponent<gamemanager>();
+  const LevelLoadManager* levels = LevelLoadManager::instance.get();
+  const size_t count = levels ? levels->levels.size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* entry = GameObject::Create("Level Content " + std::to_string(i + 1), progress->transform());
+    entry->SetActive(false);
+    older->LevelsContenu.emplace_back(entry);
+  }
+}
+
 void BuildGameplayScene() {
   // The level: the tile row (built when its spawner starts), the base, the figure,
   // the managers of a run, and scenery around the row.
   GameObject* world = GameObject::Create("Battlefield");
   BuildBattlefield(world);
+  BuildLevelProgress();
   // The HUD (coins, the fight button, "Level N") and the result screens.
   UIManager* screens = BuildScreens(nullptr);
   if (GameSettings::devFight()) {

@@ -100,8 +100,12 @@ UIManager* BuildScreens(Transform* canvasParent) {
   if (!older) older = FindObjectOfType<UiManager>();
   if (older) {
     // The older holder writes "Level N" from the older level counter when it starts.
-    older->LevelText =
-        MakeWorldText("Level Text", hud->transform(), Place::At({0.5f, 1}, {0, -220}, {700, 120}), "", 72);
+    // On a pill, so city names floating over the world never run into it.
+    Image* pill = MakeImage("Level Pill", hud->transform(), Place::At({0.5f, 1}, {0, -215}, {420, 110}), "pill",
+                            palette::kPanel);
+    pill->raycastTarget = false;
+    older->LevelText = MakeText("Level Text", pill->transform(), Place::Fill(), "", 60, palette::kText,
+                                TextAnchor::MiddleCenter, true);
     older->buttonfight = fight->gameObject();
     older->griscount = gameplay->silverCoinText;
     older->goldcount = gameplay->goldCoinText;

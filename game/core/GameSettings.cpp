@@ -19,6 +19,14 @@ bool& DevFightOn() {
   static bool on = false;
   return on;
 }
+bool& AutoplayOn() {
+  static bool on = false;
+  return on;
+}
+int& AutoplayLevelCount() {
+  static int levels = 1;
+  return levels;
+}
 }  // namespace
 
 const std::string& GameSettings::internetProbeUrl() { return ProbeUrl(); }
@@ -27,6 +35,10 @@ bool GameSettings::devMode() { return Dev(); }
 void GameSettings::SetDevMode(bool on) { Dev() = on; }
 bool GameSettings::devFight() { return DevFightOn(); }
 void GameSettings::SetDevFight(bool on) { DevFightOn() = on; }
+bool GameSettings::autoplay() { return AutoplayOn(); }
+void GameSettings::SetAutoplay(bool on) { AutoplayOn() = on; }
+int GameSettings::autoplayLevels() { return AutoplayLevelCount(); }
+void GameSettings::SetAutoplayLevels(int levels) { AutoplayLevelCount() = levels < 1 ? 1 : levels; }
 
 bool GameSettings::Load(const std::string& dataDir, std::string* error) {
   std::string path = dataDir + "/settings.json";

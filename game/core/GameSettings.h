@@ -17,6 +17,13 @@ class GameSettings {
   // one summary line, quit.
   static bool devFight();
   static void SetDevFight(bool on);
+  // --autoplay: the built-in bot plays from the main menu on, through the touch
+  // screen, and the run ends when it stops.
+  static bool autoplay();
+  static void SetAutoplay(bool on);
+  // --levels N: how many levels the bot wins before it stops (at least 1).
+  static int autoplayLevels();
+  static void SetAutoplayLevels(int levels);
   // Reads the "game" object of DIR/settings.json if the file exists; false with a
   // message when it exists but cannot be used.
   static bool Load(const std::string& dataDir, std::string* error);
