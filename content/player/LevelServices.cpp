@@ -2,6 +2,9 @@
 
 #include "content/art/Models.h"
 #include "engine/core/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ProceduralClips.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/MeshFactory.h"
 #include "game/buildings/GunManager.h"
@@ -33,10 +36,22 @@ UiManager* BuildLevelServices(Transform* parent, Transform* baseRoot) {
   GameObject::Create("RewardBoxSpawnManager", s)->AddComponent<RewardBoxSpawnManager>();
 
   auto* tutorial = GameObject::Create("TutorialArrowManager", s)->AddComponent<TutorialArrowManager>();
+  // An orange arrow floating over its target, tip down, bobbing gently.
   GameObject* arrow = GameObject::Create("TutorialArrow", parent);
-  art::AddModelChild(arrow->transform(), "Arrow Model", MeshFactory::Cone(0.8f, 1.6f),
-                     art::SharedMaterial("TutorialArrow", Color::Hex(0xFF9F0A)), {0, 5, 0},
+  GameObject* model = GameObject::Create("Arrow Model", arrow->transform());
+  model->transform()->SetLocalPosition({0, 5.5f, 0});
+  auto orange = art::SharedMaterial("TutorialArrow", Color::Hex(0xFF9F0A));
+  art::AddModelChild(model->transform(), "Head", MeshFactory::Cone(0.55f, 1.0f, 12), orange, {0, 0, 0},
                      Quaternion::Euler({180, 0, 0}));
+  art::AddModelChild(model->transform(), "Shaft", MeshFactory::Cylinder(0.2f, 1.2f, 10), orange, {0, 0.6f, 0});
+  static const std::shared_ptr<AnimatorController> bob = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("bob", ProceduralClips::Bob("", 0.5f, 1.2f));
+    return c;
+  }();
+  auto* animator = model->AddComponent<Animator>();
+  animator->SetRuntimeAnimatorController(bob);
+  animator->SetModel(model->transform());
   arrow->SetActive(false);
   tutorial->arrowTransform = arrow->transform();
   return ui;
