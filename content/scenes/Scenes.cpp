@@ -187,12 +187,15 @@ void BuildGameplayScene() {
                                  "icon_pause", palette::kSecondary);
   Ref<GameObject> menuRef = dim->gameObject();
   Ref<PauseMenuScript> pm = pauseScript;
-  pause->onClick.Add(pause, [menuRef] {
-    if (GameManager* gm = GameManager::instance.get()) gm->PauseGame();
-    if (GameObject* m = menuRef.get()) {
-      m->SetActive(true);
-      m->transform()->SetAsLastSibling();
+  Ref<UIManager> screensRef = screens;
+  pause->onClick.Add(pause, [menuRef, screensRef] {
+    if (UIManager* ui = screensRef.get()) {
+      ui->ActivatePauseMenu();
+    } else if (GameManager* gm = GameManager::instance.get()) {
+      gm->PauseGame();
+      if (GameObject* m = menuRef.get()) m->SetActive(true);
     }
+    if (GameObject* m = menuRef.get()) m->transform()->SetAsLastSibling();
   });
   resume->onClick.Add(resume, [menuRef, pm] {
     if (PauseMenuScript* p = pm.get()) p->ResumeButtonFunction();

@@ -5,7 +5,9 @@
 
 namespace fl {
 
-void PopupScript::Start() { Destroy(gameObject(), kLifetime); }
+// Counted from creation, not from the first frame, and also for a popup whose
+// component starts disabled.
+void PopupScript::Awake() { Destroy(gameObject(), kLifetime); }
 
 void PopupScript::SetMessage(const std::string& messageString) {
   message = messageString;

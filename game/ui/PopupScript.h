@@ -1,6 +1,6 @@
 #pragma once
-// A floating world-space message ("Player Armed"): removes itself after 4 s and
-// faces the way the main camera looks.
+// A floating world-space message ("Player Armed"): removes itself 4 s after it is
+// created and faces the way the main camera looks.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -14,12 +14,12 @@ class PopupScript : public Behaviour {
   Ref<Text> messageText;  // may be empty; the message is still kept in `message`
   std::string message;    // the last message given
 
-  static constexpr float kLifetime = 4.0f;  // seconds of game time
+  static constexpr float kLifetime = 4.0f;  // seconds of game time from creation
 
   void SetMessage(const std::string& messageString);
 
  protected:
-  void Start() override;
+  void Awake() override;
   void LateUpdate() override;
 };
 

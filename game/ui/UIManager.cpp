@@ -88,6 +88,8 @@ void UIManager::ActivateAdvertUI() {
     return;
   }
   Log::Info("No advertisement permissionUI is set up in UIManager");
+  // Without a game manager (a level started on its own) the level run controller
+  // undoes its own pause, so the game is never left frozen.
   if (GameManager* gm = GameManager::instance.get())
     gm->ResumeGame();
   else if (LevelManager* level = LevelManager::instance.get())

@@ -143,7 +143,16 @@ TEST_F(FlagCaptureTest, TouchBeforeTheTileIsClearDoesNothingButALaterTouchCaptur
   EXPECT_EQ(audio().CountPlays("flag"), 0);
   EXPECT_TRUE(PlayerController::canMove);
 
+  // A lone enemy that is in no zone still holds the flag.
   spawner->spawnedEnemyZones.clear();
+  GameObject* straggler = GameObject::Create("Enemy");
+  spawner->AddSpawnedEnemyToList(straggler->transform());
+  Touch();
+  Step(5);
+  EXPECT_FALSE(flag->captured);
+  EXPECT_EQ(audio().CountPlays("flag"), 0);
+
+  spawner->spawnedEnemies.clear();
   Touch();
   EXPECT_TRUE(flag->captured);
   EXPECT_EQ(audio().CountPlays("flag"), 1);
@@ -229,11 +238,30 @@ TEST_F(FlagCaptureTest, ClothAlreadyAtItsTargetFinishesAtOnce) {
   EXPECT_TRUE(flag->allyFlagCloth->gameObject()->activeSelf());
 }
 
+// With both cloths already in place the sequence goes straight to the one-second
+// hold: the allied cloth is not moved and the figure is freed a second after the touch.
+TEST_F(FlagCaptureTest, BothClothsAtTheirTargetsLeaveOnlyTheOneSecondHold) {
+  flag->enemyFlagCloth->SetPosition(flag->bottomPosition->position() + Vector3(0.03f, 0, 0));
+  const Vector3 allyAt = flag->topPosition->position() - Vector3(0, 0.04f, 0);
+  flag->allyFlagCloth->SetPosition(allyAt);
+  Touch();
+  EXPECT_FALSE(flag->enemyFlagCloth->gameObject()->activeSelf());
+  EXPECT_TRUE(flag->allyFlagCloth->gameObject()->activeSelf());
+  EXPECT_EQ(flag->allyFlagCloth->position(), allyAt);
+  const int held = FramesUntil([&] { return PlayerController::canMove; }, 600);
+  EXPECT_GE(held, 55);
+  EXPECT_LE(held, 65);
+  EXPECT_EQ(flag->allyFlagCloth->position(), allyAt);
+}
+
 TEST_F(FlagCaptureTest, LastTileWinsTheLevelWithoutShowingTheTrigger) {
   rowManager->ActivateNextTile();
   UseCurrentTile();
   ASSERT_EQ(rowManager->currentActiveTile, 1);
   ASSERT_TRUE(rowManager->IsThisLastTile());
+  // The only level of the list is won, so the level-won sequence reports the game complete.
+  int winPlaysWhenLevelWon = -1;
+  levels->onGameComplete.Add(this, [&] { winPlaysWhenLevelWon = audio().CountPlays("win"); });
   Log::BeginCapture();
   Touch();
   ASSERT_GE(FramesUntil([&] { return audio().CountPlays("win") > 0; }), 0);
@@ -241,6 +269,7 @@ TEST_F(FlagCaptureTest, LastTileWinsTheLevelWithoutShowingTheTrigger) {
   EXPECT_TRUE(LogHas(lines, "true"));
   EXPECT_TRUE(LogHas(lines, "Level Won"));
   EXPECT_EQ(levels->currentLevelIndex, 1) << "the level-won sequence moved the level index on";
+  EXPECT_EQ(winPlaysWhenLevelWon, 0) << "the sound \"win\" follows the level-won sequence";
   EXPECT_EQ(audio().CountPlays("win"), 1);
   EXPECT_TRUE(PlayerController::canMove);
   Step(5);

@@ -5,10 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
 #include "game/level/flagctr.h"
 #include "game/presentation/materailctr.h"
 #include "game/ui/UiManager.h"
+#include "game/units/ArmySpawnManager.h"
 #include "tests/game/flags/FlagsFixture.h"
 
 namespace fl::test {
@@ -34,7 +38,7 @@ class OlderFlagTest : public FlagsFixture {
     group = GameObject::Create("EnemyGroup");
     GameObject* flagObj = GameObject::Create("Flag", group->transform());
     flagObj->transform()->SetPosition({4, 0, 30});
-    GameObject::Create("Cloth", flagObj->transform());
+    cloth = GameObject::Create("Cloth", flagObj->transform())->AddComponent<MeshRenderer>();
     flag = flagObj->AddComponent<flagctr>();
     GameObject* player = GameObject::Create("Player");
     player->SetTag("Player");
@@ -44,8 +48,12 @@ class OlderFlagTest : public FlagsFixture {
     return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
   }
 
+  // The flag's material once captured.
+  bool ClothIsGreen() const { return ui->green && cloth->sharedMaterial == ui->green; }
+
   UiManager* ui = nullptr;
   GameObject* group = nullptr;
+  MeshRenderer* cloth = nullptr;
   flagctr* flag = nullptr;
   SphereCollider* figure = nullptr;
 };
@@ -140,6 +148,96 @@ TEST_F(OlderFlagTest, FirstLevelHintShowsOnceTheFlagStandsAlone) {
   Destroy(enemy);
   Step(2);
   EXPECT_TRUE(hint->activeSelf());
+}
+
+// An intermediate flag, second by second: the cloth turns green after 1 s, the
+// flag level rises with "win" after 2 s, the base sets off and the older units
+// pause (flagdown) at 2.5 s, and at 4 s the allies are discarded and the flag goes.
+TEST_F(OlderFlagTest, FlagUpDownKeepsItsTimeline) {
+  ui->green = std::make_shared<Material>();
+  ui->fight = true;
+  auto* army = GameObject::Create("Army")->AddComponent<ArmySpawnManager>();
+  army->currentSpawnNumber = 4;
+  PlayerPrefs::SetInt("level", 3);
+  PlayerPrefs::SetInt("flaglvl", 2);
+  ui->flagcount = 1;
+  Step();
+  Ref<GameObject> flagRef = flag->gameObject();
+  flag->OnTriggerEnter(figure);
+  EXPECT_EQ(audio().CountPlays("flag"), 1);
+
+  StepSeconds(0.9f);
+  EXPECT_FALSE(ClothIsGreen());
+  StepSeconds(0.2f);
+  EXPECT_TRUE(ClothIsGreen());
+  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 2);
+
+  StepSeconds(0.8f);
+  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 2);
+  EXPECT_EQ(audio().CountPlays("win"), 0);
+  StepSeconds(0.2f);
+  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 3);
+  EXPECT_EQ(ui->flaglvl->text, "3");
+  EXPECT_EQ(audio().CountPlays("win"), 1);
+
+  StepSeconds(0.3f);
+  EXPECT_FALSE(ui->flagdown);
+  EXPECT_FALSE(ui->flapenempos[1]->activeSelf());
+  EXPECT_EQ(ui->flagcount, 1);
+  StepSeconds(0.2f);
+  EXPECT_TRUE(ui->flagdown) << "the older units pause while the base moves";
+  EXPECT_EQ(ui->allmaterial->v, Vector3(4, 0, 30));
+  EXPECT_TRUE(ui->flapenempos[1]->activeSelf()) << "the marker of the flags taken before this one";
+  EXPECT_FALSE(ui->flapenempos[2]->activeSelf());
+  EXPECT_EQ(ui->flagcount, 2);
+
+  StepSeconds(1.3f);
+  EXPECT_TRUE(ui->flagdown);
+  EXPECT_TRUE(flagRef);
+  EXPECT_EQ(army->currentSpawnNumber, 4);
+  StepSeconds(0.2f);
+  EXPECT_FALSE(ui->flagdown);
+  EXPECT_EQ(army->currentSpawnNumber, 0) << "the allies are discarded";
+  EXPECT_FALSE(ui->fight);
+  EXPECT_FALSE(flagRef);
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 3) << "only the final flag raises the older level";
+}
+
+// The final flag: green, the win effect, "wingame" and the flag level after 1 s;
+// three seconds later the older level rises and the game is won.
+TEST_F(OlderFlagTest, FalgWinWinsTheGameFourSecondsAfterTheTouch) {
+  ui->green = std::make_shared<Material>();
+  GameObject* states = GameObject::Create("GameManager");
+  auto* gm = states->AddComponent<GameManager>();
+  gm->SetEnabled(false);  // no start-up menu load; only the state change is watched
+  PlayerPrefs::SetInt("level", 3);
+  PlayerPrefs::SetInt("flaglvl", 0);
+  ui->flagcount = 3;
+  Step();
+  Log::BeginCapture();
+  flag->OnTriggerEnter(figure);
+  const auto lines = Log::EndCapture();
+  EXPECT_TRUE(LogHas(lines, "flag Win"));
+  EXPECT_EQ(audio().CountPlays("flag"), 1);
+
+  StepSeconds(0.9f);
+  EXPECT_FALSE(ClothIsGreen());
+  EXPECT_FALSE(ui->wineffect->activeSelf());
+  EXPECT_EQ(audio().CountPlays("wingame"), 0);
+  StepSeconds(0.2f);
+  EXPECT_TRUE(ClothIsGreen());
+  EXPECT_TRUE(ui->wineffect->activeSelf());
+  EXPECT_EQ(audio().CountPlays("wingame"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 1);
+  EXPECT_EQ(ui->flaglvl->text, "1");
+
+  StepSeconds(2.8f);
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+  EXPECT_NE(gm->currentGameState, GameStates::GameSuccess);
+  StepSeconds(0.2f);
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+  EXPECT_EQ(gm->currentGameState, GameStates::GameSuccess);
+  EXPECT_EQ(ui->flagcount, 3) << "the final flag is not counted";
 }
 
 }  // namespace

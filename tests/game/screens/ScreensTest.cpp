@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/screens/Screens.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/gamemanager.h"
 #include "game/economy/GameCurrencyManager.h"
@@ -28,6 +30,7 @@
 #include "game/ui/GameplayUI.h"
 #include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/LevelNameIndicator.h"
+#include "game/ui/PopupScript.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/WinTitleSetter.h"
@@ -97,6 +100,15 @@ TEST_F(ScreensTest, BuiltTableHasSixScreensInOrderAndShowsOneAtATime) {
   EXPECT_EQ(ActiveScreens(ui), std::vector<bool>(6, false)) << "an index past the table only clears";
   ui->ActivateScreen(-1);
   EXPECT_EQ(ActiveScreens(ui), std::vector<bool>(6, false));
+}
+
+TEST_F(ScreensTest, SecondSwitcherRemovesItsOwnObjectAndLeavesTheFirstInCharge) {
+  UIManager* first = content::BuildScreens(nullptr);
+  auto* second = GameObject::Create("UIManager 2")->AddComponent<UIManager>();
+  Ref<GameObject> secondObj = second->gameObject();
+  Step();
+  EXPECT_EQ(UIManager::instance.get(), first);
+  EXPECT_FALSE(secondObj);
 }
 
 TEST_F(ScreensTest, BannerAndGameCompletePanelAreNotClearedWithTheScreens) {
@@ -486,6 +498,56 @@ TEST_F(ScreensTest, OlderNextLevelRaisesTheLevel) {
   auto* older = GameObject::Create("UiManager")->AddComponent<UiManager>();
   older->nextlvl();
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 2);
+}
+
+// The older next-level button loads the gameplay scene only while the raised level
+// has content in the older level list (three entries here).
+TEST_F(ScreensTest, OlderNextLevelLoadsOnlyWhileThatLevelExists) {
+  auto* progress = GameObject::Create("Progress")->AddComponent<gamemanager>();
+  progress->SetEnabled(false);
+  for (int i = 0; i < 3; ++i) progress->LevelsContenu.emplace_back(GameObject::Create("Level Content"));
+  GameObject* holder = GameObject::Create("Loading");
+  GameObject* overlay = GameObject::Create("Loading UI", holder->transform());
+  GameObject* screenObj = GameObject::Create("Loading Screen", holder->transform());
+  screenObj->SetActive(false);
+  auto* loading = screenObj->AddComponent<LoadingScreen>();
+  loading->Loading_UI = overlay;
+  screenObj->SetActive(true);
+  auto* older = GameObject::Create("UiManager")->AddComponent<UiManager>();
+
+  struct Case {
+    int levelBefore;
+    bool loads;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.levelBefore);
+    PlayerPrefs::SetInt("level", c.levelBefore);
+    loading->loadHandle = nullptr;
+    overlay->SetActive(false);
+    older->nextlvl();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), c.levelBefore + 1);
+    EXPECT_EQ(loading->loadHandle != nullptr, c.loads);
+    EXPECT_EQ(overlay->activeSelf(), c.loads);
+  }
+}
+
+TEST_F(ScreensTest, PopupShowsItsMessageAndFacesTheWayTheCameraLooks) {
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->SetTag("MainCamera");
+  camObj->AddComponent<Camera>();
+  camObj->transform()->SetRotation(Quaternion::Euler(30, 45, 0));
+  ASSERT_EQ(Camera::main(), camObj->GetComponent<Camera>());
+
+  GameObject* popupObj = GameObject::Create("Popup");
+  auto* popup = popupObj->AddComponent<PopupScript>();
+  popup->messageText = popupObj->AddComponent<Text>();
+  popup->SetMessage("Player Disarmed");
+  EXPECT_EQ(popup->messageText->text, "Player Disarmed");
+  Step();
+  EXPECT_EQ(popupObj->transform()->forward(), camObj->transform()->forward());
+  camObj->transform()->SetRotation(Quaternion::Euler(0, -90, 0));
+  Step();
+  EXPECT_EQ(popupObj->transform()->forward(), camObj->transform()->forward()) << "it follows the camera every frame";
 }
 
 TEST_F(ScreensTest, OlderLoseSequenceRemovesTheFigureAndClicksRetryFourSecondsLater) {
