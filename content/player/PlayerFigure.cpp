@@ -217,8 +217,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* lookObject = GameObject::Create("Look Cam", parent);
   rig.lookCam = lookObject->AddComponent<VirtualCamera>();
   rig.lookCam->follow = lookTarget->transform();
-  rig.lookCam->followOffset = {0, 24, -18};
-  lookObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -24, 18}));
+  rig.lookCam->followOffset = {0, 34, -26};
+  lookObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -34, 26}));
   rig.lookCam->priority = 11;
   lookObject->SetActive(false);
   GameObject* nukeObject = GameObject::Create("Nuke Cam", parent);
