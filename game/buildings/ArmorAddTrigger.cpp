@@ -4,7 +4,7 @@
 
 namespace fl {
 
-void ArmorAddTrigger::Awake() {
+void ArmorAddTrigger::Start() {
   if (!parentArmory) parentArmory = GetComponentInParent<Armory>(true);
 }
 

@@ -11,7 +11,7 @@ class Armory;
 
 class ArmorAddTrigger : public Behaviour, public ICoinCollector {
  public:
-  Ref<Armory> parentArmory;         // found among its parents on first activation (unless set); may be empty
+  Ref<Armory> parentArmory;         // found among its parents when it first becomes active (unless set); may be empty
   Ref<GameObject> coinDestination;  // where paid coins go; the trigger's own object when empty
 
   GameObject* ShareCoinDestination() override;
@@ -23,7 +23,7 @@ class ArmorAddTrigger : public Behaviour, public ICoinCollector {
   void ResetFilledOnce() override {}
 
  protected:
-  void Awake() override;
+  void Start() override;
 };
 
 }  // namespace fl

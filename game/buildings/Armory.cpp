@@ -8,6 +8,8 @@ namespace fl {
 
 void Armory::Start() {
   if (LevelManager* level = LevelManager::instance.get()) level->SetArmory(this);
+  // The opening "0/24" names the real capacity, so a bigger armory does not
+  // show 24 until its first box.
   onBoxNumberChanged.Invoke(0, maxBoxCount);
   currentStackHeight = kBaseStackHeight;
   if (TweenPlayer* tween = spawnAnimation.get()) tween->Play();
@@ -54,7 +56,9 @@ void Armory::SpawnBox() {
 }
 
 // A pile is empty when its count is 0. An armory without a box template keeps
-// only the count, so an empty list with boxes counted still counts down.
+// only the count, so an empty list with boxes counted still counts down. A box
+// destroyed by someone else is still taken off the count: left in place, it
+// would block the pile, and every new ally would get armor for nothing.
 void Armory::DecreaseBox() {
   if (currentBoxCount <= 0) return;
   if (!spawnedBoxes.empty()) {

@@ -13,6 +13,8 @@ void GameCurrencyManager::Awake() {
 
 void GameCurrencyManager::OnEnable() { StartCoroutine(ConnectEvents()); }
 
+// Switching the component off and on within one frame leaves two of these
+// routines waiting; only the first subscribes, so a level end is banked once.
 Routine GameCurrencyManager::ConnectEvents() {
   co_await WaitForEndOfFrame{};
   if (!hub_)

@@ -1,6 +1,7 @@
 #pragma once
 // Development aid on the player figure: with developer mode on, each press of
-// the space key drops a gold coin where the figure stands.
+// the space key drops a gold coin where the figure stands. On a desktop anyone
+// has a space key, so without --dev it would hand out free gold.
 #include "engine/core/GameObject.h"
 
 namespace fl {

@@ -59,6 +59,8 @@ void coincolid::StopSilverTransfer() {
   silverTransfer_ = {};
 }
 
+// A coin already on its stack is not taken again (it would jump to the top of
+// the stack and report an unchanged count).
 void coincolid::PickUp(GameObject* coin) {
   const bool silver = coin->CompareTag("griscoin");
   GameObject* holder = (silver ? grisbug : goldbug).get();
@@ -91,6 +93,9 @@ void coincolid::OnTriggerEnter(Collider* other) {
   if (go->CompareTag("solidlvl")) {
     if (solidlvlup* spot = go->GetComponent<solidlvlup>()) {
       if (spot->numbercointag >= 1) myexit = false;
+      // A quick step off and back on would otherwise leave the first transfer
+      // running beside the new one, paying at twice the rate without the
+      // opening wait; the new visit starts afresh instead.
       if (GoldCount() >= 1) {
         if (goldTransfer_) StopCoroutine(goldTransfer_);
         goldTransfer_ = StartCoroutine(goldcoingo(Ref<GameObject>(go)));

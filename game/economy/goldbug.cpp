@@ -5,7 +5,7 @@
 
 namespace fl {
 
-void goldbug::Awake() { v = transform()->localPosition(); }
+void goldbug::Start() { v = transform()->localPosition(); }
 
 void goldbug::Update() {
   const GameObject* silver = grisbug.get();

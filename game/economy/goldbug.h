@@ -12,7 +12,7 @@ class goldbug : public Behaviour {
   float y = 0;              // the last computed lift: 0.1 x silver count
 
  protected:
-  void Awake() override;
+  void Start() override;
   void Update() override;
 };
 

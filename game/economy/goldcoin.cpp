@@ -4,7 +4,7 @@
 
 namespace fl {
 
-void goldcoin::Awake() {
+void goldcoin::Start() {
   v = Vector3(0.0f, 0.0f, 0.0f);
   r = Vector3(0.0f, 0.0f, 0.0f);
 }

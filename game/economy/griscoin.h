@@ -11,7 +11,7 @@ class griscoin : public Behaviour {
   Vector3 r;  // not used
 
  protected:
-  void Awake() override;
+  void Start() override;
   void Update() override;
 };
 

@@ -11,7 +11,8 @@
 
 namespace fl {
 
-void instantbox::Awake() {
+// A box without a label keeps the price it was given.
+void instantbox::Start() {
   const int price = numbertag ? std::atoi(numbertag->text.c_str()) : numbercointag;
   numbercointag = price;
   initialPrice = static_cast<float>(price);
@@ -31,14 +32,16 @@ void instantbox::SetFillVisuals() {
   if (TweenPlayer* tween = CoinCollectAnimation.get()) tween->Restart();
 }
 
+// A box opened for free is also paid up by its own frame update in the same
+// frame; it reveals (and sounds, and vibrates) only once.
 void instantbox::UnlockBuilding() {
   if (gameObject()->IsDestroyPending()) return;
-  if (GameObject* building = gm.get()) {
-    building->SetActive(true);
+  GameObject* building = gm.get();
+  if (building) building->SetActive(true);
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
+  if (building)
     if (GameObject* base = GameObject::FindWithTag("PlayerBaseHolder"))
       building->transform()->SetParent(base->transform(), true);
-  }
-  if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
   if (VibrationManager* vibration = VibrationManager::instance.get()) vibration->VibrateDevice();
   Destroy(gameObject());
 }

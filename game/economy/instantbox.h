@@ -19,7 +19,7 @@ class instantbox : public Behaviour {
   Ref<GameObject> gm;                     // the building revealed; inactive until then
   Ref<Image> fillingImage;                // progress fill; may be empty
   Ref<TweenPlayer> CoinCollectAnimation;  // played for each coin received; may be empty
-  float initialPrice = 0;                 // the price read at first activation
+  float initialPrice = 0;                 // the price read when the box first becomes active
 
   // Reveals `gm` under the base holder ("PlayerBaseHolder"), plays "tent", vibrates, destroys the box.
   void UnlockBuilding();
@@ -27,7 +27,7 @@ class instantbox : public Behaviour {
   void SetFillVisuals();
 
  protected:
-  void Awake() override;
+  void Start() override;
   void Update() override;
 };
 

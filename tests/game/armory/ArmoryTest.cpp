@@ -94,6 +94,7 @@ TEST_F(ArmoryTest, SpawnBoxIgnoresTheCapacityAndAnEmptyPileGivesNothing) {
   MakeArmory();
   armory->maxBoxCount = 2;
   Step();
+  EXPECT_EQ(counter->text, "0/2") << "the opening count names the real capacity";
   Watch();
   ArmorAddTrigger* trigger = Trigger();
   EXPECT_EQ(trigger->ShareRemainingCoins(), 2);
@@ -205,6 +206,21 @@ TEST_F(ArmoryTest, WithoutAMarkerBoxesGoToTheSlotsAndWithoutATemplateOnlyTheCoun
   EXPECT_TRUE(countOnly->UseBox());
   EXPECT_FALSE(countOnly->UseBox());
   EXPECT_EQ(countOnly->currentBoxCount, 0);
+}
+
+// A box destroyed by someone else still leaves the count when an ally takes it;
+// otherwise the pile would never empty and every ally would be armoured.
+TEST_F(ArmoryTest, ABoxDestroyedElsewhereIsStillTakenOffThePile) {
+  MakeArmory();
+  Step();
+  for (int i = 0; i < 2; ++i) armory->SpawnBox();
+  DestroyImmediate(armory->spawnedBoxes.back().get());
+  EXPECT_TRUE(armory->UseBox());
+  EXPECT_EQ(armory->currentBoxCount, 1);
+  EXPECT_EQ(armory->spawnedBoxes.size(), 1u);
+  EXPECT_EQ(Marker(), Vector3(1, 1.3f, 0)) << "the marker is back on the freed slot";
+  EXPECT_TRUE(armory->UseBox());
+  EXPECT_FALSE(armory->UseBox());
 }
 
 TEST_F(ArmoryTest, CounterFollowsTheArmoryOnlyWhileEnabled) {

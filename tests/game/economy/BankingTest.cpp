@@ -64,6 +64,22 @@ TEST_F(BankingTest, SubscribesToGoldChangesAndStateChangesUntilDisabled) {
 
 // Gold paid into the level-up spot is gone; the bank takes what is still carried,
 // and a next level in which no gold is touched banks that count again.
+// The manager connects at the end of the frame in which it is enabled; switched
+// off and on again before that, it still connects once, so a level is banked once.
+TEST_F(BankingTest, ConnectsOnceAtTheEndOfTheFrameItIsEnabledIn) {
+  auto* states = GameObject::Create("GameManager")->AddComponent<GameManager>();
+  GameCurrencyManager* currencies = MakeCurrencies();
+  hub->ActivateGoldCoinChange(5);
+  EXPECT_EQ(currencies->ShareGoldCollectedThisLevel(), 0) << "not connected before the frame ends";
+
+  currencies->SetEnabled(false);
+  currencies->SetEnabled(true);
+  Step();
+  hub->ActivateGoldCoinChange(4);
+  states->onGameStateChanged.Invoke(GameStates::GameOver);
+  EXPECT_EQ(SavedGold(), 4);
+}
+
 TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
   auto* states = GameObject::Create("GameManager")->AddComponent<GameManager>();
   GameCurrencyManager* currencies = MakeCurrencies();

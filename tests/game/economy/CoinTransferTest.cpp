@@ -212,5 +212,71 @@ TEST_F(CoinTransferTest, LeavingTheLevelUpSpotAlsoStopsASilverTransfer) {
   EXPECT_EQ(box->numbercointag, price);
 }
 
+// The two transfers share one stop flag. Each row runs a gold transfer on the
+// level-up spot, then makes one move that only concerns an unlock box; the gold
+// transfer must stop with it.
+TEST_F(CoinTransferTest, AnUnlockBoxMoveStopsARunningGoldTransfer) {
+  struct Row {
+    const char* name;
+    int silver;
+    float startX;  // 2.0: on the spot only; 0.8: on the box and the spot
+    float endX;
+  };
+  const Row rows[] = {
+      {"stepping onto a box with no silver", 0, 2.0f, 0.8f},
+      {"stepping off the box being fed", 10, 0.8f, 2.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PlayerPrefs::DeleteKey(solidlvlup::kPriceKey);
+    coincolid* figure = MakeFigure();
+    GiveCoins(figure, "griscoin", row.silver);
+    GiveCoins(figure, "goldcoin", 10);
+    instantbox* box = MakeBox("20", {0, 0, 0});
+    solidlvlup* spot = MakeLevelUpSpot({1.5f, 0, 0});
+    Step();
+    MoveTo(figure, {row.startX, 0, 0});
+    Step();
+    while (spot->numbercointag > 18) Step();
+    ASSERT_FALSE(figure->myexit);
+
+    MoveTo(figure, {row.endX, 0, 0});
+    Step(2);
+    EXPECT_TRUE(figure->myexit);
+    const int gold = figure->GoldCount();
+    const int silver = figure->SilverCount();
+    StepSeconds(1.0f);
+    EXPECT_EQ(figure->GoldCount(), gold);
+    EXPECT_EQ(figure->SilverCount(), silver);
+    EXPECT_LT(spot->numbercointag, 20);
+    EXPECT_GE(spot->numbercointag, 17) << "at most one coin went in after the move";
+
+    DestroyImmediate(figure->gameObject());
+    DestroyImmediate(box->gameObject());
+    DestroyImmediate(spot->gameObject());
+    Step();
+  }
+}
+
+// Stepping off the level-up spot and straight back on does not leave the first
+// transfer running beside the new one: the new visit waits its second and then
+// pays one coin per giving step.
+TEST_F(CoinTransferTest, QuickReEntryOnTheLevelUpSpotPaysAtOneRate) {
+  coincolid* figure = MakeFigure();
+  GiveCoins(figure, "goldcoin", 10);
+  solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
+  Step();
+  Enter(figure, spot);
+  StepSeconds(0.5f);
+  MoveTo(figure, kAway);
+  Step(2);
+  const double entered = Enter(figure, spot);
+
+  const std::vector<double> paid = WatchPrice(spot->numbercointag, 1.6);
+  ASSERT_GE(paid.size(), 3u);
+  EXPECT_NEAR(paid[0] - entered, 1.0, 0.05);
+  for (size_t i = 1; i < paid.size(); ++i) EXPECT_NEAR(paid[i] - paid[i - 1], figure->coinGivingSpeed, 0.03);
+}
+
 }  // namespace
 }  // namespace fl::test

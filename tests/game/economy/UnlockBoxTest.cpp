@@ -25,13 +25,16 @@ TEST_F(UnlockBoxTest, PriceLabelDecidesWhetherTheBoxRevealsOnItsFirstFrame) {
     SCOPED_TRACE(row.label);
     const int tents = audio().CountPlays("tent");
     const int vibrations = Handheld::vibrations();
-    instantbox* box = MakeBox(row.label, {0, 0, 0});
+    Ref<instantbox> box = MakeBox(row.label, {0, 0, 0});
     Ref<GameObject> boxObject = box->gameObject();
     Ref<GameObject> building = box->gm;
-    EXPECT_FLOAT_EQ(box->initialPrice, static_cast<float>(std::atoi(row.label)));
     Step();
     EXPECT_EQ(building->activeSelf(), row.revealed);
     EXPECT_EQ(static_cast<bool>(boxObject), !row.revealed);
+    if (box) {
+      EXPECT_EQ(box->numbercointag, std::atoi(row.label));
+      EXPECT_FLOAT_EQ(box->initialPrice, static_cast<float>(std::atoi(row.label)));
+    }
     EXPECT_EQ(audio().CountPlays("tent") - tents, row.revealed ? 1 : 0);
     EXPECT_EQ(Handheld::vibrations() - vibrations, row.revealed ? 1 : 0);
     if (row.revealed) {

@@ -35,6 +35,7 @@ class PaySpotsTest : public FlagsFixture {
 TEST_F(PaySpotsTest, UnlockBoxTakesItsPriceFromItsLabelAndHidesItsBuilding) {
   GameObject* barracks = GameObject::Create("Barracks");
   instantbox* box = content::BuildUnlockBox(base->transform(), {4, 0, 2}, 12, barracks);
+  Step();
   EXPECT_EQ(box->numbercointag, 12);
   EXPECT_FLOAT_EQ(box->initialPrice, 12.0f);
   EXPECT_EQ(box->numbertag->text, "12");
@@ -48,6 +49,7 @@ TEST_F(PaySpotsTest, UnlockBoxTakesItsPriceFromItsLabelAndHidesItsBuilding) {
   EXPECT_FALSE(barracks->activeSelf());
   Step(3);
   EXPECT_TRUE(box->gameObject()->activeSelf()) << "a priced box waits to be paid";
+  EXPECT_FALSE(barracks->activeSelf());
 }
 
 TEST_F(PaySpotsTest, UnlockBoxLevelSwitches) {
@@ -93,6 +95,7 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     GameObject* factory = GameObject::Create("TankFactory", root->transform());
     factory->transform()->SetLocalPosition({-9, 0, 6});
     content::BuildBaseUnlocks(root->transform());
+    Step();
     EXPECT_FALSE(barracks->activeInHierarchy());
     EXPECT_FALSE(factory->activeSelf());
     std::vector<instantbox*> boxes;
