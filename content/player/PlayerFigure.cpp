@@ -207,8 +207,10 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   rig.playerCam->follow = figure->transform();
   rig.playerCam->followOffset = {0, 18, -14};
   rig.playerCam->priority = 10;
-  // A fixed three-quarter view down the offset, so the picture never sways.
-  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14}));
+  // A fixed three-quarter view, so the picture never sways. It aims a few steps
+  // ahead of the figure: the figure stands in the lower part of the screen and
+  // the field in front of it (where the fights are) gets the room.
+  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14 + 6}));
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);

@@ -35,6 +35,7 @@ constexpr double kFightButtonWait = 1.5;   // on the pad without the button: ste
 
 // The figure holds back beside the fight pad, on the side away from the march line.
 const Vector3 kHoldOffset{-3.5f, 0, 0};
+constexpr float kWatchDistance = 2.0f;  // a fight is watched from this far outside a zone's fire
 
 const char* OutcomeWord(AutoPilotResult::Outcome o) {
   switch (o) {
@@ -399,6 +400,23 @@ Vector3 AutoPilot::HoldPoint() const {
   return view_.fightPad ? view_.fightPadPosition + kHoldOffset : view_.basePosition;
 }
 
+// During a fight a player walks up behind the troops to watch, staying a few
+// steps outside the nearest zone's fire; the follow camera then shows the fight.
+Vector3 AutoPilot::WatchPoint() const {
+  const Vector3 hold = HoldPoint();
+  const SeenZone* zone = view_.NearestZone(hold);
+  if (!zone) return hold;
+  Vector3 back = hold - zone->centre;
+  back.y = 0;
+  const float standOff = zone->radius + zoneMargin + kWatchDistance;
+  if (back.magnitude() <= standOff) return hold;
+  const Vector3 watch = zone->centre + back.normalized() * standOff;
+  const float margin = zoneMargin + 1.0f;
+  if (!view_.IsSafe(watch, margin, enemyDistance + 4.0f)) return hold;
+  if (!view_.IsSafeWalk(view_.figurePosition, watch, margin)) return hold;
+  return watch;
+}
+
 Vector3 AutoPilot::SafeRetreatPoint() const {
   const Vector3 candidates[] = {HoldPoint(), view_.basePosition, view_.basePosition + Vector3(0, 0, -12)};
   for (const Vector3& c : candidates)
@@ -519,7 +537,7 @@ void AutoPilot::Plan() {
       go(AutoPilotPhase::Gather, c->coin.get(), c->position);
       return;
     }
-    go(AutoPilotPhase::Fight, nullptr, HoldPoint());
+    go(AutoPilotPhase::Fight, nullptr, WatchPoint());
     return;
   }
   // Peace: build up the base, then fight.

@@ -114,6 +114,7 @@ class AutoPilot : public Behaviour {
   // The spot most worth paying into with the coins carried now.
   const SeenSpot* ChooseSpot() const;
   Vector3 HoldPoint() const;
+  Vector3 WatchPoint() const;
   Vector3 SafeRetreatPoint() const;
   // Leaves `target` alone for `seconds` of game time.
   void Block(const GameObject* target, float seconds);

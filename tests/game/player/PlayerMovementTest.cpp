@@ -153,12 +153,19 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   ASSERT_NE(figure->GetComponent<healthctr>(), nullptr);
   ASSERT_NE(rig.playerCam, nullptr);
   EXPECT_EQ(rig.playerCam->follow.get(), figure->transform());
-  // Above and behind the figure, looking down the offset at it.
+  // Above and behind the figure, aiming a little ahead of it: the figure stays
+  // in the lower half of the picture, well inside the lens.
   const Vector3 offset = rig.playerCam->followOffset;
   EXPECT_GT(offset.y, 0.0f);
   EXPECT_LT(offset.z, 0.0f);
   EXPECT_NEAR(offset.x, 0.0f, 1e-4f);
-  EXPECT_GT(Vector3::Dot(rig.playerCam->transform()->forward(), (-offset).normalized()), 0.999f);
+  const Vector3 forward = rig.playerCam->transform()->forward();
+  const Vector3 toFigure = (-offset).normalized();
+  EXPECT_NEAR(forward.x, 0.0f, 1e-4f);
+  EXPECT_LT(forward.y, 0.0f);
+  EXPECT_GT(forward.z, toFigure.z) << "aims past the figure, not behind it";
+  const float halfLens = rig.playerCam->lens.fieldOfView * 0.5f * Mathf::Deg2Rad;
+  EXPECT_GT(Vector3::Dot(forward, toFigure), std::cos(halfLens * 0.6f));
 
   PlayerShooting* shooting = player->shootingScript.get();
   ASSERT_NE(shooting, nullptr);
