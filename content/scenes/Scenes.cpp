@@ -28,6 +28,7 @@
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/UIManager.h"
 
 namespace fl::content {
@@ -140,6 +141,8 @@ void BuildMainMenuScene() {
     if (MenuScript* m = ms.get()) m->PlayGame();
   });
   AddSoundToggles(canvas->transform(), {0, 0}, {110, 110}, 160);
+  // The gold saved over all levels, at the top left.
+  MakeCoinChip("Saved Gold", canvas->transform(), -110, "coin_gold")->gameObject()->AddComponent<MM_GoldCoinIndicator>();
 }
 
 // The older progress controller of a level run: one (empty) content entry per

@@ -58,6 +58,12 @@ void AddSummary(Transform* panel, float top) {
   AddStatRow<CoinsCollectedScript>(panel, top - 200, "Gold collected", "coin_gold", Color::white());
 }
 
+void ShowScreen(const Ref<UIManager>& screens, int index) {
+  if (UIManager* ui = screens.get()) ui->ActivateScreen(index);
+}
+
+}  // namespace
+
 // A coin chip of the HUD: a white pill with the coin icon and the count.
 Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon) {
   Image* chip = MakeImage(name, parent, Place::At({0, 1}, {170, y}, {280, 100}), "pill", palette::kPanel);
@@ -68,12 +74,6 @@ Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::str
   return MakeText(name + " Count", chip->transform(), Place{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, "0", 60,
                   palette::kText, TextAnchor::MiddleCenter, true);
 }
-
-void ShowScreen(const Ref<UIManager>& screens, int index) {
-  if (UIManager* ui = screens.get()) ui->ActivateScreen(index);
-}
-
-}  // namespace
 
 UIManager* BuildScreens(Transform* canvasParent) {
   GameObject* canvas = MakeCanvas("Screens", canvasParent, kScreensSortingOrder);

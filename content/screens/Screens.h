@@ -2,7 +2,11 @@
 // Builds the in-level interface: the coin HUD with the fight button, the six
 // full-screen panels (lose, map, free, next level, win, skin progress), the
 // city-captured banner and the game-complete panel.
+#include <string>
+#include <string_view>
+
 namespace fl {
+class Text;
 class Transform;
 class UIManager;
 }  // namespace fl
@@ -15,5 +19,9 @@ namespace fl::content {
 // "Level N" label are bound to the ones built here, so pay spots and the HUD
 // write the same label.
 UIManager* BuildScreens(Transform* canvasParent);
+
+// A coin chip: a white pill at the top left of `parent` (`y` from the top), with
+// the coin icon and a count label, which it returns.
+Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon);
 
 }  // namespace fl::content

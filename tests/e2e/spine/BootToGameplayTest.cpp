@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "content/Content.h"
+#include "content/economy/CoinCarrying.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/core/Engine.h"
@@ -93,6 +94,16 @@ TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
   EXPECT_TRUE(PlayerPrefs::HasKey("firsttime"));
   EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 0);
+}
+
+// The title screen shows the gold saved over all levels, read when it is built.
+TEST_F(BootToGameplayTest, TitleScreenShowsTheSavedGold) {
+  PlayerPrefs::SetInt(content::kGoldSaveName, 37);
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameObject::Find("Saved Gold Count"); }, 10));
+  engine->RunFrames(2);
+  Text* label = GameObject::Find("Saved Gold Count")->GetComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "37");
 }
 
 }  // namespace
