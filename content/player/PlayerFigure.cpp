@@ -18,7 +18,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Image.h"
-#include "game/buildings/GunManager.h"
 #include "game/core/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"

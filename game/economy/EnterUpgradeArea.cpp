@@ -21,7 +21,11 @@ void EnterUpgradeArea::OnTriggerEnter(Collider* other) {
   if (!collector || enteredArea || collector->isFull() || CarriedCoins() < 1) return;
   enteredArea = true;
   collector->ResetFilledOnce();
-  StartCoroutine(TransferCoin(collector));
+  // A transfer left behind by stepping off (it ends only at its next step) would
+  // see enteredArea set again and go on paying the collector it was started
+  // for, beside this one; the new visit replaces it.
+  if (transfer_) StopCoroutine(transfer_);
+  transfer_ = StartCoroutine(TransferCoin(collector));
 }
 
 void EnterUpgradeArea::OnTriggerExit(Collider* other) {
@@ -40,7 +44,13 @@ Routine EnterUpgradeArea::TransferCoin(ICoinCollector* target) {
   LogInfo("CoinTransferCoroutineStarted");
   while (enteredArea) {
     ICoinCollector* c = collector.get();
-    if (!c || c->FilledOnce() || CarriedCoins() == 0) co_return;
+    // A collector destroyed under the figure sends no exit; left set, the flag
+    // would keep every other collector from taking coins for the rest of the level.
+    if (!c) {
+      enteredArea = false;
+      co_return;
+    }
+    if (c->FilledOnce() || CarriedCoins() == 0) co_return;
     Transform* coin = silverCoinHolder->transform()->GetChild(0);
     if (auto* col = coin->GetComponent<Collider>()) col->SetEnabled(false);
     GameObject* destination = c->ShareCoinDestination();

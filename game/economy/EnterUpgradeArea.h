@@ -25,6 +25,7 @@ class EnterUpgradeArea : public Behaviour {
 
  private:
   int CarriedCoins() const;
+  Coroutine transfer_;  // the latest TransferCoin started
 };
 
 }  // namespace fl

@@ -55,6 +55,11 @@ TEST_F(ArmoryTest, FreshArmoryShowsZeroThenFiveFreeBoxesAfterOneSecond) {
 // Box k goes to slot k % 8 of layer k / 8; removing boxes walks the marker back.
 TEST_F(ArmoryTest, NinthBoxStartsASecondLayerAndRemovalsWalkTheMarkerBack) {
   MakeArmory();
+  // A pile parent that is moved and turned, and a marker turned its own way:
+  // boxes keep the marker's world place and facing, not the parent's.
+  armory->boxParent->SetPositionAndRotation({5, 0.5f, -2}, Quaternion::Euler({0, 45, 0}));
+  const Quaternion facing = Quaternion::Euler({0, -30, 0});
+  armory->spawnTransform->SetRotation(facing);
   Step();
   for (int i = 0; i < 9; ++i) armory->SpawnBox();
   ASSERT_EQ(armory->spawnedBoxes.size(), 9u);
@@ -65,6 +70,7 @@ TEST_F(ArmoryTest, NinthBoxStartsASecondLayerAndRemovalsWalkTheMarkerBack) {
     GameObject* box = armory->spawnedBoxes[static_cast<size_t>(k)].get();
     ASSERT_TRUE(box) << k;
     EXPECT_EQ(box->transform()->position(), expected) << "box " << k;
+    EXPECT_EQ(box->transform()->rotation(), facing) << "box " << k;
     EXPECT_EQ(box->transform()->parent(), armory->boxParent.get()) << k;
   }
   EXPECT_EQ(armory->currentSpawnPosition, 1);

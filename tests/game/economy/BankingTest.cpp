@@ -126,14 +126,22 @@ TEST_F(BankingTest, MissingKeysReadZeroAndResetsNeverCreateThem) {
   EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), 0);
 }
 
+// The copy of a later scene is destroyed before it can connect: a level end is
+// still banked once.
 TEST_F(BankingTest, SecondManagerIsDestroyedAndTheFirstStaysInTheSlot) {
+  auto* states = GameObject::Create("GameManager")->AddComponent<GameManager>();
   GameCurrencyManager* first = MakeCurrencies();
+  Step();
   GameCurrencyManager* second = MakeCurrencies();
   Ref<GameObject> secondObject = second->gameObject();
   Step();
   EXPECT_EQ(GameCurrencyManager::Instance.get(), first);
   EXPECT_EQ(GameCurrencyManager::instance.get(), first);
   EXPECT_FALSE(secondObject);
+
+  hub->ActivateGoldCoinChange(5);
+  states->onGameStateChanged.Invoke(GameStates::GameOver);
+  EXPECT_EQ(SavedGold(), 5);
 }
 
 TEST_F(BankingTest, SpaceDropsAGoldCoinAtTheFigureOnlyInDeveloperMode) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
 #include "engine/core/Time.h"
 #include "game/core/LevelManager.h"
 #include "game/ui/UiManager.h"
@@ -105,14 +109,32 @@ TEST_F(CoinContactTest, HealZoneHealsOnePointPerFrameUntilLeft) {
   EXPECT_EQ(health->health, after);
 }
 
+// Every box entered first stops the silver transfer, with a log line, whether
+// or not a new one can start.
 TEST_F(CoinContactTest, EnteringABoxWithSilverStartsFeedingIt) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 2);
+  MakeBox("5", {-10, 0, 0});
   instantbox* box = MakeBox("5", {0, 0, 0});
   Step();
   EXPECT_TRUE(figure->myexit);
+  auto stops = [](const std::vector<LogLine>& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const LogLine& l) { return l.text == "Stopped CoingGo coroutine"; });
+  };
+  Log::BeginCapture();
+  MoveTo(figure, {-10, 0, 0});
+  Step(2);
+  EXPECT_EQ(stops(Log::EndCapture()), 1) << "an empty stack starts nothing but still stops the transfer";
+  EXPECT_TRUE(figure->myexit);
+  EXPECT_FALSE(figure->currentSilverCoinTarget);
+
+  MoveTo(figure, kAway);
+  Step(2);
+  GiveCoins(figure, "griscoin", 2);
+  Log::BeginCapture();
   MoveTo(figure, {0, 0, 0});
   Step(2);
+  EXPECT_EQ(stops(Log::EndCapture()), 1);
   EXPECT_EQ(figure->currentSilverCoinTarget.get(), box->gameObject());
   EXPECT_FALSE(figure->myexit);
 }

@@ -169,6 +169,14 @@ TEST_F(UpgradeAreaTest, CollectorRemovedMidTransferEndsIt) {
   Destroy(building->gameObject());
   StepSeconds(1.0f);
   EXPECT_EQ(Carried(), 4);
+  EXPECT_FALSE(area->enteredArea) << "no exit comes from a destroyed collector";
+
+  // The next collector still takes coins.
+  UpgradeBuilding* next = MakeBuilding(10);
+  Step();
+  area->OnTriggerEnter(ColliderOf(next));
+  StepSeconds(1.05f);
+  EXPECT_EQ(Carried(), 3);
 }
 
 }  // namespace
