@@ -409,8 +409,9 @@ Vector3 AutoPilot::WatchPoint() const {
   Vector3 back = hold - zone->centre;
   back.y = 0;
   const float standOff = zone->radius + zoneMargin + kWatchDistance;
-  if (back.magnitude() <= standOff) return hold;
-  const Vector3 watch = zone->centre + back.normalized() * standOff;
+  const float distance = back.magnitude();
+  if (distance <= standOff) return hold;
+  const Vector3 watch = zone->centre + back * (standOff / distance);
   const float margin = zoneMargin + 1.0f;
   if (!view_.IsSafe(watch, margin, enemyDistance + 4.0f)) return hold;
   if (!view_.IsSafeWalk(view_.figurePosition, watch, margin)) return hold;

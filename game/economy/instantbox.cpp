@@ -36,12 +36,12 @@ void instantbox::SetFillVisuals() {
 // frame; it reveals (and sounds, and vibrates) only once.
 void instantbox::UnlockBuilding() {
   if (gameObject()->IsDestroyPending()) return;
-  GameObject* building = gm.get();
-  if (building) building->SetActive(true);
-  if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
-  if (building)
+  if (GameObject* building = gm.get()) {
+    building->SetActive(true);
     if (GameObject* base = GameObject::FindWithTag("PlayerBaseHolder"))
       building->transform()->SetParent(base->transform(), true);
+  }
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
   if (VibrationManager* vibration = VibrationManager::instance.get()) vibration->VibrateDevice();
   Destroy(gameObject());
 }

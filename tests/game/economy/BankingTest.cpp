@@ -62,8 +62,6 @@ TEST_F(BankingTest, SubscribesToGoldChangesAndStateChangesUntilDisabled) {
   EXPECT_EQ(SavedGold(), 11) << "re-enabling subscribes exactly once again";
 }
 
-// Gold paid into the level-up spot is gone; the bank takes what is still carried,
-// and a next level in which no gold is touched banks that count again.
 // The manager connects at the end of the frame in which it is enabled; switched
 // off and on again before that, it still connects once, so a level is banked once.
 TEST_F(BankingTest, ConnectsOnceAtTheEndOfTheFrameItIsEnabledIn) {
@@ -80,6 +78,8 @@ TEST_F(BankingTest, ConnectsOnceAtTheEndOfTheFrameItIsEnabledIn) {
   EXPECT_EQ(SavedGold(), 4);
 }
 
+// Gold paid into the level-up spot is gone; the bank takes what is still carried,
+// and a next level in which no gold is touched banks that count again.
 TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
   auto* states = GameObject::Create("GameManager")->AddComponent<GameManager>();
   GameCurrencyManager* currencies = MakeCurrencies();

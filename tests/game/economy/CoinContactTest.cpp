@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-
 #include "engine/core/Time.h"
 #include "game/core/LevelManager.h"
 #include "game/ui/UiManager.h"

@@ -19,19 +19,6 @@ class CoinTransferTest : public EconomyFixture {
     Step();
     return Time::time;
   }
-
-  // Steps for `seconds`, noting the game time of every change of `price`.
-  std::vector<double> WatchPrice(const int& price, double seconds) {
-    std::vector<double> changes;
-    int last = price;
-    const double end = Time::time + seconds;
-    while (Time::time < end) {
-      Step();
-      if (price != last) changes.push_back(Time::time);
-      last = price;
-    }
-    return changes;
-  }
 };
 
 TEST_F(CoinTransferTest, SilverWaitsOneSecondThenPaysOneCoinPerGivingStep) {

@@ -3,6 +3,7 @@
 // figure carrying the two coin stacks; pay spots, zones and coins are placed as
 // plain trigger volumes so tests walk the figure in and out of them.
 #include <string>
+#include <vector>
 
 #include "content/economy/CoinCarrying.h"
 #include "engine/audio/AudioSystem.h"
@@ -121,6 +122,19 @@ class EconomyFixture : public LevelFixture {
   // Steps until `seconds` of game time have passed since `since`.
   void StepUntil(double since, double seconds) {
     while (Time::time < since + seconds) Step();
+  }
+
+  // Steps for `seconds`, noting the game time of every change of `price`.
+  std::vector<double> WatchPrice(const int& price, double seconds) {
+    std::vector<double> changes;
+    int last = price;
+    const double end = Time::time + seconds;
+    while (Time::time < end) {
+      Step();
+      if (price != last) changes.push_back(Time::time);
+      last = price;
+    }
+    return changes;
   }
 
   static constexpr Vector3 kAway{50, 0, 50};

@@ -55,13 +55,7 @@ TEST_F(UpgradeTransferTest, QuickReturnOrMoveToAnotherPadRunsOnlyTheNewVisit) {
     UpgradeBuilding* next = row.samePad ? first : second;
     const double entered = EnterPad(figure, next);
 
-    std::vector<double> paid;
-    int last = next->coinsNeeded;
-    while (Time::time < entered + 1.6) {
-      Step();
-      if (next->coinsNeeded != last) paid.push_back(Time::time);
-      last = next->coinsNeeded;
-    }
+    const std::vector<double> paid = WatchPrice(next->coinsNeeded, 1.6);
     ASSERT_GE(paid.size(), 3u);
     EXPECT_NEAR(paid[0] - entered, 1.0, 0.05) << "the new visit waits its second";
     for (size_t i = 1; i < paid.size(); ++i) EXPECT_NEAR(paid[i] - paid[i - 1], EnterUpgradeArea::kCoinInterval, 0.03);
