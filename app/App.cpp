@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "autopilot/AutoPilot.h"
 #include "content/Content.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,7 +26,6 @@
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/ui/AdOverlayView.h"
-#include "game/core/AutoPilot.h"
 #include "game/core/GameSettings.h"
 
 namespace fl::app {
@@ -123,6 +124,7 @@ int Main(int argc, char** argv) {
     Log::Error(error);
     return 1;
   }
+  if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
   SceneManager::LoadScene(0);
 
   int frames = 0;

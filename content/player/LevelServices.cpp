@@ -12,7 +12,7 @@
 #include "game/meta/TutorialArrowManager.h"
 #include "game/presentation/materailctr.h"
 #include "game/services/GameReviewManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/ui/VibrationManager.h"
 
 namespace fl::content {

@@ -10,7 +10,6 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "game/core/AutoPilot.h"
 #include "game/core/DevAutoPlay.h"
 #include "game/core/DevFight.h"
 #include "game/core/GameManager.h"
@@ -23,7 +22,7 @@
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/PauseMenuScript.h"
 #include "game/core/SystemScript.h"
-#include "game/core/gamemanager.h"
+#include "game/core/older/gamemanager.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
@@ -99,10 +98,16 @@ GameObject* BuildSystemObject() {
   return sys;
 }
 
+namespace {
+void (*mainMenuHook)() = nullptr;
+}
+
+void SetMainMenuHook(void (*hook)()) { mainMenuHook = hook; }
+
 void BuildMainMenuScene() {
   BuildSystemObject();
   if (GameSettings::devFight()) GameObject::Create("Dev Auto Play")->AddComponent<DevAutoPlay>();
-  if (GameSettings::autoplay()) AutoPilot::Create(GameSettings::autoplayLevels());
+  if (mainMenuHook) mainMenuHook();
   GameObject* old = GameObject::Create("Progress");
   old->AddComponent<gamemanager>();
 

@@ -23,6 +23,10 @@ void BuildBootScene();
 // loading overlay (LoadingScreenNew). A second copy destroys itself.
 GameObject* BuildSystemObject();
 void BuildMainMenuScene();
+// Called by every main-menu build right after the kept-alive System object, so a
+// tool that plays the game (the --autoplay bot) can join at the same point of the
+// object order on every run. Unset by default.
+void SetMainMenuHook(void (*hook)());
 void BuildGameplayScene();
 void BuildOlderMenuScene();
 

@@ -11,7 +11,7 @@
 #include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/LevelNameIndicator.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/ui/WinTitleSetter.h"
 #include "game/ui/WinUIScript.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/ICoinCollector.h"
 #include "game/presentation/SoundManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 
 namespace fl {
 

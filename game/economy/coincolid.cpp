@@ -12,7 +12,7 @@
 #include "game/economy/solidlvlup.h"
 #include "game/player/healthctr.h"
 #include "game/presentation/SoundManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 
 namespace fl {

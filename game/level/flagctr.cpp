@@ -11,7 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/materailctr.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 
 namespace fl {

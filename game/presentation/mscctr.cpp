@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 
 namespace fl {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Singleton.h"
 #include "game/core/LevelManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/AlliesHealth.h"
 #include "game/units/MarchLineManager.h"
 #include "game/units/UnitShooting.h"

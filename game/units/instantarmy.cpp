@@ -7,7 +7,7 @@
 #include "game/core/MyGameEventsManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/materailctr.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
 

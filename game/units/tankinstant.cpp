@@ -3,7 +3,7 @@
 #include "game/core/LevelManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/materailctr.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/ai/StateController.h"
 #include "game/units/tankctr.h"

@@ -15,7 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
-#include "game/core/AutoPilot.h"
+#include "autopilot/AutoPilot.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LevelManager.h"
@@ -39,6 +39,7 @@ class AutoPlayTest : public GameFixture {
     // As `flagline --headless --autoplay --levels 1` starts.
     GameSettings::SetAutoplay(true);
     GameSettings::SetAutoplayLevels(1);
+    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
     std::string error;
     ASSERT_TRUE(content::RegisterAll(&error)) << error;
     SceneManager::LoadScene(0);
@@ -47,6 +48,7 @@ class AutoPlayTest : public GameFixture {
     GameSettings::SetAutoplay(false);
     GameSettings::SetAutoplayLevels(1);
     GameSettings::SetDevMode(false);
+    content::SetMainMenuHook(nullptr);
     GameFixture::TearDown();
   }
 

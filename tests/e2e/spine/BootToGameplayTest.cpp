@@ -21,7 +21,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/ui/GameplayUI.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "support/GameFixture.h"
 
 namespace fl::test {

@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LevelLoadManager.h"
-#include "game/core/gamemanager.h"
+#include "game/core/older/gamemanager.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/meta/SkinManager.h"
 

@@ -10,7 +10,7 @@
 #include "game/presentation/MainMenuBackgroundSoundHolder.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/mscctr.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 
 namespace fl::test {
 namespace {

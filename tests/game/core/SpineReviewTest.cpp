@@ -22,7 +22,7 @@
 #include "game/core/LoadingScreenNew.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/SystemScript.h"
-#include "game/core/gamemanager.h"
+#include "game/core/older/gamemanager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/FireworksSound.h"
@@ -30,7 +30,7 @@
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/mscctr.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/ai/StateController.h"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/UpgradeBuilding.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "tests/game/flags/FlagsFixture.h"
 
 namespace fl::test {

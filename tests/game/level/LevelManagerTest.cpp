@@ -7,7 +7,7 @@
 #include "game/buildings/Armory.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {

@@ -13,7 +13,7 @@
 #include "game/presentation/materailctr.h"
 #include "game/services/GameReviewManager.h"
 #include "game/ui/PopupScript.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/ui/VibrationManager.h"
 #include "game/units/MarchLineManager.h"
 #include "tests/game/core/SpineFixture.h"

@@ -7,7 +7,7 @@
 #include "game/buildings/Armory.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/AlliesHealth.h"
 #include "game/units/AllyArmySkinSelector.h"
 #include "game/units/ArmySpawnManager.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "game/core/AutoPilotHands.h"
-#include "game/core/AutoPilotSteering.h"
-#include "game/core/AutoPilotView.h"
+#include "autopilot/AutoPilotHands.h"
+#include "autopilot/AutoPilotSteering.h"
+#include "autopilot/AutoPilotView.h"
 
 namespace fl {
 

@@ -1,4 +1,4 @@
-#include "game/core/AutoPilot.h"
+#include "autopilot/AutoPilot.h"
 
 #include <algorithm>
 #include <cstdio>

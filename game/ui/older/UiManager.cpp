@@ -1,4 +1,4 @@
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/LoadingScreen.h"
-#include "game/core/gamemanager.h"
+#include "game/core/older/gamemanager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/MarchLineManager.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/AutoPilotHands.h"
+#include "autopilot/AutoPilotHands.h"
 #include "support/EngineFixture.h"
 
 namespace fl::test {

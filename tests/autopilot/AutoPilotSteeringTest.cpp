@@ -12,8 +12,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/AutoPilotHands.h"
-#include "game/core/AutoPilotSteering.h"
+#include "autopilot/AutoPilotHands.h"
+#include "autopilot/AutoPilotSteering.h"
 #include "game/player/PlayerController.h"
 #include "support/EngineFixture.h"
 

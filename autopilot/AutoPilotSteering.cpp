@@ -1,4 +1,4 @@
-#include "game/core/AutoPilotSteering.h"
+#include "autopilot/AutoPilotSteering.h"
 
 #include "engine/nav/NavMesh.h"
 

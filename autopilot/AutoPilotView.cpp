@@ -1,4 +1,4 @@
-#include "game/core/AutoPilotView.h"
+#include "autopilot/AutoPilotView.h"
 
 #include <charconv>
 #include <string>
@@ -23,7 +23,7 @@
 #include "game/level/TilesScript.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerShooting.h"
-#include "game/ui/UiManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
 #include "game/units/instantarmy.h"

@@ -1,4 +1,4 @@
-#include "game/core/AutoPilotHands.h"
+#include "autopilot/AutoPilotHands.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

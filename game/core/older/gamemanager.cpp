@@ -1,4 +1,4 @@
-#include "game/core/gamemanager.h"
+#include "game/core/older/gamemanager.h"
 
 #include <string>
 
