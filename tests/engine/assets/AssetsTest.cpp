@@ -173,12 +173,12 @@ TEST(AssetDatabase, StoresByTypeAndName) {
   EXPECT_EQ(AssetDatabase::Find<TestAsset>("Tundra"), nullptr);
   EXPECT_EQ(AssetDatabase::Find<OtherAsset>("Forest"), nullptr);
 
-  // Re-adding a name replaces the asset and keeps its place.
-  AssetDatabase::Add(MakeAsset("Desert", 3));
+  // A name already loaded is refused: the first asset stays, and stays where it was.
+  EXPECT_EQ(AssetDatabase::Add(MakeAsset("Desert", 3)), nullptr);
   std::vector<TestAsset*> all = AssetDatabase::All<TestAsset>();
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0]->name, "Desert");
-  EXPECT_EQ(all[0]->value, 3);
+  EXPECT_EQ(all[0], desert);
+  EXPECT_EQ(all[0]->value, 1);
   EXPECT_EQ(all[1]->name, "Forest");
 
   AssetDatabase::Clear();
