@@ -82,9 +82,10 @@ std::shared_ptr<PatternDef> ReadPattern(AssetReader& r) {
   for (AssetReader& z : zones) {
     ZoneDef def;
     def.type = z.Enum("type", {"FootSoldier", "Tank", "BigSoldier"});
+    const bool knownType = z.ok();  // an unknown kind says nothing about the stands it needs
     def.position = z.Vec3("position", {}, pattern::kZoneMin, pattern::kZoneMax);
     def.radius = z.Float("radius", 7.0f, pattern::kMinMarkerRadius, EnemyHolder::kZoneRadius);
-    if (def.type != 1) {
+    if (knownType && def.type != 1) {
       std::vector<AssetReader> stands = z.Array("stands");
       for (AssetReader& s : stands) def.stands.push_back(s.AsVec3({}, pattern::kStandMin, pattern::kStandMax));
       if (stands.empty() && z.Has("stands") && z.value()["stands"].isArray())

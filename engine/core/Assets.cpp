@@ -100,7 +100,10 @@ std::string ColourProblem(std::string_view found) {
 // A bound as a designer would write it: 15, 0.05, 1e+06.
 std::string NumberText(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  else
+    std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
 
