@@ -76,7 +76,8 @@ void CheckCityPatterns(AssetErrors* errors) {
       if (pattern == -1 || (pattern >= 0 && static_cast<size_t>(pattern) < patterns)) continue;
       AssetReader(JsonValue(), files[i], "$.cities[" + std::to_string(c) + "]", errors)
           .Fail("pattern", "no pattern " + std::to_string(pattern) + " (" + AssetDatabase::ContentRoot() +
-                               "/patterns holds " + std::to_string(patterns) + ", numbered from 0; -1 picks one by level)");
+                               "/patterns holds " + std::to_string(patterns) +
+                               ", numbered from 0; -1 picks one by level)");
     }
   }
 }
@@ -99,8 +100,9 @@ void CheckLevelIds(AssetErrors* errors) {
 void CheckOpeningPattern(AssetErrors* errors) {
   const std::vector<PatternInfo>& infos = PatternInfos();
   if (infos.empty()) return;
-  auto lowest = std::min_element(infos.begin(), infos.end(),
-                                 [](const PatternInfo& a, const PatternInfo& b) { return a.unlockLevel < b.unlockLevel; });
+  auto lowest = std::min_element(infos.begin(), infos.end(), [](const PatternInfo& a, const PatternInfo& b) {
+    return a.unlockLevel < b.unlockLevel;
+  });
   if (lowest->unlockLevel == 0) return;
   AssetReader(JsonValue(), lowest->file, "$", errors)
       .Fail("unlockLevel", "no pattern is unlocked at level 0 (the lowest unlockLevel is this one's " +

@@ -452,7 +452,8 @@ bool SoundLibrary::Render(std::string* error) {
       jobs.push_back({nullptr, &song, musicRate_, &entry.soundClip, Synth::Length(song) * song.tracks.size()});
   }
   RenderAll(jobs);
-  for (size_t i = 0; i < effects_.size(); ++i) Remember("sound/" + effects_[i].name, effectSources_[i], effects_[i].clip);
+  for (size_t i = 0; i < effects_.size(); ++i)
+    Remember("sound/" + effects_[i].name, effectSources_[i], effects_[i].clip);
   for (size_t i = 0; i < music_.size(); ++i)
     Remember("music/" + music_[i].soundName, musicSources_[i], music_[i].soundClip);
   effectRecipes_.clear();

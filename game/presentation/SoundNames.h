@@ -13,7 +13,7 @@ inline constexpr std::array<std::string_view, 21> kEffectNames = {
     "click",         "ButtonClick",     "Whoosh",       "shot",     "step"};
 
 // Music tracks (BackgroundSoundManager::PlayBackgroundMusic).
-inline constexpr std::array<std::string_view, 6> kMusicNames = {"MainMenu", "Gameplay", "Fight",
-                                                                "FlagMusic", "Win", "Lose"};
+inline constexpr std::array<std::string_view, 6> kMusicNames = {"MainMenu",  "Gameplay", "Fight",
+                                                                "FlagMusic", "Win",      "Lose"};
 
 }  // namespace fl::sound

@@ -31,7 +31,9 @@ struct Edit {
   bool remove = false;
 };
 
-Edit Replace(std::string file, std::string from, std::string to) { return {std::move(file), std::move(from), std::move(to)}; }
+Edit Replace(std::string file, std::string from, std::string to) {
+  return {std::move(file), std::move(from), std::move(to)};
+}
 Edit ReplaceAll(std::string file, std::string from, std::string to) {
   return {std::move(file), std::move(from), std::move(to), true};
 }
@@ -146,9 +148,8 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {Write("levels/level_01.json", R"({"name": "Level01", "levelId": 1, "levelName": "A", "cities": []})")},
        {"ROOT/levels/level_01.json: $.cities: a level needs at least one city"}},
       {"more cities than a row holds",
-       {Write("levels/level_01.json",
-              R"({"name": "Level01", "levelId": 1, "levelName": "A", "cities": [)" +
-                  Cities(SO_Level::kMaxCities + 1) + "]}")},
+       {Write("levels/level_01.json", R"({"name": "Level01", "levelId": 1, "levelName": "A", "cities": [)" +
+                                          Cities(SO_Level::kMaxCities + 1) + "]}")},
        {"ROOT/levels/level_01.json: $.cities: a level holds at most 100 cities, found 101"}},
       {"no level files", {Remove("levels")}, {"ROOT/levels: no definition files"}},
       {"a file that is not JSON",
@@ -175,13 +176,13 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {"ROOT/patterns/pattern_03.json: $.unlockLevel: no pattern is unlocked at level 0 (the lowest unlockLevel is "
         "this one's 1)"}},
       {"a zone far off the tile (the tile could never be won)",
-       {Write("patterns/pattern_01.json",
-              kPatternHead + R"({"type": "Tank", "position": [1e38, 0, 4]}]})")},
+       {Write("patterns/pattern_01.json", kPatternHead + R"({"type": "Tank", "position": [1e38, 0, 4]}]})")},
        {"ROOT/patterns/pattern_01.json: $.zones[0].position: x must be in [-50, 50], found 1e+38"}},
       {"a stand that is not a point",
        {Write("patterns/pattern_01.json",
               kPatternHead + R"({"type": "FootSoldier", "position": [0, 0, 4], "stands": [[1, "a", 3]]}]})")},
-       {"ROOT/patterns/pattern_01.json: $.zones[0].stands[0]: expected [x, y, z], found an array holding a non-number"}},
+       {"ROOT/patterns/pattern_01.json: $.zones[0].stands[0]: expected [x, y, z], found an array holding a "
+        "non-number"}},
       {"a soldier zone without stands",
        {Write("patterns/pattern_01.json",
               kPatternHead + R"({"type": "FootSoldier", "position": [0, 0, 4], "stands": []}]})")},
@@ -209,7 +210,8 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"a music track the game plays missing",
        {Replace("audio/music.json", R"("soundName": "Fight")", R"("soundName": "Fihgt")")},
        {"ROOT/audio/music.json: $.music: no track named \"Fight\" (the game plays it)"}},
-      {"an empty sound list", {Write("audio/sounds.json", R"({"sounds": []})")},
+      {"an empty sound list",
+       {Write("audio/sounds.json", R"({"sounds": []})")},
        {"ROOT/audio/sounds.json: $.sounds: the list is empty: the game plays its effects from here"}},
       {"two billion bars (overflowed while the song's length was worked out)",
        {Replace("audio/music.json", R"("bars": 4)", R"("bars": 2000000000)")},

@@ -95,17 +95,30 @@ TEST(AssetReader, FieldProblemsReadClearly) {
       {R"({"speed": 1e39})", [](AssetReader& r) { r.Float("speed"); }, "$.speed: number out of range: 1e+39"},
       {R"({"pos": [0, 1e39, 0]})", [](AssetReader& r) { r.Vec3("pos", {}); },
        "$.pos: expected an array of 3 numbers, found 1e+39 (too large)"},
-      {R"({"pos": [1e38, 0, 0]})", [](AssetReader& r) { r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50}); },
+      {R"({"pos": [1e38, 0, 0]})",
+       [](AssetReader& r) {
+         r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50});
+       },
        "$.pos: x must be in [-50, 50], found 1e+38"},
-      {R"({"pos": [0, 0, -51]})", [](AssetReader& r) { r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50}); },
+      {R"({"pos": [0, 0, -51]})",
+       [](AssetReader& r) {
+         r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50});
+       },
        "$.pos: z must be in [-50, 50], found -51"},
       {R"({"stands": [[1, "a", 3]]})",
-       [](AssetReader& r) { r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9}); },
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
        "$.stands[0]: expected [x, y, z], found an array holding a non-number"},
-      {R"({"stands": [[1, 2]]})", [](AssetReader& r) { r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9}); },
+      {R"({"stands": [[1, 2]]})",
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
        "$.stands[0]: expected [x, y, z], found an array of 2 values"},
       {R"({"stands": [[0, 10, 0]]})",
-       [](AssetReader& r) { r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9}); },
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
        "$.stands[0]: y must be in [-9, 9], found 10"},
       {R"({"weights": [1e39]})", [](AssetReader& r) { r.FloatArray("weights"); },
        "$.weights[0]: number out of range: 1e+39"},
