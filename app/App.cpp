@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "autopilot/AutoPilot.h"
 #include "content/Content.h"
+#include "content/Validate.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,29 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// `flagline validate [--content-dir DIR]`: every problem of the definition files on
+// stdout, one a line, and exit 1; or one summary line and exit 0.
+int ValidateCommand(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--content-dir" && i + 1 < args.size()) {
+      AssetDatabase::SetContentRoot(args[++i]);
+    } else {
+      std::fprintf(stderr, "flagline validate: unknown or incomplete option '%s'\n", args[i].c_str());
+      std::fputs("usage: flagline validate [--content-dir DIR]\n", stderr);
+      return 2;
+    }
+  }
+  EngineConfig cfg;
+  cfg.headless = true;
+  Engine engine(cfg);
+  AssetErrors errors;
+  const std::string summary = content::LoadAndCheckContent(&errors);
+  for (const std::string& line : errors.messages) std::printf("%s\n", line.c_str());
+  if (!errors.ok()) return 1;
+  std::printf("%s\n", summary.c_str());
+  return 0;
+}
+
 // What the run needs besides the engine: the window, when there is one.
 struct Window {
   Platform platform;
@@ -55,6 +79,7 @@ int Main(int argc, char** argv) {
   }
   if (opt.command == "prefs") return PrefsCommand(opt.commandArgs);
   if (opt.command == "analytics") return AnalyticsCommand(opt.commandArgs);
+  if (opt.command == "validate") return ValidateCommand(opt.commandArgs);
 
   if (!opt.logFile.empty() && !Log::OpenFile(opt.logFile)) return Fail("cannot write the log file '" + opt.logFile + "'");
   if (!opt.traceFile.empty() && !Trace::Open(opt.traceFile))
@@ -120,9 +145,13 @@ int Main(int argc, char** argv) {
     if (!engine.GetModule<InputScriptPlayer>().Load(opt.inputScript, &error)) return Fail(error);
   }
 
-  if (!content::RegisterAll(&error)) {
-    Log::Error(error);
-    return 1;
+  {
+    // Bad content stops start-up with every problem, one line each.
+    AssetErrors contentErrors;
+    if (!content::RegisterAll(&contentErrors)) {
+      for (const std::string& line : contentErrors.messages) Log::Error(line);
+      return 1;
+    }
   }
   if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
   SceneManager::LoadScene(0);

@@ -10,6 +10,7 @@ const char* Usage() {
   return "usage: flagline [options]\n"
          "       flagline prefs [--data-dir DIR] [--reset]\n"
          "       flagline analytics [--data-dir DIR]\n"
+         "       flagline validate [--content-dir DIR]   check every definition file, print every problem\n"
          "\n"
          "  --headless            no window and no sound device\n"
          "  --frames N            stop after N frames\n"
@@ -37,7 +38,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   int i = 1;
   if (argc > 1) {
     std::string first = argv[1];
-    if (first == "prefs" || first == "analytics") {
+    if (first == "prefs" || first == "analytics" || first == "validate") {
       o.command = first;
       for (int k = 2; k < argc; ++k) o.commandArgs.emplace_back(argv[k]);
       return true;

@@ -27,7 +27,7 @@ struct Options {
   int width = 540;
   int height = 960;
   std::vector<std::string> sdkFlags;  // passed on to the SDK stand-ins
-  std::string command;                // "", "prefs", "analytics"
+  std::string command;                // "", "prefs", "analytics", "validate"
   std::vector<std::string> commandArgs;
 };
 

@@ -1,51 +1,36 @@
 #include "content/Content.h"
 
-#include <algorithm>
-
+#include "content/Validate.h"
 #include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
-#include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
-#include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
 
 namespace fl::content {
 
-namespace {
-// Every level file of content/levels, in file-name order.
-bool LoadLevels(std::string* error) {
-  AssetErrors errors;
-  std::vector<const SO_Level*> levels;
-  for (const std::string& file : AssetDatabase::ListJsonFiles(AssetDatabase::ContentRoot() + "/levels")) {
-    JsonValue root = AssetDatabase::ReadFile(file, &errors);
-    if (!errors.ok()) break;
-    AssetReader r(root, file, "$", &errors);
-    auto level = ReadLevel(r);
-    if (!errors.ok()) break;
-    levels.push_back(AssetDatabase::Add(level));
-  }
-  if (!errors.ok()) {
-    if (error) *error = errors.first();
+bool RegisterAll(AssetErrors* errors) {
+  const size_t before = errors->messages.size();
+  LoadAndCheckContent(errors);
+  if (errors->messages.size() != before) return false;
+  std::string error;
+  if (!ContentSounds().Render(&error)) {
+    errors->messages.push_back(error);
     return false;
   }
-  if (levels.empty()) {
-    if (error) *error = AssetDatabase::ContentRoot() + "/levels: no level files";
-    return false;
-  }
-  SetLevels(std::move(levels));
-  return true;
-}
-}  // namespace
-
-bool RegisterAll(std::string* error) {
-  if (!RegisterLevelContent(error)) return false;
-  if (!RegisterUnitTemplates(error)) return false;
-  if (!LoadLevels(error)) return false;
-  static SoundLibrary sounds;
-  if (!sounds.Load(error)) return false;
-  SetSounds(&sounds);
+  SetSounds(&ContentSounds());
+  SetLevels(LoadedLevels());
   RegisterScenes();
   return true;
+}
+
+bool RegisterAll(std::string* error) {
+  AssetErrors errors;
+  if (RegisterAll(&errors)) return true;
+  if (error) {
+    error->clear();
+    for (const std::string& line : errors.messages) *error += (error->empty() ? "" : "\n") + line;
+  }
+  return false;
 }
 
 }  // namespace fl::content

@@ -3,10 +3,17 @@
 // name, templates, definition assets loaded from content/.
 #include <string>
 
+namespace fl {
+struct AssetErrors;
+}
+
 namespace fl::content {
 
-// Loads and validates the definition files and registers scenes and templates.
-// On failure returns false with one message naming the file, JSON path and problem.
+// Loads and checks every definition file (content/Validate.h), renders the sounds
+// and registers scenes and templates. On bad content returns false with every
+// problem in `errors`, one line each naming the file, JSON path and problem.
+bool RegisterAll(AssetErrors* errors);
+// The same, with every problem joined into `error`, one a line.
 bool RegisterAll(std::string* error);
 
 }  // namespace fl::content

@@ -1,6 +1,9 @@
 #include "content/level/LevelContent.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <unordered_map>
 
 #include "content/art/Models.h"
 #include "content/level/TileTemplates.h"
@@ -13,6 +16,7 @@
 #include "engine/render/MeshFactory.h"
 #include "game/level/EnemyHolder.h"
 #include "game/level/EnemySpawnPattern.h"
+#include "game/level/SO_Level.h"
 #include "game/level/SO_World.h"
 
 namespace fl::content {
@@ -20,7 +24,10 @@ namespace fl::content {
 namespace {
 
 std::vector<const Prefab*> gPatterns;
+std::vector<PatternInfo> gPatternInfo;
 std::vector<const SO_World*> gWorlds;
+std::vector<const SO_Level*> gLevels;
+std::vector<std::string> gLevelFiles;
 
 // One zone of a pattern, as read from JSON. Positions are local to the pattern
 // (the tile's enemy spawn point); stands are local to the zone.
@@ -67,45 +74,42 @@ void BuildZone(Transform* parent, const ZoneDef& def, int index) {
 std::shared_ptr<PatternDef> ReadPattern(AssetReader& r) {
   auto p = std::make_shared<PatternDef>();
   p->name = r.String("name");
-  p->unlockLevel = r.Int("unlockLevel");
-  if (r.ok() && p->unlockLevel < 0) r.Fail("unlockLevel", "must not be negative");
-  for (AssetReader& z : r.Array("zones")) {
+  if (r.Has("name") && r.value()["name"].isString() && p->name.empty()) r.Fail("name", "must not be empty");
+  p->unlockLevel = r.Int("unlockLevel", 0, std::numeric_limits<int>::max());
+  std::vector<AssetReader> zones = r.Array("zones");
+  if (zones.empty() && r.Has("zones") && r.value()["zones"].isArray())
+    r.Fail("zones", "a pattern needs at least one zone");
+  for (AssetReader& z : zones) {
     ZoneDef def;
     def.type = z.Enum("type", {"FootSoldier", "Tank", "BigSoldier"});
-    def.position = z.Vec3("position", {});
-    def.radius = z.Float("radius", 7.0f);
-    if (z.ok() && def.radius <= 0) z.Fail("radius", "must be positive");
-    if (def.type != 1) {
-      for (AssetReader& s : z.Array("stands")) {
-        const JsonValue& v = s.value();
-        if (!v.isArray() || v.size() != 3) {
-          s.Fail("expected [x, y, z]");
-          continue;
-        }
-        def.stands.push_back({v[0].AsFloat(), v[1].AsFloat(), v[2].AsFloat()});
-      }
-      if (z.ok() && def.stands.empty()) z.Fail("stands", "a soldier zone needs at least one stand position");
+    const bool knownType = z.ok();  // an unknown kind says nothing about the stands it needs
+    def.position = z.Vec3("position", {}, pattern::kZoneMin, pattern::kZoneMax);
+    def.radius = z.Float("radius", 7.0f, pattern::kMinMarkerRadius, EnemyHolder::kZoneRadius);
+    if (knownType && def.type != 1) {
+      std::vector<AssetReader> stands = z.Array("stands");
+      for (AssetReader& s : stands) def.stands.push_back(s.AsVec3({}, pattern::kStandMin, pattern::kStandMax));
+      if (stands.empty() && z.Has("stands") && z.value()["stands"].isArray())
+        z.Fail("stands", "a soldier zone needs at least one stand position");
     }
     p->zones.push_back(std::move(def));
   }
-  if (r.ok() && p->zones.empty()) r.Fail("zones", "a pattern needs at least one zone");
   return p;
 }
 
+// Every JSON file of <content>/<folder>, each handed to `each`; every problem of
+// every file goes to `errors`. An empty or missing folder is a problem too.
 template <class F>
-bool LoadFolder(const std::string& folder, F&& each, std::string* error) {
-  AssetErrors errors;
-  const std::vector<std::string> files = AssetDatabase::ListJsonFiles(AssetDatabase::ContentRoot() + "/" + folder);
+void LoadFolder(const std::string& folder, F&& each, AssetErrors* errors) {
+  const std::string path = AssetDatabase::ContentRoot() + "/" + folder;
+  const std::vector<std::string> files = AssetDatabase::ListJsonFiles(path);
   for (const std::string& file : files) {
-    JsonValue root = AssetDatabase::ReadFile(file, &errors);
-    if (!errors.ok()) break;
-    AssetReader r(root, file, "$", &errors);
+    const size_t before = errors->messages.size();
+    JsonValue root = AssetDatabase::ReadFile(file, errors);
+    if (errors->messages.size() != before) continue;
+    AssetReader r(root, file, "$", errors);
     each(r);
-    if (!errors.ok()) break;
   }
-  if (errors.ok() && files.empty()) errors.messages.push_back(AssetDatabase::ContentRoot() + "/" + folder + ": no files");
-  if (!errors.ok() && error) *error = errors.first();
-  return errors.ok();
+  if (files.empty()) errors->messages.push_back(path + ": no definition files");
 }
 
 }  // namespace
@@ -130,43 +134,80 @@ void RegisterLayers() {
   }
 }
 
-bool RegisterLevelContent(std::string* error) {
-  RegisterLayers();
-  RegisterTileTemplates();
-
+size_t LoadPatterns(AssetErrors* errors) {
   gPatterns.clear();
-  bool anyOpen = false;  // a random pick must always find a pattern open from the first level
-  const bool patternsOk = LoadFolder(
+  gPatternInfo.clear();
+  std::unordered_map<std::string, std::string> seen;  // name -> file
+  LoadFolder(
       "patterns",
-      [&anyOpen](AssetReader& r) {
+      [&seen](AssetReader& r) {
         std::shared_ptr<PatternDef> def = ReadPattern(r);
         if (!r.ok()) return;
-        anyOpen = anyOpen || def->unlockLevel == 0;
+        if (auto [it, fresh] = seen.emplace(def->name, r.file()); !fresh) {
+          r.Fail("name", "duplicate name \"" + def->name + "\": already loaded from " + it->second);
+          return;
+        }
         const std::string id = "pattern_" + def->name;
         gPatterns.push_back(PrefabRegistry::Register(id, Prefab{def->name, [def](GameObject* root) {
           root->AddComponent<EnemySpawnPattern>()->unlockLevel = def->unlockLevel;
           for (size_t i = 0; i < def->zones.size(); ++i)
             BuildZone(root->transform(), def->zones[i], static_cast<int>(i));
         }}));
+        gPatternInfo.push_back({r.file(), def->name, def->unlockLevel});
       },
-      error);
-  if (!patternsOk) return false;
-  if (!anyOpen) {
-    if (error) *error = AssetDatabase::ContentRoot() + "/patterns: no pattern has unlockLevel 0";
-    return false;
-  }
+      errors);
+  return gPatterns.size();
+}
 
+size_t LoadWorlds(AssetErrors* errors) {
   gWorlds.clear();
-  return LoadFolder(
+  AssetDatabase::Retire<SO_World>();
+  LoadFolder(
       "worlds",
       [](AssetReader& r) {
         std::shared_ptr<SO_World> world = ReadWorld(r);
-        if (r.ok()) gWorlds.push_back(AssetDatabase::Add(world));
+        if (!r.ok()) return;
+        if (const SO_World* added = AssetDatabase::Add(world, r)) gWorlds.push_back(added);
       },
-      error);
+      errors);
+  return gWorlds.size();
+}
+
+size_t LoadLevels(AssetErrors* errors) {
+  gLevels.clear();
+  gLevelFiles.clear();
+  AssetDatabase::Retire<SO_Level>();
+  LoadFolder(
+      "levels",
+      [](AssetReader& r) {
+        std::shared_ptr<SO_Level> level = ReadLevel(r);
+        if (!r.ok()) return;
+        if (const SO_Level* added = AssetDatabase::Add(level, r)) {
+          gLevels.push_back(added);
+          gLevelFiles.push_back(r.file());
+        }
+      },
+      errors);
+  return gLevels.size();
+}
+
+bool RegisterLevelContent(std::string* error) {
+  RegisterLayers();
+  RegisterTileTemplates();
+  AssetErrors errors;
+  LoadPatterns(&errors);
+  LoadWorlds(&errors);
+  if (errors.ok() && std::none_of(gPatternInfo.begin(), gPatternInfo.end(),
+                                  [](const PatternInfo& p) { return p.unlockLevel == 0; }))
+    errors.messages.push_back(AssetDatabase::ContentRoot() + "/patterns: no pattern has unlockLevel 0");
+  if (!errors.ok() && error) *error = errors.first();
+  return errors.ok();
 }
 
 const std::vector<const Prefab*>& EnemyPatternTemplates() { return gPatterns; }
 const std::vector<const SO_World*>& Worlds() { return gWorlds; }
+const std::vector<PatternInfo>& PatternInfos() { return gPatternInfo; }
+const std::vector<const SO_Level*>& LoadedLevels() { return gLevels; }
+const std::vector<std::string>& LoadedLevelFiles() { return gLevelFiles; }
 
 }  // namespace fl::content

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -18,6 +20,11 @@ constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 192000;
 constexpr double kMaxEffectSeconds = 30.0;
 constexpr double kMaxSongSeconds = 600.0;
+constexpr float kMaxEnvelopeSeconds = Synth::kMaxEnvelopeSeconds;
+constexpr int kMaxStepsPerBeat = Synth::kMaxStepsPerBeat;
+constexpr int kMaxBeatsPerBar = Synth::kMaxBeatsPerBar;
+constexpr int kMaxBars = Synth::kMaxBars;
+constexpr int64_t kMaxSongSteps = Synth::kMaxSongSteps;
 
 // Everything needed to render one note of one oscillator.
 struct NoteParams {
@@ -156,6 +163,8 @@ std::string CheckSampleRate(int sampleRate) {
 
 std::string CheckEnvelope(float attack, float decay, float sustain, float release) {
   if (!(attack >= 0) || !(decay >= 0) || !(release >= 0)) return "attack, decay and release must be >= 0";
+  if (attack > kMaxEnvelopeSeconds || decay > kMaxEnvelopeSeconds || release > kMaxEnvelopeSeconds)
+    return "attack, decay and release must be at most " + std::to_string(int(kMaxEnvelopeSeconds)) + " s";
   if (!(sustain >= 0 && sustain <= 1)) return "sustain must be in [0, 1]";
   return {};
 }
@@ -273,18 +282,19 @@ double Synth::Length(const SynthRecipe& recipe) {
 
 int Synth::Bars(const SynthSong& song) {
   if (song.bars > 0) return song.bars;
-  const int stepsPerBar = std::max(1, song.beatsPerBar * song.stepsPerBeat);
+  const int64_t stepsPerBar = std::max<int64_t>(1, int64_t{song.beatsPerBar} * song.stepsPerBeat);
   size_t longest = 0;
   std::vector<Step> steps;
   std::string ignored;
   for (const SynthTrack& t : song.tracks)
     if (ParsePattern(t, steps, ignored)) longest = std::max(longest, steps.size());
-  return std::max<int>(1, static_cast<int>((longest + stepsPerBar - 1) / stepsPerBar));
+  const int64_t bars = (static_cast<int64_t>(longest) + stepsPerBar - 1) / stepsPerBar;
+  return static_cast<int>(std::clamp<int64_t>(bars, 1, std::numeric_limits<int>::max()));
 }
 
 double Synth::Length(const SynthSong& song) {
   if (!(song.bpm > 0)) return 0;
-  return Bars(song) * song.beatsPerBar * 60.0 / song.bpm;
+  return double(Bars(song)) * song.beatsPerBar * 60.0 / song.bpm;
 }
 
 std::string Synth::Validate(const SynthRecipe& recipe) {
@@ -308,7 +318,10 @@ std::string Synth::Validate(const SynthRecipe& recipe) {
 std::string Synth::Validate(const SynthSong& song) {
   if (!(song.bpm > 0)) return "bpm must be above 0";
   if (song.stepsPerBeat <= 0 || song.beatsPerBar <= 0) return "stepsPerBeat and beatsPerBar must be above 0";
+  if (song.stepsPerBeat > kMaxStepsPerBeat) return "stepsPerBeat must be at most " + std::to_string(kMaxStepsPerBeat);
+  if (song.beatsPerBar > kMaxBeatsPerBar) return "beatsPerBar must be at most " + std::to_string(kMaxBeatsPerBar);
   if (song.bars < 0) return "bars must be >= 0";
+  if (song.bars > kMaxBars) return "bars must be at most " + std::to_string(kMaxBars);
   if (song.tracks.empty()) return "has no tracks";
   if (!(song.volume >= 0 && song.volume <= 1)) return "volume must be in [0, 1]";
   std::vector<Step> steps;
@@ -325,6 +338,8 @@ std::string Synth::Validate(const SynthSong& song) {
       for (const Step& s : steps)
         if (s.kind == Step::Note && s.frequency <= 0) return at + "'x' hits on a tone need a frequency above 0";
   }
+  if (int64_t{Bars(song)} * song.beatsPerBar * song.stepsPerBeat > kMaxSongSteps)
+    return "has more than " + std::to_string(kMaxSongSteps) + " steps";
   if (Length(song) > kMaxSongSeconds) return "is longer than " + std::to_string(int(kMaxSongSeconds)) + " s";
   return {};
 }

@@ -105,6 +105,16 @@ struct SynthSong {
 
 class Synth {
  public:
+  // Attack, decay and release each at most this long (seconds): every note renders
+  // its tail, so a tail of an hour would stall start-up and take hundreds of megabytes.
+  static constexpr float kMaxEnvelopeSeconds = 5.0f;
+  // Grid bounds of a song, so bars * beatsPerBar * stepsPerBeat never overflows and
+  // the step count (the work of a render) stays small.
+  static constexpr int kMaxStepsPerBeat = 64;
+  static constexpr int kMaxBeatsPerBar = 64;
+  static constexpr int kMaxBars = 4096;
+  static constexpr int64_t kMaxSongSteps = 65536;
+
   // Mono clips at `sampleRate`. Both return nullptr and log the problem when the
   // recipe or song does not pass Validate.
   static std::shared_ptr<AudioClip> Render(const SynthRecipe& recipe, int sampleRate = 44100);

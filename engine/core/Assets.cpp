@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,15 +97,44 @@ std::string ColourProblem(std::string_view found) {
   return problem;
 }
 
+// A bound as a designer would write it: 15, 0.05, 1e+06.
+std::string NumberText(double v) {
+  char buf[32];
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  else
+    std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string RangeProblem(double min, double max, const std::string& found) {
+  return "must be in [" + NumberText(min) + ", " + NumberText(max) + "], found " + found;
+}
+
+// A JSON number as a float; false when it is beyond what a float holds.
+bool AsFiniteFloat(const JsonValue& v, float& out) {
+  const double d = v.AsDouble();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 // Loaded definition assets of one type: insertion order kept, names unique.
 struct TypeStore {
   std::vector<std::shared_ptr<Asset>> items;
+  std::vector<std::string> sources;               // the file each item came from ("" when made in code)
   std::unordered_map<std::string, size_t> index;  // name -> position in items
 };
 
 std::unordered_map<const void*, TypeStore>& Stores() {
   static std::unordered_map<const void*, TypeStore> stores;
   return stores;
+}
+
+// Assets taken out of the lookup by a reload, kept alive for the pointers still held.
+std::vector<std::shared_ptr<Asset>>& Retired() {
+  static std::vector<std::shared_ptr<Asset>> retired;
+  return retired;
 }
 
 std::string& ContentRootOverride() {
@@ -125,6 +155,16 @@ std::string AssetReader::PathOf(std::string_view key) const {
     quoted += c;
   }
   return path_ + "[\"" + quoted + "\"]";
+}
+
+bool AssetReader::ok() const {
+  const std::string prefix = file_ + ": " + path_;
+  for (const std::string& m : errors_->messages) {
+    if (m.size() <= prefix.size() || m.compare(0, prefix.size(), prefix) != 0) continue;
+    const char next = m[prefix.size()];
+    if (next == ':' || next == '.' || next == '[') return false;
+  }
+  return true;
 }
 
 void AssetReader::Fail(std::string_view problem) {
@@ -180,11 +220,60 @@ int AssetReader::Int(std::string_view key, int fallback) {
   return v.isNumber() && WholeOrFail(*this, key, v, n) ? n : fallback;
 }
 
-float AssetReader::Float(std::string_view key) { return Get(key, true, "number").AsFloat(); }
+namespace {
+// A number read for `key` checked against [min, max]; records the problem and
+// returns `onError` when it is out of range.
+float CheckedFloat(AssetReader& r, std::string_view key, const JsonValue& v, float min, float max, float onError) {
+  float f = 0;
+  if (!AsFiniteFloat(v, f)) {
+    r.Fail(key, "number out of range: " + v.ValueAsText());
+    return onError;
+  }
+  if (f < min || f > max) {
+    r.Fail(key, RangeProblem(min, max, v.ValueAsText()));
+    return onError;
+  }
+  return f;
+}
 
-float AssetReader::Float(std::string_view key, float fallback) {
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+}  // namespace
+
+float AssetReader::Float(std::string_view key) { return Float(key, -kFloatMax, kFloatMax); }
+
+float AssetReader::Float(std::string_view key, float fallback) { return Float(key, fallback, -kFloatMax, kFloatMax); }
+
+float AssetReader::Float(std::string_view key, float min, float max) {
+  JsonValue v = Get(key, true, "number");
+  const float inRange = std::clamp(0.0f, min, max);
+  return v.isNumber() ? CheckedFloat(*this, key, v, min, max, inRange) : inRange;
+}
+
+float AssetReader::Float(std::string_view key, float fallback, float min, float max) {
   JsonValue v = Get(key, false, "number");
-  return v.isNumber() ? v.AsFloat() : fallback;
+  return v.isNumber() ? CheckedFloat(*this, key, v, min, max, fallback) : fallback;
+}
+
+int AssetReader::Int(std::string_view key, int min, int max) {
+  JsonValue v = Get(key, true, "number");
+  int n = 0;
+  if (!v.isNumber() || !WholeOrFail(*this, key, v, n)) return std::clamp(0, min, max);
+  if (n < min || n > max) {
+    Fail(key, RangeProblem(min, max, v.ValueAsText()));
+    return std::clamp(n, min, max);
+  }
+  return n;
+}
+
+int AssetReader::Int(std::string_view key, int fallback, int min, int max) {
+  JsonValue v = Get(key, false, "number");
+  int n = 0;
+  if (!v.isNumber() || !WholeOrFail(*this, key, v, n)) return fallback;
+  if (n < min || n > max) {
+    Fail(key, RangeProblem(min, max, v.ValueAsText()));
+    return fallback;
+  }
+  return n;
 }
 
 bool AssetReader::Bool(std::string_view key) { return Get(key, true, "bool").AsBool(); }
@@ -205,7 +294,70 @@ Vector3 AssetReader::Vec3(std::string_view key, Vector3 fallback) {
     Fail(key, "expected an array of 3 numbers, found " + found);
     return fallback;
   }
-  return {v[0].AsFloat(), v[1].AsFloat(), v[2].AsFloat()};
+  Vector3 out;
+  float* axes[3] = {&out.x, &out.y, &out.z};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!AsFiniteFloat(v[i], *axes[i])) {
+      Fail(key, "expected an array of 3 numbers, found " + v[i].ValueAsText() + " (too large)");
+      return fallback;
+    }
+  }
+  return out;
+}
+
+namespace {
+// Checks each axis of `p` against [min, max]; the problem names the first axis outside.
+bool WithinBox(const Vector3& p, const Vector3& min, const Vector3& max, std::string& problem) {
+  const float value[3] = {p.x, p.y, p.z};
+  const float lo[3] = {min.x, min.y, min.z};
+  const float hi[3] = {max.x, max.y, max.z};
+  static constexpr const char* kAxis[3] = {"x", "y", "z"};
+  for (int i = 0; i < 3; ++i) {
+    if (value[i] < lo[i] || value[i] > hi[i]) {
+      problem = std::string(kAxis[i]) + " " + RangeProblem(lo[i], hi[i], NumberText(value[i]));
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+Vector3 AssetReader::Vec3(std::string_view key, Vector3 fallback, Vector3 min, Vector3 max) {
+  const size_t before = errors_->messages.size();
+  const Vector3 p = Vec3(key, fallback);
+  if (errors_->messages.size() != before || !Has(key) || value_[key].isNull()) return p;
+  std::string problem;
+  if (!WithinBox(p, min, max, problem)) {
+    Fail(key, problem);
+    return fallback;
+  }
+  return p;
+}
+
+Vector3 AssetReader::AsVec3(Vector3 fallback, Vector3 min, Vector3 max) {
+  const JsonValue& v = value_;
+  bool ok = v.isArray() && v.size() == 3;
+  for (size_t i = 0; ok && i < 3; ++i) ok = v[i].isNumber();
+  if (!ok) {
+    std::string found = v.isArray() ? "an array of " + std::to_string(v.size()) + " values" : v.typeName();
+    if (v.isArray() && v.size() == 3) found = "an array holding a non-number";
+    Fail("expected [x, y, z], found " + found);
+    return fallback;
+  }
+  Vector3 out;
+  float* axes[3] = {&out.x, &out.y, &out.z};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!AsFiniteFloat(v[i], *axes[i])) {
+      Fail("expected [x, y, z], found " + v[i].ValueAsText() + " (too large)");
+      return fallback;
+    }
+  }
+  std::string problem;
+  if (!WithinBox(out, min, max, problem)) {
+    Fail(problem);
+    return fallback;
+  }
+  return out;
 }
 
 Color AssetReader::Colour(std::string_view key, Color fallback) {
@@ -275,8 +427,11 @@ std::vector<std::string> AssetReader::StringArray(std::string_view key, bool req
 std::vector<float> AssetReader::FloatArray(std::string_view key, bool required) {
   std::vector<float> out;
   for (AssetReader& e : Array(key, required)) {
-    if (e.value().isNumber()) {
-      out.push_back(e.value().AsFloat());
+    float f = 0;
+    if (e.value().isNumber() && AsFiniteFloat(e.value(), f)) {
+      out.push_back(f);
+    } else if (e.value().isNumber()) {
+      e.Fail("number out of range: " + e.value().ValueAsText());
     } else {
       e.Fail(std::string("expected a number, found ") + e.value().typeName());
     }
@@ -301,15 +456,35 @@ std::vector<int> AssetReader::IntArray(std::string_view key, bool required) {
   return out;
 }
 
-void AssetDatabase::Store(const void* type, const std::string& name, std::shared_ptr<Asset> a) {
+bool AssetDatabase::Store(const void* type, const std::string& name, std::shared_ptr<Asset> a, std::string source,
+                          std::string* firstSource) {
   TypeStore& store = Stores()[type];
   auto it = store.index.find(name);
   if (it != store.index.end()) {
-    store.items[it->second] = std::move(a);
-    return;
+    if (firstSource) {
+      const std::string& first = store.sources[it->second];
+      *firstSource = first.empty() ? "the game's code" : first;
+    }
+    return false;
   }
   store.index.emplace(name, store.items.size());
   store.items.push_back(std::move(a));
+  store.sources.push_back(std::move(source));
+  return true;
+}
+
+void AssetDatabase::RetireType(const void* type) {
+  auto& stores = Stores();
+  auto s = stores.find(type);
+  if (s == stores.end()) return;
+  for (auto& a : s->second.items) Retired().push_back(std::move(a));
+  stores.erase(s);
+}
+
+void AssetDatabase::RetireAll() {
+  for (auto& [type, store] : Stores())
+    for (auto& a : store.items) Retired().push_back(std::move(a));
+  Stores().clear();
 }
 
 Asset* AssetDatabase::Lookup(const void* type, std::string_view name) {
@@ -330,7 +505,10 @@ std::vector<Asset*> AssetDatabase::LookupAll(const void* type) {
   return out;
 }
 
-void AssetDatabase::Clear() { Stores().clear(); }
+void AssetDatabase::Clear() {
+  Stores().clear();
+  Retired().clear();
+}
 
 JsonValue AssetDatabase::ReadFile(const std::string& path, AssetErrors* errors) {
   std::error_code ec;

@@ -1,21 +1,33 @@
 #include "game/level/SO_Level.h"
 
+#include <limits>
+
 namespace fl {
 
 std::shared_ptr<SO_Level> ReadLevel(AssetReader& r) {
+  constexpr int kIntMax = std::numeric_limits<int>::max();
   auto level = std::make_shared<SO_Level>();
   level->name = r.String("name");
+  if (r.Has("name") && r.value()["name"].isString() && level->name.empty()) r.Fail("name", "must not be empty");
   level->levelId = r.Int("levelId");
   level->levelName = r.String("levelName");
-  level->levelWorld = r.Int("levelWorld", 0);
-  for (AssetReader& c : r.Array("cities")) {
+  // Whether the index names a world (or a pattern) is checked once every folder is loaded.
+  level->levelWorld = r.Int("levelWorld", 0, 0, kIntMax);
+  std::vector<AssetReader> cities = r.Array("cities");
+  for (AssetReader& c : cities) {
     CitiesClass city;
     city.name = c.String("name");
-    city.pattern = c.Int("pattern", -1);
+    city.pattern = c.Int("pattern", -1, -1, kIntMax);
     level->cities.push_back(std::move(city));
   }
-  if (r.ok() && level->cities.empty()) r.Fail("cities", "a level needs at least one city");
-  if (r.ok() && level->levelWorld < 0) r.Fail("levelWorld", "must not be negative");
+  if (r.Has("cities") && r.value()["cities"].isArray()) {
+    if (cities.empty()) {
+      r.Fail("cities", "a level needs at least one city");
+    } else if (cities.size() > static_cast<size_t>(SO_Level::kMaxCities)) {
+      r.Fail("cities", "a level holds at most " + std::to_string(SO_Level::kMaxCities) + " cities, found " +
+                           std::to_string(cities.size()));
+    }
+  }
   return level;
 }
 

@@ -14,6 +14,11 @@ struct CitiesClass {
 };
 
 struct SO_Level : Asset {
+  // The row of a level is built, and its navigation mesh baked, in one piece when
+  // the level starts. Past about 330 tiles the mesh no longer fits (its build fails
+  // and no unit can walk), and well before that the start takes seconds.
+  static constexpr int kMaxCities = 100;
+
   int levelId = 0;
   std::string levelName;
   std::vector<CitiesClass> cities;  // play order

@@ -27,7 +27,8 @@ std::vector<const Prefab*> ReadTemplates(AssetReader& r, std::string_view key) {
     if (!p) items[i].Fail("unknown template \"" + id + "\"");
     out.push_back(p);
   }
-  if (r.ok() && out.empty()) r.Fail(key, "a world needs at least one tile template here");
+  if (items.empty() && r.Has(key) && r.value()[key].isArray())
+    r.Fail(key, "a world needs at least one tile template here");
   return out;
 }
 
@@ -36,6 +37,7 @@ std::vector<const Prefab*> ReadTemplates(AssetReader& r, std::string_view key) {
 std::shared_ptr<SO_World> ReadWorld(AssetReader& r) {
   auto world = std::make_shared<SO_World>();
   world->name = r.String("name");
+  if (r.Has("name") && r.value()["name"].isString() && world->name.empty()) r.Fail("name", "must not be empty");
   world->RightPathTemplate = ReadTemplates(r, "RightPathTemplate");
   world->LeftPathTemplate = ReadTemplates(r, "LeftPathTemplate");
   const std::string sprite = r.String("UISprite", "");

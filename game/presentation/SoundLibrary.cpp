@@ -125,10 +125,10 @@ SynthLayer ReadLayer(AssetReader& r) {
   l.endFrequency = r.Float("endFrequency", d.endFrequency);
   l.vibratoDepth = r.Float("vibratoDepth", d.vibratoDepth);
   l.vibratoRate = r.Float("vibratoRate", d.vibratoRate);
-  l.attack = r.Float("attack", d.attack);
-  l.decay = r.Float("decay", d.decay);
+  l.attack = r.Float("attack", d.attack, 0, Synth::kMaxEnvelopeSeconds);
+  l.decay = r.Float("decay", d.decay, 0, Synth::kMaxEnvelopeSeconds);
   l.sustain = r.Float("sustain", d.sustain);
-  l.release = r.Float("release", d.release);
+  l.release = r.Float("release", d.release, 0, Synth::kMaxEnvelopeSeconds);
   l.duration = r.Float("duration", d.duration);
   l.lowPass = r.Float("lowPass", d.lowPass);
   l.endLowPass = r.Float("endLowPass", d.endLowPass);
@@ -183,10 +183,10 @@ ReadTrackResult ReadTrack(AssetReader& r) {
   t.transpose = r.Int("transpose", d.transpose);
   t.noteSlide = r.Float("noteSlide", d.noteSlide);
   t.volume = r.Float("volume", d.volume);
-  t.attack = r.Float("attack", d.attack);
-  t.decay = r.Float("decay", d.decay);
+  t.attack = r.Float("attack", d.attack, 0, Synth::kMaxEnvelopeSeconds);
+  t.decay = r.Float("decay", d.decay, 0, Synth::kMaxEnvelopeSeconds);
   t.sustain = r.Float("sustain", d.sustain);
-  t.release = r.Float("release", d.release);
+  t.release = r.Float("release", d.release, 0, Synth::kMaxEnvelopeSeconds);
   t.vibratoDepth = r.Float("vibratoDepth", d.vibratoDepth);
   t.vibratoRate = r.Float("vibratoRate", d.vibratoRate);
   t.lowPass = r.Float("lowPass", d.lowPass);
@@ -257,9 +257,9 @@ SynthSong ReadSong(AssetReader& r, std::string name) {
   SynthSong song;
   song.name = std::move(name);
   song.bpm = r.Float("bpm", d.bpm);
-  song.stepsPerBeat = r.Int("stepsPerBeat", d.stepsPerBeat);
-  song.beatsPerBar = r.Int("beatsPerBar", d.beatsPerBar);
-  song.bars = r.Int("bars", d.bars);
+  song.stepsPerBeat = r.Int("stepsPerBeat", d.stepsPerBeat, 1, Synth::kMaxStepsPerBeat);
+  song.beatsPerBar = r.Int("beatsPerBar", d.beatsPerBar, 1, Synth::kMaxBeatsPerBar);
+  song.bars = r.Int("bars", d.bars, 0, Synth::kMaxBars);
   song.volume = r.Float("volume", d.volume);
   std::vector<AssetReader> tracks = r.Array("tracks");
   std::vector<ReadTrackResult> read;
@@ -356,94 +356,111 @@ SoundLibrary::SoundLibrary(std::string folder) : folder_(std::move(folder)) {}
 void SoundLibrary::ClearCache() { Cache().clear(); }
 
 bool SoundLibrary::Load(std::string* error) {
+  AssetErrors errors;
+  if (!Read(&errors)) {
+    if (error) *error = errors.first();
+    effects_.clear();
+    music_.clear();
+    return false;
+  }
+  return Render(error);
+}
+
+bool SoundLibrary::Read(AssetErrors* errors) {
   effects_.clear();
   music_.clear();
+  effectRecipes_.clear();
+  musicSongs_.clear();
+  effectSources_.clear();
+  musicSources_.clear();
+  const size_t errorsBefore = errors->messages.size();
   const std::string folder = folder_.empty() ? AssetDatabase::ContentRoot() + "/audio" : folder_;
   const std::string soundsFile = folder + "/sounds.json";
   const std::string musicFile = folder + "/music.json";
-  AssetErrors errors;
+  effectRate_ = kDefaultSampleRate;
+  musicRate_ = kDefaultSampleRate;
 
   // Everything is read and checked before anything renders, so a bad file costs nothing.
-  struct PendingEffect {
-    Sounds entry;
-    SynthRecipe recipe;
-    std::string source;
-  };
-  struct PendingTrack {
-    BackgroundSound entry;
-    SynthSong song;
-    std::string source;
-  };
-  std::vector<PendingEffect> effects;
-  std::vector<PendingTrack> tracks;
-  int effectRate = kDefaultSampleRate;
-  int musicRate = kDefaultSampleRate;
-
-  if (JsonValue doc = AssetDatabase::ReadFile(soundsFile, &errors); errors.ok()) {
-    AssetReader root(doc, soundsFile, "$", &errors);
+  const size_t beforeSounds = errors->messages.size();
+  if (JsonValue doc = AssetDatabase::ReadFile(soundsFile, errors); errors->messages.size() == beforeSounds) {
+    AssetReader root(doc, soundsFile, "$", errors);
     RejectUnknownKeys(root, {"sampleRate", "sounds"});
-    effectRate = ReadSampleRate(root);
+    effectRate_ = ReadSampleRate(root);
     std::unordered_map<std::string, std::string> seen;
-    for (AssetReader& e : root.Array("sounds")) {
+    std::vector<AssetReader> entries = root.Array("sounds");
+    if (entries.empty() && root.Has("sounds") && root.value()["sounds"].isArray())
+      root.Fail("sounds", "the list is empty: the game plays its effects from here");
+    for (AssetReader& e : entries) {
       RejectUnknownKeys(e, {"name", "volume", "pitch", "recipe"});
-      PendingEffect p;
-      p.entry.name = ReadName(e, "name", seen);
-      ReadLevel(e, p.entry.volume, p.entry.pitch);
+      Sounds entry;
+      entry.name = ReadName(e, "name", seen);
+      ReadLevel(e, entry.volume, entry.pitch);
       AssetReader recipe = e.Child("recipe");
-      if (errors.ok()) p.recipe = ReadRecipe(recipe, p.entry.name);
-      p.source = SourceOf(recipe, effectRate);
-      effects.push_back(std::move(p));
+      effectRecipes_.push_back(recipe.value().isObject() ? ReadRecipe(recipe, entry.name) : SynthRecipe{});
+      effectSources_.push_back(SourceOf(recipe, effectRate_));
+      effects_.push_back(std::move(entry));
     }
   }
-  if (JsonValue doc = AssetDatabase::ReadFile(musicFile, &errors); errors.ok()) {
-    AssetReader root(doc, musicFile, "$", &errors);
+  const size_t beforeMusic = errors->messages.size();
+  if (JsonValue doc = AssetDatabase::ReadFile(musicFile, errors); errors->messages.size() == beforeMusic) {
+    AssetReader root(doc, musicFile, "$", errors);
     RejectUnknownKeys(root, {"sampleRate", "music"});
-    musicRate = ReadSampleRate(root);
+    musicRate_ = ReadSampleRate(root);
     std::unordered_map<std::string, std::string> seen;
     std::vector<AssetReader> entries = root.Array("music");
+    if (entries.empty() && root.Has("music") && root.value()["music"].isArray())
+      root.Fail("music", "the list is empty: the game plays its music from here");
     for (size_t i = 0; i < entries.size(); ++i) {
       AssetReader& e = entries[i];
       RejectUnknownKeys(e, {"soundID", "soundName", "volume", "pitch", "loopable", "song"});
-      PendingTrack p;
-      p.entry.soundName = ReadName(e, "soundName", seen);
-      p.entry.soundID = e.Int("soundID", static_cast<int>(i));
-      ReadLevel(e, p.entry.volume, p.entry.pitch);
-      p.entry.loopable = e.Bool("loopable", true);
+      BackgroundSound entry;
+      entry.soundName = ReadName(e, "soundName", seen);
+      entry.soundID = e.Int("soundID", static_cast<int>(i));
+      ReadLevel(e, entry.volume, entry.pitch);
+      entry.loopable = e.Bool("loopable", true);
       AssetReader song = e.Child("song");
-      if (errors.ok()) p.song = ReadSong(song, p.entry.soundName);
-      p.source = SourceOf(song, musicRate);
-      tracks.push_back(std::move(p));
+      musicSongs_.push_back(song.value().isObject() ? ReadSong(song, entry.soundName) : SynthSong{});
+      musicSources_.push_back(SourceOf(song, musicRate_));
+      music_.push_back(std::move(entry));
     }
   }
-  if (!errors.ok()) {
-    if (error) *error = errors.first();
+  read_ = errors->messages.size() == errorsBefore;
+  return read_;
+}
+
+bool SoundLibrary::Render(std::string* error) {
+  if (!read_) {
+    if (error) *error = "the sound files have not been read";
     return false;
   }
-
+  read_ = false;
+  const std::string folder = folder_.empty() ? AssetDatabase::ContentRoot() + "/audio" : folder_;
   // Cached clips are taken here; the rest render together, then join the cache.
   std::vector<RenderJob> jobs;
-  for (PendingEffect& p : effects) {
-    p.entry.clip = Cached("sound/" + p.entry.name, p.source);
-    if (!p.entry.clip)
-      jobs.push_back({&p.recipe, nullptr, effectRate, &p.entry.clip, Synth::Length(p.recipe) * p.recipe.layers.size()});
+  for (size_t i = 0; i < effects_.size(); ++i) {
+    Sounds& entry = effects_[i];
+    const SynthRecipe& recipe = effectRecipes_[i];
+    entry.clip = Cached("sound/" + entry.name, effectSources_[i]);
+    if (!entry.clip)
+      jobs.push_back({&recipe, nullptr, effectRate_, &entry.clip, Synth::Length(recipe) * recipe.layers.size()});
   }
-  for (PendingTrack& p : tracks) {
-    p.entry.soundClip = Cached("music/" + p.entry.soundName, p.source);
-    if (!p.entry.soundClip)
-      jobs.push_back({nullptr, &p.song, musicRate, &p.entry.soundClip, Synth::Length(p.song) * p.song.tracks.size()});
+  for (size_t i = 0; i < music_.size(); ++i) {
+    BackgroundSound& entry = music_[i];
+    const SynthSong& song = musicSongs_[i];
+    entry.soundClip = Cached("music/" + entry.soundName, musicSources_[i]);
+    if (!entry.soundClip)
+      jobs.push_back({nullptr, &song, musicRate_, &entry.soundClip, Synth::Length(song) * song.tracks.size()});
   }
   RenderAll(jobs);
-  effects_.reserve(effects.size());
-  for (PendingEffect& p : effects) {
-    Remember("sound/" + p.entry.name, p.source, p.entry.clip);
-    effects_.push_back(std::move(p.entry));
-  }
-  music_.reserve(tracks.size());
-  for (PendingTrack& p : tracks) {
-    Remember("music/" + p.entry.soundName, p.source, p.entry.soundClip);
-    music_.push_back(std::move(p.entry));
-  }
-  // Validate has passed, so the synth renders; a null clip would be a synth fault.
+  for (size_t i = 0; i < effects_.size(); ++i)
+    Remember("sound/" + effects_[i].name, effectSources_[i], effects_[i].clip);
+  for (size_t i = 0; i < music_.size(); ++i)
+    Remember("music/" + music_[i].soundName, musicSources_[i], music_[i].soundClip);
+  effectRecipes_.clear();
+  musicSongs_.clear();
+  effectSources_.clear();
+  musicSources_.clear();
+  // Read has checked everything, so the synth renders; a null clip would be a synth fault.
   const bool rendered = std::all_of(effects_.begin(), effects_.end(), [](const Sounds& s) { return s.clip; }) &&
                         std::all_of(music_.begin(), music_.end(), [](const BackgroundSound& b) { return b.soundClip; });
   if (!rendered) {

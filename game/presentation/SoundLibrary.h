@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Synth.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundManager.h"
 
 namespace fl {
+
+struct AssetErrors;
 
 class SoundLibrary {
  public:
@@ -29,6 +32,13 @@ class SoundLibrary {
   //   content/audio/music.json: $.music[2].song.tracks[0].notes[1]: step 3: 'H5' is not a note
   // Main thread only.
   bool Load(std::string* error);
+
+  // The two steps of Load. Read checks both files without rendering and adds every
+  // problem to `errors` (false when there was any); the lists then hold the entries
+  // read, without clips. Render makes the clips once Read has accepted both files
+  // (false, with `error` set, otherwise).
+  bool Read(AssetErrors* errors);
+  bool Render(std::string* error);
 
   // In file order. Clips are named exactly as their entries (the game's sound names),
   // sources are left empty for the managers to create.
@@ -44,6 +54,14 @@ class SoundLibrary {
   std::string folder_;
   std::vector<Sounds> effects_;
   std::vector<BackgroundSound> music_;
+  // What Read accepted, until Render: one recipe or song per entry and the text it came from.
+  std::vector<SynthRecipe> effectRecipes_;
+  std::vector<SynthSong> musicSongs_;
+  std::vector<std::string> effectSources_;
+  std::vector<std::string> musicSources_;
+  int effectRate_ = 44100;
+  int musicRate_ = 44100;
+  bool read_ = false;
 };
 
 }  // namespace fl

@@ -64,27 +64,30 @@ void RegisterAIActionsAndDecisions() {
 
 bool LoadAIStateFile(const std::string& file, AssetErrors* errors) {
   RegisterAIActionsAndDecisions();
+  const size_t before = errors->messages.size();
   JsonValue root = AssetDatabase::ReadFile(file, errors);
-  if (!errors->ok()) return false;
+  if (errors->messages.size() != before) return false;
   AssetReader r(root, file, "$", errors);
   std::vector<AssetReader> states = r.Array("states");
-  if (!r.ok()) return false;
+  if (states.empty() && r.Has("states") && r.value()["states"].isArray()) r.Fail("states", "the list is empty");
   // First every state of the file by name, so transitions may point forwards.
   std::vector<AIState*> made;
   for (AssetReader& s : states) {
     std::string name = s.String("name");
-    if (!s.ok()) return false;
-    if (AssetDatabase::Find<AIState>(name)) {
-      s.Fail("name", "state \"" + name + "\" is defined twice");
-      return false;
+    AIState* added = nullptr;
+    if (s.ok() && name.empty()) {
+      s.Fail("name", "must not be empty");
+    } else if (s.ok()) {
+      auto state = std::make_shared<AIState>();
+      state->name = name;
+      added = AssetDatabase::Add<AIState>(state, s);
     }
-    auto state = std::make_shared<AIState>();
-    state->name = name;
-    made.push_back(AssetDatabase::Add<AIState>(state));
+    made.push_back(added);
   }
   for (size_t i = 0; i < states.size(); ++i) {
     AssetReader& s = states[i];
     AIState* state = made[i];
+    if (!state) continue;
     state->stateEnterActions = ReadActions(s, "stateEnterActions");
     state->stateActions = ReadActions(s, "stateActions");
     state->stateExitActions = ReadActions(s, "stateExitActions");
@@ -101,17 +104,20 @@ bool LoadAIStateFile(const std::string& file, AssetErrors* errors) {
         state->transitions.push_back(tr);
       }
     }
-    if (!s.ok()) return false;
   }
   std::string remain = r.String("remainInState");
-  if (r.ok() && !AssetDatabase::Find<AIState>(remain)) r.Fail("remainInState", "unknown state \"" + remain + "\"");
+  if (r.Has("remainInState") && r.value()["remainInState"].isString() && !AssetDatabase::Find<AIState>(remain))
+    r.Fail("remainInState", "unknown state \"" + remain + "\"");
   return r.ok();
 }
 
 bool LoadAIStates(AssetErrors* errors) {
-  for (const std::string& file : AssetDatabase::ListJsonFiles(AssetDatabase::ContentRoot() + "/ai"))
-    if (!LoadAIStateFile(file, errors)) return false;
-  return true;
+  const std::string folder = AssetDatabase::ContentRoot() + "/ai";
+  const std::vector<std::string> files = AssetDatabase::ListJsonFiles(folder);
+  if (files.empty()) errors->messages.push_back(folder + ": no definition files");
+  bool ok = !files.empty();
+  for (const std::string& file : files) ok = LoadAIStateFile(file, errors) && ok;
+  return ok;
 }
 
 }  // namespace fl

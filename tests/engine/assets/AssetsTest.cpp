@@ -83,6 +83,45 @@ TEST(AssetReader, FieldProblemsReadClearly) {
       {R"({"odd key": 1})", [](AssetReader& r) { r.String("odd key"); },
        R"($["odd key"]: expected a string, found number)"},
       {R"({})", [](AssetReader& r) { r.Fail("zone", "radius must be positive"); }, "$.zone: radius must be positive"},
+      // Range-checked reads.
+      {R"({"bars": 2000000000})", [](AssetReader& r) { r.Int("bars", 0, 0, 4096); },
+       "$.bars: must be in [0, 4096], found 2000000000"},
+      {R"({"pattern": -2})", [](AssetReader& r) { r.Int("pattern", -1, 99); },
+       "$.pattern: must be in [-1, 99], found -2"},
+      {R"({"speed": 0})", [](AssetReader& r) { r.Float("speed", 0.01f, 100.0f); },
+       "$.speed: must be in [0.01, 100], found 0"},
+      {R"({"release": 3600})", [](AssetReader& r) { r.Float("release", 0.05f, 0.0f, 5.0f); },
+       "$.release: must be in [0, 5], found 3600"},
+      {R"({"speed": 1e39})", [](AssetReader& r) { r.Float("speed"); }, "$.speed: number out of range: 1e+39"},
+      {R"({"pos": [0, 1e39, 0]})", [](AssetReader& r) { r.Vec3("pos", {}); },
+       "$.pos: expected an array of 3 numbers, found 1e+39 (too large)"},
+      {R"({"pos": [1e38, 0, 0]})",
+       [](AssetReader& r) {
+         r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50});
+       },
+       "$.pos: x must be in [-50, 50], found 1e+38"},
+      {R"({"pos": [0, 0, -51]})",
+       [](AssetReader& r) {
+         r.Vec3("pos", {}, {-50, -1, -50}, {50, 1, 50});
+       },
+       "$.pos: z must be in [-50, 50], found -51"},
+      {R"({"stands": [[1, "a", 3]]})",
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
+       "$.stands[0]: expected [x, y, z], found an array holding a non-number"},
+      {R"({"stands": [[1, 2]]})",
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
+       "$.stands[0]: expected [x, y, z], found an array of 2 values"},
+      {R"({"stands": [[0, 10, 0]]})",
+       [](AssetReader& r) {
+         r.Array("stands")[0].AsVec3({}, {-9, -9, -9}, {9, 9, 9});
+       },
+       "$.stands[0]: y must be in [-9, 9], found 10"},
+      {R"({"weights": [1e39]})", [](AssetReader& r) { r.FloatArray("weights"); },
+       "$.weights[0]: number out of range: 1e+39"},
   };
   PrefabRegistry::Clear();
   for (const Case& c : cases) {
@@ -134,6 +173,39 @@ TEST(AssetReader, ValidValuesReadWithoutErrors) {
   PrefabRegistry::Clear();
 }
 
+TEST(AssetReader, RangedReadsGiveBackValuesInsideTheRange) {
+  Doc doc(R"({"low": -5, "high": 2000000000, "far": [1e38, 0, 0], "ok": 3, "near": [1, 0, 2]})", "f.json");
+  AssetReader r = doc.Reader();
+  EXPECT_EQ(r.Int("high", 0, 4096), 4096);
+  EXPECT_EQ(r.Int("high", 8, 0, 4096), 8) << "an optional field falls back";
+  EXPECT_FLOAT_EQ(r.Float("low", 0.5f, 0.0f, 5.0f), 0.5f);
+  EXPECT_FLOAT_EQ(r.Float("low", 1.0f, 5.0f), 1.0f);
+  EXPECT_EQ(r.Vec3("far", {0, 0, 4}, {-50, -1, -50}, {50, 1, 50}), Vector3(0, 0, 4));
+  EXPECT_EQ(doc.errors.messages.size(), 4u) << "high, low and far (high twice is one line)";
+  // Values inside the range read as they are, bounds included.
+  EXPECT_EQ(r.Int("ok", 3, 3), 3);
+  EXPECT_FLOAT_EQ(r.Float("ok", 0.0f, 3.0f), 3.0f);
+  EXPECT_EQ(r.Vec3("near", {}, {-1, 0, 0}, {1, 0, 2}), Vector3(1, 0, 2));
+  EXPECT_EQ(r.Int("missing", 7, 0, 3), 7) << "an absent optional field is no range error";
+  EXPECT_EQ(doc.errors.messages.size(), 4u);
+}
+
+TEST(AssetReader, OkLooksOnlyAtItsOwnPartOfItsOwnFile) {
+  AssetErrors errors;
+  JsonValue root = *JsonValue::Parse(R"({"cities": [{"pattern": "x"}, {"pattern": 1}], "citiesX": 1})");
+  AssetReader a(root, "a.json", "$", &errors);
+  AssetReader b(root, "b.json", "$", &errors);
+  std::vector<AssetReader> cities = a.Array("cities");
+  AssetReader other = a.Child("citiesX");  // a sibling whose name starts the same
+  cities[0].Int("pattern");
+  EXPECT_FALSE(cities[0].ok());
+  EXPECT_TRUE(cities[1].ok()) << "a sibling's problem is not this element's";
+  EXPECT_FALSE(a.ok()) << "the file holds the problem";
+  EXPECT_TRUE(b.ok()) << "another file's problem is not this file's";
+  EXPECT_EQ(errors.messages.size(), 2u);  // the pattern and citiesX (not an object)
+  EXPECT_FALSE(other.ok());
+}
+
 TEST(AssetReader, AllErrorsAreKeptAndTheFirstIsReported) {
   Doc doc(R"({"a": "x", "b": "y"})", "f.json");
   AssetReader r = doc.Reader();
@@ -173,17 +245,51 @@ TEST(AssetDatabase, StoresByTypeAndName) {
   EXPECT_EQ(AssetDatabase::Find<TestAsset>("Tundra"), nullptr);
   EXPECT_EQ(AssetDatabase::Find<OtherAsset>("Forest"), nullptr);
 
-  // Re-adding a name replaces the asset and keeps its place.
-  AssetDatabase::Add(MakeAsset("Desert", 3));
+  // A name already loaded is refused: the first asset stays, and stays where it was.
+  EXPECT_EQ(AssetDatabase::Add(MakeAsset("Desert", 3)), nullptr);
   std::vector<TestAsset*> all = AssetDatabase::All<TestAsset>();
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0]->name, "Desert");
-  EXPECT_EQ(all[0]->value, 3);
+  EXPECT_EQ(all[0], desert);
+  EXPECT_EQ(all[0]->value, 1);
   EXPECT_EQ(all[1]->name, "Forest");
 
   AssetDatabase::Clear();
   EXPECT_TRUE(AssetDatabase::All<TestAsset>().empty());
   EXPECT_EQ(AssetDatabase::Find<OtherAsset>("Desert"), nullptr);
+}
+
+TEST(AssetDatabase, ASecondAssetUnderALoadedNameIsRefusedNamingBothFiles) {
+  AssetDatabase::Clear();
+  Doc first(R"({"name": "Level02"})", "content/levels/level_02.json");
+  Doc second(R"({"name": "Level02"})", "content/levels/level_02b.json");
+  AssetReader r1 = first.Reader();
+  AssetReader r2 = second.Reader();
+  TestAsset* kept = AssetDatabase::Add(MakeAsset("Level02", 1), r1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(AssetDatabase::Add(MakeAsset("Level02", 2), r2), nullptr);
+  EXPECT_EQ(second.First(),
+            "content/levels/level_02b.json: $.name: duplicate name \"Level02\": already loaded from "
+            "content/levels/level_02.json");
+  EXPECT_TRUE(first.errors.ok());
+  // The list that holds the first pointer still reads the first asset (it was
+  // freed before, under the list's feet).
+  EXPECT_EQ(AssetDatabase::Find<TestAsset>("Level02"), kept);
+  EXPECT_EQ(kept->value, 1);
+  EXPECT_EQ(AssetDatabase::All<TestAsset>().size(), 1u);
+  AssetDatabase::Clear();
+}
+
+TEST(AssetDatabase, RetiredAssetsStayAliveForPointersStillHeld) {
+  AssetDatabase::Clear();
+  TestAsset* old = AssetDatabase::Add(MakeAsset("Desert", 1));
+  AssetDatabase::Retire<TestAsset>();
+  EXPECT_EQ(AssetDatabase::Find<TestAsset>("Desert"), nullptr);
+  EXPECT_EQ(old->value, 1) << "a reload must not free what scenes still point at";
+  TestAsset* fresh = AssetDatabase::Add(MakeAsset("Desert", 2));
+  ASSERT_NE(fresh, nullptr) << "after a retire the name is free for the fresh load";
+  EXPECT_EQ(AssetDatabase::Find<TestAsset>("Desert")->value, 2);
+  EXPECT_EQ(old->value, 1);
+  AssetDatabase::Clear();
 }
 
 class AssetFiles : public ::testing::Test {

@@ -412,6 +412,16 @@ TEST(Synth, RejectsBrokenContent) {
   toneHits.tracks[0].notes = "x . x .";
   SynthSong sustainHigh = Chiptune(120, 1, 4, 4);
   sustainHigh.tracks[0].sustain = 1.5f;
+  // Numbers whose product overflowed an int in Length, or whose tails took minutes to render.
+  SynthSong manyBars = Chiptune(120, 2000000000, 4, 4);
+  SynthSong wideBars = Chiptune(120, 1, 2000000000, 4);
+  SynthSong fineSteps = Chiptune(120, 1, 4, 2000000000);
+  SynthSong fastAndLong = Chiptune(100000, 4096, 64, 64);  // under 600 s, but 16 million steps
+  SynthSong hourTail = Chiptune(120, 1, 4, 4);
+  hourTail.tracks[0].release = 3600;
+  SynthRecipe slowAttack;
+  slowAttack.layers.push_back(Tone(SynthWave::Square));
+  slowAttack.layers[0].attack = 6;
 
   const Case cases[] = {
       {"empty recipe", Synth::Validate(empty), "has no layers"},
@@ -425,6 +435,12 @@ TEST(Synth, RejectsBrokenContent) {
       {"no tracks", Synth::Validate(noTracks), "has no tracks"},
       {"hits on a tone", Synth::Validate(toneHits), "track 1: 'x' hits"},
       {"sustain above 1", Synth::Validate(sustainHigh), "track 1: sustain"},
+      {"two billion bars", Synth::Validate(manyBars), "bars must be at most 4096"},
+      {"two billion beats a bar", Synth::Validate(wideBars), "beatsPerBar must be at most 64"},
+      {"two billion steps a beat", Synth::Validate(fineSteps), "stepsPerBeat must be at most 64"},
+      {"sixteen million steps", Synth::Validate(fastAndLong), "has more than 65536 steps"},
+      {"an hour's release", Synth::Validate(hourTail), "track 1: attack, decay and release must be at most 5 s"},
+      {"a slow attack", Synth::Validate(slowAttack), "layer 1: attack, decay and release must be at most 5 s"},
   };
   for (const Case& c : cases) EXPECT_NE(c.error.find(c.expected), std::string::npos) << c.label << ": " << c.error;
 
@@ -436,6 +452,17 @@ TEST(Synth, RejectsBrokenContent) {
   auto lines = Log::EndCapture();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].text.find("Synth: song 'Gameplay' track 2: step 3"), std::string::npos) << lines[0].text;
+}
+
+TEST(SynthSong, LengthOfAHugeGridDoesNotOverflow) {
+  // bars * beatsPerBar was an int product: 2e9 bars wrapped to a negative length.
+  SynthSong song = Chiptune(120, 2000000000, 4, 4);
+  EXPECT_DOUBLE_EQ(Synth::Length(song), 2000000000.0 * 4 * 60 / 120);
+  song.bars = 0;
+  song.beatsPerBar = 2000000000;
+  song.stepsPerBeat = 2000000000;
+  EXPECT_EQ(Synth::Bars(song), 1);
+  EXPECT_DOUBLE_EQ(Synth::Length(song), 2000000000.0 * 60 / 120);
 }
 
 TEST(AudioClip, FromPcm16ConvertsToFloat) {

@@ -1,0 +1,183 @@
+#include "content/Validate.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "content/level/LevelContent.h"
+#include "content/level/TileTemplates.h"
+#include "content/units/UnitTemplates.h"
+#include "game/level/SO_Level.h"
+#include "game/presentation/SoundLibrary.h"
+#include "game/presentation/SoundNames.h"
+#include "game/units/ai/AIAssets.h"
+#include "game/units/ai/AIState.h"
+
+namespace fl::content {
+
+namespace {
+
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// The AI every unit template starts in, and the sentinel its transitions stay by.
+constexpr const char* kUnitAIPrefixes[] = {"AllySoldier", "AllyTank", "EnemySoldier", "EnemyBigSoldier", "EnemyTank"};
+
+bool HasEveryUnitAI() {
+  for (const char* prefix : kUnitAIPrefixes)
+    for (const char* part : {".Start", ".Remain"})
+      if (!AssetDatabase::Find<AIState>(std::string(prefix) + part)) return false;
+  return true;
+}
+
+void LoadAI(AssetErrors* errors) {
+  AssetDatabase::Retire<AIState>();
+  LoadAIStates(errors);
+  const std::string folder = AssetDatabase::ContentRoot() + "/ai";
+  for (const char* prefix : kUnitAIPrefixes)
+    for (const char* part : {".Start", ".Remain"})
+      if (!AssetDatabase::Find<AIState>(std::string(prefix) + part))
+        errors->messages.push_back(folder + ": no state " + prefix + part + " (a unit template runs it)");
+}
+
+// The unit templates join the AI states to the units; without every state there is nothing to join.
+void RegisterUnits(AssetErrors* errors) {
+  if (!HasEveryUnitAI()) return;
+  std::string error;
+  if (!RegisterUnitTemplates(&error)) errors->messages.push_back(error);
+}
+
+// A level's world must name an entry of content/worlds.
+void CheckLevelWorlds(AssetErrors* errors) {
+  const size_t worlds = Worlds().size();
+  const std::vector<const SO_Level*>& levels = LoadedLevels();
+  const std::vector<std::string>& files = LoadedLevelFiles();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int world = levels[i]->levelWorld;
+    if (world >= 0 && static_cast<size_t>(world) < worlds) continue;
+    AssetReader(JsonValue(), files[i], "$", errors)
+        .Fail("levelWorld", "no world " + std::to_string(world) + " (" + AssetDatabase::ContentRoot() +
+                                "/worlds holds " + std::to_string(worlds) + ", numbered from 0)");
+  }
+}
+
+// A city's fixed pattern must name an entry of content/patterns.
+void CheckCityPatterns(AssetErrors* errors) {
+  const size_t patterns = EnemyPatternTemplates().size();
+  const std::vector<const SO_Level*>& levels = LoadedLevels();
+  const std::vector<std::string>& files = LoadedLevelFiles();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::vector<CitiesClass>& cities = levels[i]->cities;
+    for (size_t c = 0; c < cities.size(); ++c) {
+      const int pattern = cities[c].pattern;
+      if (pattern == -1 || (pattern >= 0 && static_cast<size_t>(pattern) < patterns)) continue;
+      AssetReader(JsonValue(), files[i], "$.cities[" + std::to_string(c) + "]", errors)
+          .Fail("pattern", "no pattern " + std::to_string(pattern) + " (" + AssetDatabase::ContentRoot() +
+                               "/patterns holds " + std::to_string(patterns) +
+                               ", numbered from 0; -1 picks one by level)");
+    }
+  }
+}
+
+// Level ids name levels in analytics and saves: two levels may not share one.
+void CheckLevelIds(AssetErrors* errors) {
+  std::unordered_map<int, std::string> seen;  // id -> file
+  const std::vector<const SO_Level*>& levels = LoadedLevels();
+  const std::vector<std::string>& files = LoadedLevelFiles();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    auto [it, fresh] = seen.emplace(levels[i]->levelId, files[i]);
+    if (!fresh)
+      AssetReader(JsonValue(), files[i], "$", errors)
+          .Fail("levelId", "duplicate id " + std::to_string(levels[i]->levelId) + ": already used by " + it->second);
+  }
+}
+
+// A city without a fixed pattern picks one unlocked at the level played, so one
+// pattern must be open from the first level.
+void CheckOpeningPattern(AssetErrors* errors) {
+  const std::vector<PatternInfo>& infos = PatternInfos();
+  if (infos.empty()) return;
+  auto lowest = std::min_element(infos.begin(), infos.end(), [](const PatternInfo& a, const PatternInfo& b) {
+    return a.unlockLevel < b.unlockLevel;
+  });
+  if (lowest->unlockLevel == 0) return;
+  AssetReader(JsonValue(), lowest->file, "$", errors)
+      .Fail("unlockLevel", "no pattern is unlocked at level 0 (the lowest unlockLevel is this one's " +
+                               std::to_string(lowest->unlockLevel) + ")");
+}
+
+// Every name the game plays by needs its entry, or the sound stays silent. A file
+// that could not be read at all has said so already.
+void CheckSoundNames(AssetErrors* errors) {
+  const std::string folder = AssetDatabase::ContentRoot() + "/audio";
+  std::set<std::string_view> effects;
+  for (const Sounds& s : ContentSounds().effects()) effects.insert(s.name);
+  std::set<std::string_view> music;
+  for (const BackgroundSound& b : ContentSounds().music()) music.insert(b.soundName);
+  for (std::string_view name : sound::kEffectNames)
+    if (!effects.empty() && !effects.count(name))
+      errors->messages.push_back(folder + "/sounds.json: $.sounds: no sound named " + Quoted(name) +
+                                 " (the game plays it)");
+  for (std::string_view name : sound::kMusicNames)
+    if (!music.empty() && !music.count(name))
+      errors->messages.push_back(folder + "/music.json: $.music: no track named " + Quoted(name) +
+                                 " (the game plays it)");
+}
+
+}  // namespace
+
+SoundLibrary& ContentSounds() {
+  static SoundLibrary library;
+  return library;
+}
+
+const std::vector<ContentLoader>& ContentLoaders() {
+  static const std::vector<ContentLoader> loaders = {
+      {"layers", [](AssetErrors*) { RegisterLayers(); }, {}},
+      {"tile templates", [](AssetErrors*) { RegisterTileTemplates(); }, {}},
+      {"patterns", LoadPatterns, [] { return Counted(EnemyPatternTemplates().size(), "pattern", "patterns"); }},
+      {"worlds", LoadWorlds, [] { return Counted(Worlds().size(), "world", "worlds"); }},
+      {"levels", LoadLevels, [] { return Counted(LoadedLevels().size(), "level", "levels"); }},
+      {"AI states", LoadAI, [] { return Counted(AssetDatabase::All<AIState>().size(), "AI state", "AI states"); }},
+      {"unit templates", RegisterUnits, {}},
+      {"sounds", [](AssetErrors* e) { ContentSounds().Read(e); },
+       [] {
+         return Counted(ContentSounds().effects().size(), "sound", "sounds") + ", " +
+                Counted(ContentSounds().music().size(), "music track", "music tracks");
+       }},
+  };
+  return loaders;
+}
+
+const std::vector<ContentCheck>& ContentChecks() {
+  static const std::vector<ContentCheck> checks = {
+      {"worlds named by levels", {"worlds"}, CheckLevelWorlds},
+      {"patterns named by cities", {"patterns"}, CheckCityPatterns},
+      {"level ids", {}, CheckLevelIds},
+      {"a pattern open from the first level", {"patterns"}, CheckOpeningPattern},
+      {"sound and music names the game plays", {}, CheckSoundNames},
+  };
+  return checks;
+}
+
+std::string LoadAndCheckContent(AssetErrors* errors) {
+  std::set<std::string> failed;
+  std::string summary;
+  for (const ContentLoader& loader : ContentLoaders()) {
+    const size_t before = errors->messages.size();
+    loader.load(errors);
+    if (errors->messages.size() != before) failed.insert(loader.name);
+    if (loader.loaded) summary += (summary.empty() ? "" : ", ") + loader.loaded();
+  }
+  for (const ContentCheck& check : ContentChecks()) {
+    const bool clean = std::none_of(check.needs.begin(), check.needs.end(),
+                                    [&failed](const std::string& n) { return failed.count(n) > 0; });
+    if (clean) check.check(errors);
+  }
+  return AssetDatabase::ContentRoot() + ": no problems in " + summary;
+}
+
+}  // namespace fl::content
