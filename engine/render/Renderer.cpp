@@ -379,7 +379,7 @@ Vector2Int Renderer::drawableSize() const {
 
 void Renderer::OnRender() {
   DrawList2D& list2D = FrameDrawList2D();
-  if (!s_) {
+  if (!s_ || !drawing) {
     list2D.Clear();
     return;
   }
