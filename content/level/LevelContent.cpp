@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/art/Models.h"
+#include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -132,6 +133,13 @@ void RegisterLayers() {
 
 bool RegisterLevelContent(std::string* error) {
   RegisterLayers();
+  {
+    AssetErrors propErrors;
+    if (!LoadProps(&propErrors)) {
+      if (error) *error = propErrors.first();
+      return false;
+    }
+  }
   RegisterTileTemplates();
 
   gPatterns.clear();

@@ -35,10 +35,14 @@ std::shared_ptr<AnimatorController> OverlayController() {
         .Key(0.25f, kCurtain)
         .Key(1.3f, kCurtain)
         .Key(1.6f, clear);
+    // The name shows only while the curtain is fully drawn: fading with it, it would
+    // float as a ghost over the screen coming through.
     cover->AddBindingTrack("Curtain/Title", AnimProperty::Color, "uiColor")
         .Key(0.0f, Color(1, 1, 1, 0))
-        .Key(0.25f, Color::white())
-        .Key(1.3f, Color::white())
+        .Key(0.25f, Color(1, 1, 1, 0))
+        .Key(0.4f, Color::white())
+        .Key(1.1f, Color::white())
+        .Key(1.25f, Color(1, 1, 1, 0))
         .Key(1.6f, Color(1, 1, 1, 0));
     auto c = AnimatorController::Create("LoadingOverlay");
     c->AddParameter("ActivateLoadingScreen", AnimatorParameterType::Trigger);
