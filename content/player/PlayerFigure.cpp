@@ -47,7 +47,7 @@ constexpr float kMaxX = 46.0f;
 // from 0 and a blank tile after the last. A level has at most 4 cities, so the
 // row ends by z = 450 and 550 keeps every tile of it reachable.
 constexpr float kMaxZ = 550.0f;
-constexpr int kMaxHealth = 300;
+constexpr int kMaxHealth = 50;  // a zone's full fire (about 3.3 per second) takes it in about 15 s
 
 // The view over the field: a fixed three-quarter view from behind and above, so the
 // picture never sways. At the followed point's depth it shows about 28 units
