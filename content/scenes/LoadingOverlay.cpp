@@ -20,6 +20,9 @@ void RegisterUiColorBinding() {
   AnimationBindings::RegisterColor("uiColor", [](GameObject* go, Color c) {
     if (auto* g = go->GetComponent<Graphic>()) g->color = c;
   });
+  AnimationBindings::RegisterFloat("uiBlocksPointers", [](GameObject* go, float on) {
+    if (auto* g = go->GetComponent<Graphic>()) g->raycastTarget = on > 0.5f;
+  });
 }
 
 std::shared_ptr<AnimatorController> OverlayController() {
@@ -28,6 +31,11 @@ std::shared_ptr<AnimatorController> OverlayController() {
     idle->AddTrack("Curtain", AnimProperty::Active).Key(0, 0.0f);
     auto cover = AnimationClip::Create("Cover", 1.6f, false);
     cover->AddTrack("Curtain", AnimProperty::Active).Key(0, 1.0f).Key(1.6f, 0.0f);
+    // Touches are held back only until the scene changes (1 s in): from then on the
+    // screen coming through takes them, even while the curtain still fades.
+    cover->AddBindingTrack("Curtain", AnimProperty::Float, "uiBlocksPointers")
+        .Key(0.0f, 1.0f, KeyInterpolation::Step)
+        .Key(0.95f, 0.0f, KeyInterpolation::Step);
     Color clear = kCurtain;
     clear.a = 0;
     cover->AddBindingTrack("Curtain", AnimProperty::Color, "uiColor")

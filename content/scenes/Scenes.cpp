@@ -28,6 +28,7 @@
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
 #include "game/ui/InfoIndicatorTextBox.h"
+#include "game/ui/PauseKey.h"
 #include "game/ui/UIManager.h"
 
 namespace fl::content {
@@ -218,6 +219,10 @@ void BuildGameplayScene() {
   });
 
   if (screens) screens->PauseMenuUI = dim->gameObject();
+  auto* key = pauseRoot->AddComponent<PauseKey>();
+  key->pauseButton = pause;
+  key->resumeButton = resume;
+  key->menu = dim->gameObject();
 }
 
 void BuildOlderMenuScene() {
