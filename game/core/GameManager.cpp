@@ -1,7 +1,6 @@
 #include "game/core/GameManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
@@ -48,10 +47,7 @@ void GameManager::ExecuteState(GameStates state) {
 
 void GameManager::MainMenuState() {
   if (!stateChangedNow) return;
-  // At start-up the menu is already showing: loading it again would only hide it
-  // behind the curtain and swallow the first taps.
-  const bool menuShowing = SceneManager::GetActiveScene().buildIndex == 1;
-  if (LevelLoadManager* llm = LevelLoadManager::instance.get(); llm && !menuShowing) llm->ActivateScene(1);
+  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ActivateScene(1);
   if (BackgroundSoundManager* bg = BackgroundSoundManager::instance.get()) bg->PlayBackgroundMusic("MainMenu");
 }
 
