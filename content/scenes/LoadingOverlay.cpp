@@ -20,9 +20,6 @@ void RegisterUiColorBinding() {
   AnimationBindings::RegisterColor("uiColor", [](GameObject* go, Color c) {
     if (auto* g = go->GetComponent<Graphic>()) g->color = c;
   });
-  AnimationBindings::RegisterFloat("uiBlocksPointers", [](GameObject* go, float on) {
-    if (auto* g = go->GetComponent<Graphic>()) g->raycastTarget = on > 0.5f;
-  });
 }
 
 std::shared_ptr<AnimatorController> OverlayController() {
@@ -31,11 +28,6 @@ std::shared_ptr<AnimatorController> OverlayController() {
     idle->AddTrack("Curtain", AnimProperty::Active).Key(0, 0.0f);
     auto cover = AnimationClip::Create("Cover", 1.6f, false);
     cover->AddTrack("Curtain", AnimProperty::Active).Key(0, 1.0f).Key(1.6f, 0.0f);
-    // Touches are held back only until the scene changes (1 s in): from then on the
-    // screen coming through takes them, even while the curtain still fades.
-    cover->AddBindingTrack("Curtain", AnimProperty::Float, "uiBlocksPointers")
-        .Key(0.0f, 1.0f, KeyInterpolation::Step)
-        .Key(0.95f, 0.0f, KeyInterpolation::Step);
     Color clear = kCurtain;
     clear.a = 0;
     cover->AddBindingTrack("Curtain", AnimProperty::Color, "uiColor")
@@ -71,6 +63,7 @@ Animator* BuildLoadingOverlay(Transform* parent) {
   Image* curtain = MakeImage("Curtain", canvas->transform(), Place::Fill(), "pixel", kCurtain);
   MakeText("Title", curtain->transform(), Place::At({0.5f, 0.5f}, {0, 0}, {1000, 200}), "FLAGLINE", 150,
            Color::white(), TextAnchor::MiddleCenter, true);
+  curtain->raycastTarget = false;  // the loading screen turns it on while a scene change waits
   curtain->gameObject()->SetActive(false);
   auto* animator = canvas->AddComponent<Animator>();
   // Game time, like the scene change it covers.

@@ -93,7 +93,9 @@ GameObject* BuildSystemObject() {
     bg->backgroundSounds = lib->music();
   }
   auto* overlay = sys->AddComponent<LoadingScreenNew>();
-  overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
+  Animator* cover = BuildLoadingOverlay(sys->transform());
+  overlay->loadingAnim = cover;
+  if (Transform* curtain = cover->transform()->Find("Curtain")) overlay->touchBlocker = curtain->GetComponent<Image>();
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
   return sys;

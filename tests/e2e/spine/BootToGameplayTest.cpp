@@ -17,6 +17,7 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
@@ -55,6 +56,25 @@ class BootToGameplayTest : public GameFixture {
   bool InScene(const char* name) { return SceneManager::GetActiveScene().name == name; }
 
 };
+
+// The curtain holds touches back only until the menu behind it has been loaded
+// again: the first tap on the new menu starts the game even while the curtain
+// still fades, and a level takes a joystick drag from its first frame.
+TEST_F(BootToGameplayTest, TouchesReachTheScreenAsSoonAsItIsLoaded) {
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  Ref<GameObject> firstPlay = GameObject::Find("Play Button");
+  ASSERT_TRUE(firstPlay);
+  ASSERT_TRUE(RunUntil([&] { return !firstPlay && GameObject::Find("Play Button"); }, 3))
+      << "the menu is loaded again behind the curtain";
+  ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the curtain still covers the fresh menu";
+  ASSERT_TRUE(Tap("Play Button"));
+  EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
+  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
+  ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the level comes in under the fading curtain";
+  const Vector2 screen = Input::screenSize();
+  EXPECT_FALSE(EventSystem::current().IsScreenPointOverUI({screen.x * 0.5f, screen.y * 0.3f}))
+      << "nothing catches a touch on the joystick's ground";
+}
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
