@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/art/Models.h"
+#include "content/art/FieldView.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
@@ -134,9 +135,9 @@ void RegisterLayers() {
 bool RegisterLevelContent(std::string* error) {
   RegisterLayers();
   {
-    AssetErrors propErrors;
-    if (!LoadProps(&propErrors)) {
-      if (error) *error = propErrors.first();
+    AssetErrors artErrors;
+    if (!LoadProps(&artErrors) || !LoadFieldView(&artErrors)) {
+      if (error) *error = artErrors.first();
       return false;
     }
   }

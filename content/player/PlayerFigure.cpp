@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/art/FieldView.h"
 #include "content/economy/CoinCarrying.h"
 
 #include "content/art/Models.h"
@@ -48,21 +49,6 @@ constexpr float kMaxX = 46.0f;
 // row ends by z = 450 and 550 keeps every tile of it reachable.
 constexpr float kMaxZ = 550.0f;
 constexpr int kMaxHealth = 50;  // a zone's full fire (about 3.3 per second) takes it in about 15 s
-
-// The view over the field: a fixed three-quarter view from behind and above, so the
-// picture never sways. At the followed point's depth it shows about 28 units
-// across a portrait screen; it aims ahead of that point so the point stands at
-// about 62 % of the height from the top and the field in front (the zone, the
-// flag) gets the room above it, clear of the HUD band.
-constexpr Vector3 kFieldViewOffset{0, 34, -26};
-constexpr float kFieldViewFov = 60.0f;     // vertical, degrees
-constexpr float kFieldViewPitch = 44.7f;   // degrees below the horizon
-void FrameOverField(VirtualCamera* cam) {
-  cam->followOffset = kFieldViewOffset;
-  cam->lens.fieldOfView = kFieldViewFov;
-  const float pitch = kFieldViewPitch * Mathf::Deg2Rad;
-  cam->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -std::sin(pitch), std::cos(pitch)}));
-}
 
 std::shared_ptr<AnimatorController> FigureController() {
   static std::shared_ptr<AnimatorController> controller = [] {
@@ -225,6 +211,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   rig.playerCam = camObject->AddComponent<VirtualCamera>();
   rig.playerCam->follow = figure->transform();
   rig.playerCam->priority = 10;
+  // A fixed three-quarter view, so the picture never sways (content/art/camera.json).
   FrameOverField(rig.playerCam);
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
