@@ -14,11 +14,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 common=(--headless --fast --seed 7 --no-network)
 
-"$bin" "${common[@]}" --autoplay --levels 1 --data-dir "$tmp/bot" --screenshot "$tmp/level1.png" --at 6,30,45,64,130 >/dev/null
+"$bin" "${common[@]}" --autoplay --levels 1 --data-dir "$tmp/bot" --screenshot "$tmp/level1.png" --at 6,30,38,65,130 >/dev/null
 mv "$tmp/level1-6s.png" "$out/level1-start.png"
 mv "$tmp/level1-30s.png" "$out/level1-base.png"
-mv "$tmp/level1-45s.png" "$out/level1-fight.png"
-mv "$tmp/level1-64s.png" "$out/level1-flag.png"
+mv "$tmp/level1-38s.png" "$out/level1-fight.png"
+mv "$tmp/level1-65s.png" "$out/level1-flag.png"
 mv "$tmp/level1-130s.png" "$out/level1-win.png"
 
 # Play from the title, then Escape opens the pause menu.
