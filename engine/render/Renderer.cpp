@@ -382,6 +382,7 @@ void Renderer::OnRender() {
   DrawList2D& list2D = FrameDrawList2D();
   if (!s_ || !drawing) {
     list2D.Clear();
+    stats_ = {};
     return;
   }
   stats_ = {};
