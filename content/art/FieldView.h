@@ -15,8 +15,8 @@ class VirtualCamera;
 namespace fl::content {
 
 struct FieldView {
-  Vector3 offset{0, 34, -26};  // from the followed point, world axes; behind (-z) and above
-  float fieldOfView = 60;      // vertical, degrees
+  Vector3 offset{0, 34, -26};   // from the followed point, world axes; behind (-z) and above
+  float fieldOfView = 60;       // vertical, degrees
   float figureFromTop = 0.62f;  // the followed point's height on the screen, from the top (0..1)
 
   // Degrees below the horizon the camera looks so the followed point lands at

@@ -135,8 +135,8 @@ std::shared_ptr<Mesh> PalmMesh() {
     MeshBuilder b;
     b.Add(*MeshFactory::Cylinder(0.16f, 3.2f, 6), {0, 1.6f, 0}, Quaternion::Euler(0, 0, 6), Vector3::one(), kWood);
     for (int i = 0; i < 5; ++i)
-      b.Add(*MeshFactory::Box({0.5f, 0.06f, 1.8f}), {0, 3.2f, 0}, Quaternion::Euler(-20, 72.0f * i, 0),
-            Vector3::one(), kPalmLeaf);
+      b.Add(*MeshFactory::Box({0.5f, 0.06f, 1.8f}), {0, 3.2f, 0}, Quaternion::Euler(-20, 72.0f * i, 0), Vector3::one(),
+            kPalmLeaf);
     return b.Build("Palm");
   });
 }
@@ -147,7 +147,8 @@ std::shared_ptr<Mesh> HouseMesh(Color wall, Color roof) {
   MeshBuilder b;
   b.Add(*MeshFactory::Box({4.0f, 2.6f, 3.4f}), {0, 1.3f, 0}, Quaternion::identity(), Vector3::one(), wall);
   const float slope = 34.0f;
-  b.Add(*MeshFactory::Box({4.4f, 0.25f, 2.2f}), {0, 3.1f, -0.85f}, Quaternion::Euler(-slope, 0, 0), Vector3::one(), roof);
+  b.Add(*MeshFactory::Box({4.4f, 0.25f, 2.2f}), {0, 3.1f, -0.85f}, Quaternion::Euler(-slope, 0, 0), Vector3::one(),
+        roof);
   b.Add(*MeshFactory::Box({4.4f, 0.25f, 2.2f}), {0, 3.1f, 0.85f}, Quaternion::Euler(slope, 0, 0), Vector3::one(), roof);
   b.Add(*MeshFactory::Box({3.9f, 1.1f, 0.1f}), {0, 3.1f, 0}, Quaternion::identity(), {1, 1, 28.0f}, wall);
   b.Add(*MeshFactory::Box({0.8f, 1.4f, 0.08f}), {0.9f, 0.7f, -1.72f}, Quaternion::identity(), Vector3::one(), kWood);
@@ -162,14 +163,22 @@ struct Footprint {
 
 Footprint FootprintOf(PropKind kind) {
   switch (kind) {
-    case PropKind::Tree: return {0.9f, 0.9f};
-    case PropKind::Palm: return {0.6f, 0.6f};
-    case PropKind::Rock: return {0.9f, 0.7f};
-    case PropKind::Fence: return {2.6f, 0.2f};
-    case PropKind::Sandbags: return {1.7f, 0.4f};
-    case PropKind::Crate: return {1.2f, 0.8f};
-    case PropKind::Ruin: return {1.7f, 1.3f};
-    case PropKind::House: return {2.2f, 1.8f};
+    case PropKind::Tree:
+      return {0.9f, 0.9f};
+    case PropKind::Palm:
+      return {0.6f, 0.6f};
+    case PropKind::Rock:
+      return {0.9f, 0.7f};
+    case PropKind::Fence:
+      return {2.6f, 0.2f};
+    case PropKind::Sandbags:
+      return {1.7f, 0.4f};
+    case PropKind::Crate:
+      return {1.2f, 0.8f};
+    case PropKind::Ruin:
+      return {1.7f, 1.3f};
+    case PropKind::House:
+      return {2.2f, 1.8f};
   }
   return {1, 1};
 }
@@ -192,22 +201,31 @@ const PropKindDef& Pick(const PropSet& set, Rng& rng) {
 
 std::shared_ptr<Mesh> MeshOf(PropKind kind, Rng& rng) {
   switch (kind) {
-    case PropKind::Tree: return art::TreeMesh(rng.Index(3));
-    case PropKind::Palm: return PalmMesh();
-    case PropKind::Rock: return art::RockMesh(rng.Index(2));
-    case PropKind::Fence: return FenceMesh();
-    case PropKind::Sandbags: return SandbagsMesh();
-    case PropKind::Crate: return CratesMesh();
-    case PropKind::Ruin: return RuinMesh();
-    case PropKind::House: break;
+    case PropKind::Tree:
+      return art::TreeMesh(rng.Index(3));
+    case PropKind::Palm:
+      return PalmMesh();
+    case PropKind::Rock:
+      return art::RockMesh(rng.Index(2));
+    case PropKind::Fence:
+      return FenceMesh();
+    case PropKind::Sandbags:
+      return SandbagsMesh();
+    case PropKind::Crate:
+      return CratesMesh();
+    case PropKind::Ruin:
+      return RuinMesh();
+    case PropKind::House:
+      break;
   }
   return nullptr;
 }
 
 GameObject* Put(Transform* parent, PropKind kind, std::shared_ptr<Mesh> mesh, Vector3 at, float turn, float scale,
                 bool blocksPaths) {
-  GameObject* go = art::AddModelChild(parent, NameOf(kind), std::move(mesh), art::SharedMaterial("scenery", Color::white()),
-                                      at, Quaternion::Euler(0, turn, 0), {scale, scale, scale});
+  GameObject* go =
+      art::AddModelChild(parent, NameOf(kind), std::move(mesh), art::SharedMaterial("scenery", Color::white()), at,
+                         Quaternion::Euler(0, turn, 0), {scale, scale, scale});
   if (blocksPaths) {
     const Footprint f = FootprintOf(kind);
     auto* nav = go->AddComponent<NavMeshSource>();
@@ -302,11 +320,11 @@ int PlaceProps(Transform* root, const std::string& world, unsigned seed) {
 
   // The field: under and beside the row, reaching ahead so the horizon is ground.
   auto field = MeshFactory::Plane(l.apronWidth, l.apronDepth, 8, 4);
-  const uint32_t key = (static_cast<uint32_t>(set.apron.r * 255) << 16) | (static_cast<uint32_t>(set.apron.g * 255) << 8) |
-                       static_cast<uint32_t>(set.apron.b * 255);
-  GameObject* apron = art::AddModelChild(parent, "Field", field,
-                                         art::SharedMaterial("prop_field_" + std::to_string(key), set.apron),
-                                         {0, -l.apronDrop, l.apronDepth * 0.5f - 50.0f});
+  const uint32_t key = (static_cast<uint32_t>(set.apron.r * 255) << 16) |
+                       (static_cast<uint32_t>(set.apron.g * 255) << 8) | static_cast<uint32_t>(set.apron.b * 255);
+  GameObject* apron =
+      art::AddModelChild(parent, "Field", field, art::SharedMaterial("prop_field_" + std::to_string(key), set.apron),
+                         {0, -l.apronDrop, l.apronDepth * 0.5f - 50.0f});
   if (auto* r = apron->GetComponent<MeshRenderer>()) r->castShadows = false;
 
   Rng rng{seed * 2654435761u + 7u};
@@ -335,8 +353,8 @@ int PlaceProps(Transform* root, const std::string& world, unsigned seed) {
       const PropKindDef& k = Pick(set, rng);
       const float x = side() * rng.Range(l.apronInner, l.apronOuter);
       const float z = rng.Range(-50.0f, 50.0f);
-      Put(parent, k.kind, MeshOf(k.kind, rng), {x, -l.apronDrop, z}, rng.Range(0, 360), rng.Range(k.minScale, k.maxScale),
-          false);
+      Put(parent, k.kind, MeshOf(k.kind, rng), {x, -l.apronDrop, z}, rng.Range(0, 360),
+          rng.Range(k.minScale, k.maxScale), false);
       ++placed;
     }
   }

@@ -27,11 +27,11 @@ struct PropKindDef {
 
 // A world's props.
 struct PropSet {
-  Color apron;               // the field round the row, out to the horizon
-  int onTile = 0;            // props in the side bands of each tile's grass
-  int onStrip = 0;           // props on the strip ahead of each tile, beside the way on
-  int onApron = 0;           // props on the field beside each tile
-  int houses = 0;            // houses of the tile's city, on the field beside it
+  Color apron;      // the field round the row, out to the horizon
+  int onTile = 0;   // props in the side bands of each tile's grass
+  int onStrip = 0;  // props on the strip ahead of each tile, beside the way on
+  int onApron = 0;  // props on the field beside each tile
+  int houses = 0;   // houses of the tile's city, on the field beside it
   std::vector<PropKindDef> kinds;
   std::vector<Color> houseWalls, houseRoofs;  // each house picks one of each
 };

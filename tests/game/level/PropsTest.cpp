@@ -110,7 +110,8 @@ class BadPropsTest : public PropsTest, public ::testing::WithParamInterface<BadP
 
 TEST_P(BadPropsTest, IsRefusedNamingFileAndPath) {
   const BadProps& c = GetParam();
-  const std::string file = (std::filesystem::temp_directory_path() / (std::string("props_") + c.name + ".json")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / (std::string("props_") + c.name + ".json")).string();
   {
     std::ofstream out(file);
     out << c.json;
@@ -132,13 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "$.worlds.green.kinds[0].kind"},
         BadProps{"zero_weight", R"({"worlds":{"green":{"onTile":1,"kinds":[{"kind":"tree","weight":0}]}}})",
                  "$.worlds.green.kinds[0].weight"},
-        BadProps{"scale_backwards",
-                 R"({"worlds":{"green":{"onTile":1,"kinds":[{"kind":"rock","scale":[2,1]}]}}})",
+        BadProps{"scale_backwards", R"({"worlds":{"green":{"onTile":1,"kinds":[{"kind":"rock","scale":[2,1]}]}}})",
                  "$.worlds.green.kinds[0].scale"},
         BadProps{"negative_count", R"({"worlds":{"green":{"onApron":-3,"kinds":[{"kind":"rock"}]}}})",
                  "$.worlds.green.onApron"},
-        BadProps{"houses_without_colours", R"({"worlds":{"green":{"houses":2,"kinds":[]}}})",
-                 "$.worlds.green.houses"},
+        BadProps{"houses_without_colours", R"({"worlds":{"green":{"houses":2,"kinds":[]}}})", "$.worlds.green.houses"},
         BadProps{"band_overlaps_field", R"({"layout":{"tileBand":[38,60],"apronBand":[55,120]},"worlds":{}})",
                  "$.layout.apronBand"},
         BadProps{"no_worlds", R"({"layout":{}})", "$.worlds"}),
