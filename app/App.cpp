@@ -208,10 +208,10 @@ int Main(int argc, char** argv) {
   if (wantScreenshot) {
     int exitCode = 0;
     if (nextShot < opt.screenshotAt.size()) {
-      char message[200];
-      std::snprintf(message, sizeof message, "the run ended at %.2f s, before the screenshot at %g s ('%s')",
-                    Time::unscaledTime, static_cast<double>(opt.screenshotAt[nextShot]), shotPaths[nextShot].c_str());
-      std::fprintf(stderr, "flagline: %s\n", message);
+      char times[96];
+      std::snprintf(times, sizeof times, "the run ended at %.2f s, before the screenshot at %g s", Time::unscaledTime,
+                    static_cast<double>(opt.screenshotAt[nextShot]));
+      std::fprintf(stderr, "flagline: %s ('%s')\n", times, shotPaths[nextShot].c_str());
       exitCode = 1;
     }
     PlayerPrefs::Close();
