@@ -63,5 +63,12 @@ check "the trace keeps the log's lines" grep -q '"kind":"log"' "$tmp/trace.txt"
 run --headless --fast --seconds 3 --no-network --data-dir "$tmp/data" --verbose
 check "--verbose shows the game's lines" test -s "$tmp/err"
 
+# The bot's run: its summary line on stdout and nothing else anywhere.
+run --headless --autoplay --levels 1 --seed 7 --fast --no-network --data-dir "$tmp/bot"
+check "the bot's run succeeds" rc 0
+check "the bot's run prints one line" test "$(wc -l <"$tmp/out")" -eq 1
+check "that line is the level's summary" grep -q '^level 1 ".*" won: game seconds' "$tmp/out"
+check "the bot's run is silent on stderr" test ! -s "$tmp/err"
+
 [ $fails -eq 0 ] && echo "command line: all checks passed"
 exit $fails
