@@ -67,6 +67,36 @@ struct Window {
   bool open = false;
 };
 
+// Frames drawn before a screenshot's time, so the picture is not the first frame drawn.
+constexpr double kShotWarmUpSeconds = 0.1;
+
+// False when the environment names no display at all (desktop Linux: no X or
+// Wayland display and no SDL driver chosen), so a window could only be invisible.
+bool DisplayNamed() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+// True when `path` can be written: an existing file is left as it is, a new one is
+// made and removed again.
+bool CanWriteFile(const std::string& path) {
+  FILE* existing = std::fopen(path.c_str(), "rb");
+  const bool existed = existing != nullptr;
+  if (existing) std::fclose(existing);
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  std::fclose(f);
+  if (!existed) std::remove(path.c_str());
+  return true;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -102,26 +132,37 @@ int Main(int argc, char** argv) {
   GameSettings::SetAutoplay(opt.autoplay);
   GameSettings::SetAutoplayLevels(opt.levels);
 
+  Log::SetMinimumEcho(opt.verbose ? LogLevel::Normal : LogLevel::Warning);
+
+  // Every screenshot path is checked now, not when its time comes.
+  const bool wantScreenshot = !opt.screenshot.empty();
+  const bool severalShots = opt.screenshotAt.size() > 1;
+  std::vector<std::string> shotPaths;
+  for (float at : opt.screenshotAt) {
+    shotPaths.push_back(ScreenshotPath(opt.screenshot, at, severalShots));
+    if (!CanWriteFile(shotPaths.back())) return Fail("cannot write the screenshot '" + shotPaths.back() + "'");
+  }
+
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;
-  const bool wantScreenshot = !opt.screenshot.empty();
   if (!opt.headless || wantScreenshot) {
     PlatformConfig pc;
     pc.width = opt.width;
     pc.height = opt.height;
     pc.offscreen = opt.headless;
     if (opt.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Without a display only a picture can still be made; a game nobody sees is not played.
+    const std::string noDisplay = "no display to show the game on; use --headless, or --screenshot FILE for a picture";
+    if (!opt.headless && !wantScreenshot && !DisplayNamed()) return Fail(noDisplay);
     window.open = window.platform.Init(pc);
+    if (window.open && !opt.headless && !wantScreenshot && window.platform.invisible()) return Fail(noDisplay);
     if (!window.open && !opt.headless) {
-      Log::Warning("No window (" + window.platform.lastError() + "); trying an offscreen context");
+      if (!wantScreenshot) return Fail(noDisplay + " (" + window.platform.lastError() + ")");
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       pc.offscreen = true;
       window.open = window.platform.Init(pc);
     }
-    if (!window.open) {
-      if (wantScreenshot) return Fail("cannot create a drawing context for the screenshot: " + window.platform.lastError());
-      Log::Warning("Running headless: " + window.platform.lastError());
-    }
+    if (!window.open) return Fail("cannot create a drawing context for the screenshot: " + window.platform.lastError());
   }
   const bool interactive = window.open && !opt.headless;
 
@@ -157,7 +198,7 @@ int Main(int argc, char** argv) {
   SceneManager::LoadScene(0);
 
   int frames = 0;
-  bool shotTaken = false;
+  size_t nextShot = 0;  // index into opt.screenshotAt of the next picture
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
   while (!engine.quitRequested()) {
     auto frameStart = std::chrono::steady_clock::now();
@@ -165,15 +206,25 @@ int Main(int argc, char** argv) {
       window.platform.PumpEvents();
       if (window.platform.quitRequested()) break;
     }
+    // A screenshot run simulates without drawing until just before the picture's
+    // time: the software rasteriser is far slower than the simulation.
+    if (renderer && !interactive)
+      renderer->drawing = nextShot < opt.screenshotAt.size() &&
+                          Time::unscaledTime + kShotWarmUpSeconds >= opt.screenshotAt[nextShot];
     engine.Tick();
     ++frames;
-    if (wantScreenshot && !shotTaken && Time::time >= opt.screenshotAt) {
-      shotTaken = true;
-      if (!renderer->CaptureScreenshot(opt.screenshot)) return Fail("cannot write the screenshot '" + opt.screenshot + "'");
-      Log::Info("Screenshot written to " + opt.screenshot);
-      break;
+    bool shotsDone = false;
+    while (wantScreenshot && nextShot < opt.screenshotAt.size() &&
+           Time::unscaledTime + 1e-6 >= opt.screenshotAt[nextShot]) {
+      const std::string& path = shotPaths[nextShot];
+      if (!renderer->CaptureScreenshot(path)) return Fail("cannot write the screenshot '" + path + "'");
+      std::printf("screenshot at %g s written to %s\n", static_cast<double>(opt.screenshotAt[nextShot]), path.c_str());
+      std::fflush(stdout);
+      ++nextShot;
+      shotsDone = nextShot == opt.screenshotAt.size();
     }
-    if (window.open) window.platform.SwapBuffers();
+    if (shotsDone) break;
+    if (window.open && (interactive || renderer->drawing)) window.platform.SwapBuffers();
     if (opt.frames >= 0 && frames >= opt.frames) break;
     if (opt.seconds >= 0 && Time::unscaledTime >= opt.seconds) break;
     if (cfg.useRealClock) {
@@ -183,6 +234,20 @@ int Main(int argc, char** argv) {
   }
   Log::Info("flagline: ran " + std::to_string(frames) + " frames, " + std::to_string(Time::time) +
             " s of game time");
+  if (wantScreenshot) {
+    int exitCode = 0;
+    if (nextShot < opt.screenshotAt.size()) {
+      char times[96];
+      std::snprintf(times, sizeof times, "the run ended at %.2f s, before the screenshot at %g s", Time::unscaledTime,
+                    static_cast<double>(opt.screenshotAt[nextShot]));
+      std::fprintf(stderr, "flagline: %s ('%s')\n", times, shotPaths[nextShot].c_str());
+      exitCode = 1;
+    }
+    PlayerPrefs::Close();
+    Trace::Close();
+    Log::CloseFile();
+    return exitCode;
+  }
   // With the bot playing, the run's verdict is the bot's.
   int exitCode = 0;
   if (opt.autoplay) {

@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/sdk/SdkSettings.h"
@@ -27,12 +30,46 @@ const char* Usage() {
          "  --log FILE            write every log line with frame number and game time\n"
          "  --trace FILE          write one JSON line per traced occurrence\n"
          "  --input-script FILE   replay timed input events\n"
-         "  --screenshot FILE     write a PNG of the screen at --at SECONDS of game time, then exit\n"
-         "  --at SECONDS          time of the screenshot (default 0)\n"
+         "  --screenshot FILE     write a PNG of the screen at --at SECONDS, then exit\n"
+         "  --at T1[,T2,...]      seconds since start (unscaled: pauses count) of the screenshot;\n"
+         "                        several times write FILE with the time in its name (a-60s.png)\n"
+         "  --verbose             the game's log lines on the console too (else warnings and errors)\n"
          "  --size WxH            window size (default 540x960)\n"
          "  SDK stand-in settings (see docs/sdk-settings.md): --no-network, --no-ads, --ads-fill F, ...\n";
 }
 
+
+std::string ScreenshotPath(const std::string& path, float seconds, bool several) {
+  if (!several) return path;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-%gs", static_cast<double>(seconds));
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  if (!hasExt) return path + stamp;
+  return path.substr(0, dot) + stamp + path.substr(dot);
+}
+
+namespace {
+// "5,60,130" -> {5, 60, 130}; false on anything that is not a list of times >= 0.
+bool ParseTimes(const std::string& v, std::vector<float>& out) {
+  out.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = v.find(',', start);
+    const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    char* end = nullptr;
+    const double t = std::strtod(item.c_str(), &end);
+    if (item.empty() || *end != '\0' || !std::isfinite(t) || t < 0) return false;
+    out.push_back(static_cast<float>(t));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   int i = 1;
@@ -57,8 +94,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (!value(name, v)) return false;
     char* end = nullptr;
     out = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0') {
+    if (v.empty() || *end != '\0' || !std::isfinite(out)) {
       error = name + " needs a number, got '" + v + "'";
+      return false;
+    }
+    return true;
+  };
+  auto nonNegative = [&](const std::string& name, double& out) {
+    if (!number(name, out)) return false;
+    if (out < 0) {
+      error = name + " cannot be negative, got '" + argv[i] + "'";
       return false;
     }
     return true;
@@ -83,18 +128,29 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.levels = static_cast<int>(n);
       o.levelsGiven = true;
     } else if (a == "--frames") {
-      if (!number(a, d)) return false;
+      if (!nonNegative(a, d)) return false;
+      if (d != std::floor(d) || d > 2e9) {
+        error = "--frames needs a whole number of frames, got '" + std::string(argv[i]) + "'";
+        return false;
+      }
       o.frames = static_cast<int>(d);
     } else if (a == "--seconds") {
-      if (!number(a, d)) return false;
+      if (!nonNegative(a, d)) return false;
       o.seconds = static_cast<float>(d);
     } else if (a == "--seed") {
       if (!number(a, d)) return false;
       o.seed = static_cast<unsigned long long>(d);
       o.seedGiven = true;
     } else if (a == "--at") {
-      if (!number(a, d)) return false;
-      o.screenshotAt = static_cast<float>(d);
+      std::string v;
+      if (!value(a, v)) return false;
+      if (!ParseTimes(v, o.screenshotAt)) {
+        error = "--at needs seconds (not negative), or several separated by commas, got '" + v + "'";
+        return false;
+      }
+      o.screenshotAtGiven = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--log") {
       if (!value(a, o.logFile)) return false;
     } else if (a == "--trace") {
@@ -133,6 +189,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     error = "--levels needs --autoplay";
     return false;
   }
+  if (o.screenshotAtGiven && o.screenshot.empty()) {
+    error = "--at needs --screenshot FILE";
+    return false;
+  }
+  if (!o.screenshot.empty() && o.screenshotAt.empty()) o.screenshotAt.push_back(0.0f);
   if (o.autoplay && o.devFight) {
     error = "--autoplay and --dev-fight cannot be used together";
     return false;

@@ -20,8 +20,10 @@ struct Options {
   std::string logFile;
   std::string traceFile;
   std::string inputScript;
+  bool verbose = false;     // the game's own log lines on the console too
   std::string screenshot;
-  float screenshotAt = 0;
+  std::vector<float> screenshotAt;  // unscaled seconds since start, ascending; empty = {0}
+  bool screenshotAtGiven = false;
   std::string dataDir;
   std::string contentDir;
   int width = 540;
@@ -30,6 +32,11 @@ struct Options {
   std::string command;                // "", "prefs", "analytics", "validate"
   std::vector<std::string> commandArgs;
 };
+
+// The file a screenshot at `seconds` goes to: `path` itself when the run takes one
+// shot, else the path with the time before its extension ("shots/a.png" at 60 s ->
+// "shots/a-60s.png", at 2.5 s -> "shots/a-2.5s.png").
+std::string ScreenshotPath(const std::string& path, float seconds, bool several);
 
 // Parses argv; on a bad option returns false with a message in `error`.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "content/level/LevelContent.h"
+#include "content/art/FieldView.h"
+#include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
 #include "game/level/SO_Level.h"
@@ -137,6 +139,8 @@ SoundLibrary& ContentSounds() {
 const std::vector<ContentLoader>& ContentLoaders() {
   static const std::vector<ContentLoader> loaders = {
       {"layers", [](AssetErrors*) { RegisterLayers(); }, {}},
+      {"props", [](AssetErrors* e) { LoadProps(e); }, {}},
+      {"field view", [](AssetErrors* e) { LoadFieldView(e); }, {}},
       {"tile templates", [](AssetErrors*) { RegisterTileTemplates(); }, {}},
       {"patterns", LoadPatterns, [] { return Counted(EnemyPatternTemplates().size(), "pattern", "patterns"); }},
       {"worlds", LoadWorlds, [] { return Counted(Worlds().size(), "world", "worlds"); }},

@@ -26,7 +26,7 @@ namespace {
 
 constexpr float kPadSize = 3.2f;  // square pad, world units
 constexpr int kUiLayer = 5;
-constexpr float kLabelScale = 0.7f;  // price labels: 220 canvas units ≈ 77 px on a phone-sized window
+constexpr float kLabelScale = 0.5f;  // price labels: 220 canvas units ≈ 55 px on a phone-sized window
 
 constexpr float kFrameWidth = 0.18f;  // the coloured frame round the pad
 
@@ -67,7 +67,9 @@ GameObject* MakeCoinTarget(GameObject* pad) {
 // coins come in, when `fill` is asked for), the coin `icon` and the number.
 Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const char* icon, float fontSize = 96) {
   RectTransform* rt = RectTransform::Create("Price", pad->transform());
-  rt->transform()->SetLocalPosition({0, 2.2f, 0});
+  // Low and beyond the pad's far edge: on screen just above the pad, clear of the
+  // figure standing on it.
+  rt->transform()->SetLocalPosition({0, 0.3f, kPadSize * 0.5f + 1.6f});
   rt->sizeDelta = {220, 220};
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;

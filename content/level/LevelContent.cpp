@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "content/art/Models.h"
+#include "content/art/FieldView.h"
+#include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -193,8 +195,10 @@ size_t LoadLevels(AssetErrors* errors) {
 
 bool RegisterLevelContent(std::string* error) {
   RegisterLayers();
-  RegisterTileTemplates();
   AssetErrors errors;
+  LoadProps(&errors);
+  LoadFieldView(&errors);
+  RegisterTileTemplates();
   LoadPatterns(&errors);
   LoadWorlds(&errors);
   if (errors.ok() && std::none_of(gPatternInfo.begin(), gPatternInfo.end(),

@@ -3,6 +3,7 @@
 #include "content/level/LevelContent.h"
 
 #include "content/art/Models.h"
+#include "content/art/Props.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -16,6 +17,7 @@
 #include "game/level/FlagScript.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/TilesScript.h"
+#include "game/ui/HudBandFade.h"
 
 namespace fl::content {
 
@@ -53,8 +55,7 @@ void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
   nav->walkable = true;
   nav->center = {0, -0.1f, 0};
   nav->size = {tile::kGrassWidth, 0.2f, tile::kRowDepth};
-  art::ScatterScenery(root, {0, 0, 0}, tile::kGrassWidth + 50, tile::kRowDepth, {-52, -50, 104, 100},
-                      style.sceneryCount, 11u + static_cast<unsigned>(variant) * 7u);
+  PlaceProps(root, style.props, 11u + static_cast<unsigned>(variant) * 7u);
 }
 
 // A low stone ring round the grass; the tile's routine sinks it into the ground.
@@ -133,6 +134,7 @@ Text* BuildNameLabel(Transform* root) {
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->receivesPointerEvents = false;
   rt->gameObject()->SetLayer(5);
+  rt->gameObject()->AddComponent<HudBandFade>();
   return ui::MakeWorldText("City Name Text", rt->transform(), ui::Place::Fill(), "", 72);
 }
 
@@ -159,8 +161,8 @@ void RegisterTileTemplates() {
     TileStyle style;
   };
   const World worlds[] = {
-      {"green", {Color::Hex(0x7BC86C), Color::Hex(0x6AB65C), Color::Hex(0xE9D8A6), 24}},
-      {"desert", {Color::Hex(0xD9C27E), Color::Hex(0xCDB36C), Color::Hex(0xE9D8A6), 14}},
+      {"green", {Color::Hex(0x7BC86C), Color::Hex(0x6AB65C), Color::Hex(0xE9D8A6), "green"}},
+      {"desert", {Color::Hex(0xD9C27E), Color::Hex(0xCDB36C), Color::Hex(0xE9D8A6), "desert"}},
   };
   for (int wi = 0; wi < 2; ++wi) {
     const World& w = worlds[wi];

@@ -27,11 +27,11 @@ inline const Vector3 kNextLevelTrigger{0, 0, 40};
 struct TileStyle {
   Color grassA, grassB;  // alternating stripes
   Color margin;          // the sand strips between tiles
-  int sceneryCount = 24;
+  std::string props;     // the world's prop set in content/art/props.json
 };
 
 // Builds a tile into `root` (which becomes the tile's root with its TilesScript).
-// `right` picks the side; `variant` seeds the scenery.
+// `right` picks the side; `variant` seeds the props.
 void BuildTile(GameObject* root, const TileStyle& style, bool right, int variant);
 
 // Registers the tile templates of both worlds: "tile_green_right_0", "tile_green_right_1",

@@ -1,5 +1,8 @@
 #include "content/player/PlayerFigure.h"
 
+#include <cmath>
+
+#include "content/art/FieldView.h"
 #include "content/economy/CoinCarrying.h"
 
 #include "content/art/Models.h"
@@ -10,6 +13,7 @@
 #include "engine/anim/ProceduralClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/core/Prefab.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -44,7 +48,7 @@ constexpr float kMaxX = 46.0f;
 // from 0 and a blank tile after the last. A level has at most 4 cities, so the
 // row ends by z = 450 and 550 keeps every tile of it reachable.
 constexpr float kMaxZ = 550.0f;
-constexpr int kMaxHealth = 300;
+constexpr int kMaxHealth = 50;  // a zone's full fire (about 3.3 per second) takes it in about 15 s
 
 std::shared_ptr<AnimatorController> FigureController() {
   static std::shared_ptr<AnimatorController> controller = [] {
@@ -79,7 +83,7 @@ void SetRangeLayerMatrix() {
 
 void BuildHealthBar(Transform* parent) {
   GameObject* canvas = MakeCanvas("Player Health", parent, 5);
-  Image* back = MakeImage("Health Bar", canvas->transform(), Place::At({0.5f, 1}, {0, -80}, {360, 40}), "pixel",
+  Image* back = MakeImage("Health Bar", canvas->transform(), Place::At({0.5f, 1}, {-60, -178}, {560, 26}), "pixel",
                           Color(0, 0, 0, 0.45f));
   Image* fill = MakeImage("Health Fill", back->transform(), Place::Fill(), "pixel", palette::kGo);
   fill->type = ImageType::Filled;
@@ -158,6 +162,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),
                                          Vector3(1.1f, 1.1f, 1.1f));
+  // Seen through whatever stands between it and the camera.
+  if (auto* r = model->GetComponent<MeshRenderer>()) r->silhouette = Color(0.55f, 0.75f, 1.0f, 0.65f);
   auto* animator = model->AddComponent<Animator>();
   animator->SetRuntimeAnimatorController(FigureController());
   animator->SetModel(model->transform());
@@ -204,12 +210,9 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* camObject = GameObject::Create("Player Cam", parent);
   rig.playerCam = camObject->AddComponent<VirtualCamera>();
   rig.playerCam->follow = figure->transform();
-  rig.playerCam->followOffset = {0, 18, -14};
   rig.playerCam->priority = 10;
-  // A fixed three-quarter view, so the picture never sways. It aims a few steps
-  // ahead of the figure: the figure stands in the lower part of the screen and
-  // the field in front of it (where the fights are) gets the room.
-  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14 + 6}));
+  // A fixed three-quarter view, so the picture never sways (content/art/camera.json).
+  FrameOverField(rig.playerCam);
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);
@@ -218,8 +221,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* lookObject = GameObject::Create("Look Cam", parent);
   rig.lookCam = lookObject->AddComponent<VirtualCamera>();
   rig.lookCam->follow = lookTarget->transform();
-  rig.lookCam->followOffset = {0, 34, -26};
-  lookObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -34, 26}));
+  // The same framing as the player's view: dragging it only moves what is framed.
+  FrameOverField(rig.lookCam);
   rig.lookCam->priority = 11;
   lookObject->SetActive(false);
   GameObject* nukeObject = GameObject::Create("Nuke Cam", parent);

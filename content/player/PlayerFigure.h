@@ -20,7 +20,7 @@ constexpr float kPlayerRangeRadius = 14.0f;
 // Everything BuildPlayer makes; the scene hands these to the level run controller.
 struct PlayerRig {
   GameObject* figure = nullptr;        // tagged "Player", layer "army"
-  VirtualCamera* playerCam = nullptr;  // follows the figure at (0, 18, -14)
+  VirtualCamera* playerCam = nullptr;  // follows the figure at (0, 34, -26), 60 degree lens
   VirtualCamera* lookCam = nullptr;    // follows the look target; off until the player drags
   Transform* lookCamTarget = nullptr;  // carries MoveLookCamTarget
   VirtualCamera* nukeCam = nullptr;    // off until a missile flies

@@ -35,10 +35,14 @@ std::shared_ptr<AnimatorController> OverlayController() {
         .Key(0.25f, kCurtain)
         .Key(1.3f, kCurtain)
         .Key(1.6f, clear);
+    // The name shows only while the curtain is fully drawn: fading with it, it would
+    // float as a ghost over the screen coming through.
     cover->AddBindingTrack("Curtain/Title", AnimProperty::Color, "uiColor")
         .Key(0.0f, Color(1, 1, 1, 0))
-        .Key(0.25f, Color::white())
-        .Key(1.3f, Color::white())
+        .Key(0.25f, Color(1, 1, 1, 0))
+        .Key(0.4f, Color::white())
+        .Key(1.1f, Color::white())
+        .Key(1.25f, Color(1, 1, 1, 0))
         .Key(1.6f, Color(1, 1, 1, 0));
     auto c = AnimatorController::Create("LoadingOverlay");
     c->AddParameter("ActivateLoadingScreen", AnimatorParameterType::Trigger);
@@ -59,6 +63,7 @@ Animator* BuildLoadingOverlay(Transform* parent) {
   Image* curtain = MakeImage("Curtain", canvas->transform(), Place::Fill(), "pixel", kCurtain);
   MakeText("Title", curtain->transform(), Place::At({0.5f, 0.5f}, {0, 0}, {1000, 200}), "FLAGLINE", 150,
            Color::white(), TextAnchor::MiddleCenter, true);
+  curtain->raycastTarget = false;  // the loading screen turns it on while a scene change waits
   curtain->gameObject()->SetActive(false);
   auto* animator = canvas->AddComponent<Animator>();
   // Game time, like the scene change it covers.

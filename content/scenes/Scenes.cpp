@@ -28,6 +28,7 @@
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
 #include "game/ui/InfoIndicatorTextBox.h"
+#include "game/ui/PauseKey.h"
 #include "game/ui/UIManager.h"
 
 namespace fl::content {
@@ -92,7 +93,9 @@ GameObject* BuildSystemObject() {
     bg->backgroundSounds = lib->music();
   }
   auto* overlay = sys->AddComponent<LoadingScreenNew>();
-  overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
+  Animator* cover = BuildLoadingOverlay(sys->transform());
+  overlay->loadingAnim = cover;
+  if (Transform* curtain = cover->transform()->Find("Curtain")) overlay->touchBlocker = curtain->GetComponent<Image>();
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
   return sys;
@@ -120,13 +123,15 @@ void BuildMainMenuScene() {
                                         Quaternion::identity(), {0.7f, 0.7f, 0.7f});
   art::AddModelChild(flag->transform(), "Cloth", art::ClothMesh(),
                      art::SharedMaterial("ally_cloth", art::TeamColor(art::Team::Ally)), {0.0f, 4.3f, 0});
+  // The squad and the tank stand well inside the portrait frame, clear of the title,
+  // the play button and the edges.
   for (int i = 0; i < 5; ++i)
     art::AddModelChild(world->transform(), "Soldier", art::SoldierMesh(art::Team::Ally),
-                       art::SharedMaterial("white", Color::white()), {-3.0f + 1.5f * i, 0, 1.5f + (i % 2) * 0.8f},
+                       art::SharedMaterial("white", Color::white()), {-2.4f + 1.2f * i, 0, 1.5f + (i % 2) * 0.8f},
                        Quaternion::Euler(0, 180 + (i - 2) * 8.0f, 0));
   art::AddModelChild(world->transform(), "Tank", art::TankMesh(art::Team::Ally),
-                     art::SharedMaterial("white", Color::white()), {3.2f, 0, 6.5f}, Quaternion::Euler(0, 215, 0));
-  art::BuildCameraAndLight({0, 1.5f, 4}, {0, 7, -12});
+                     art::SharedMaterial("white", Color::white()), {2.3f, 0, 7.0f}, Quaternion::Euler(0, 215, 0));
+  art::BuildCameraAndLight({0, 1.5f, 4}, {0, 8, -15});
 
   GameObject* canvas = MakeCanvas("Menu Canvas", nullptr, 0);
   GameObject* menu = GameObject::Create("Menu", canvas->transform());
@@ -179,19 +184,21 @@ void BuildGameplayScene() {
   }
 
   GameObject* canvas = MakeCanvas("HUD", nullptr, 10);
-  GameObject* pauseRoot = GameObject::Create("Pause", canvas->transform());
+  // The pause menu over everything else, so it dims the HUD like the result screens do.
+  GameObject* pauseCanvas = MakeCanvas("Pause Canvas", nullptr, 40);
+  GameObject* pauseRoot = GameObject::Create("Pause", pauseCanvas->transform());
   auto* pauseScript = pauseRoot->AddComponent<PauseMenuScript>();
-  Image* dim = MakeImage("Pause Menu", canvas->transform(), Place::Fill(), "pixel", Color(0, 0, 0, 0.45f));
+  Image* dim = MakeImage("Pause Menu", pauseCanvas->transform(), Place::Fill(), "pixel", Color(0, 0, 0, 0.45f));
   Image* panel = MakePanel("Pause Panel", dim->transform(), Place::At({0.5f, 0.5f}, {0, 0}, {800, 760}));
   MakeText("Paused", panel->transform(), Place::At({0.5f, 1}, {0, -120}, {700, 140}), "Paused", 96, palette::kText,
            TextAnchor::MiddleCenter, true);
-  Button* resume = MakeButton("Resume Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -10}, {560, 160}),
+  Button* resume = MakeButton("Resume Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -10}, {640, 160}),
                               "RESUME", palette::kGo, "icon_play");
-  Button* home = MakeButton("Main Menu Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -210}, {560, 160}),
+  Button* home = MakeButton("Main Menu Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -210}, {640, 160}),
                             "MAIN MENU", palette::kSecondary, "icon_home");
   dim->gameObject()->SetActive(false);
 
-  Button* pause = MakeIconButton("Pause Button", canvas->transform(), Place::At({1, 1}, {-110, -110}, {140, 140}),
+  Button* pause = MakeIconButton("Pause Button", canvas->transform(), Place::At({1, 1}, {-85, -95}, {130, 130}),
                                  "icon_pause", palette::kSecondary);
   Ref<GameObject> menuRef = dim->gameObject();
   Ref<PauseMenuScript> pm = pauseScript;
@@ -214,6 +221,10 @@ void BuildGameplayScene() {
   });
 
   if (screens) screens->PauseMenuUI = dim->gameObject();
+  auto* key = pauseRoot->AddComponent<PauseKey>();
+  key->pauseButton = pause;
+  key->resumeButton = resume;
+  key->menu = dim->gameObject();
 }
 
 void BuildOlderMenuScene() {

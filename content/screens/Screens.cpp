@@ -22,6 +22,7 @@ using namespace fl::ui;
 namespace {
 
 constexpr int kScreensSortingOrder = 20;
+constexpr float kHudRowY = -95;  // centre of the HUD's top row, from the top edge (1080 x 1920 units)
 const Color kDim(0, 0, 0, 0.45f);
 
 // A full-screen holder: a dimmed backdrop and a centred white panel; the panel is returned.
@@ -65,8 +66,8 @@ void ShowScreen(const Ref<UIManager>& screens, int index) {
 }  // namespace
 
 // A coin chip of the HUD: a white pill with the coin icon and the count.
-Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon) {
-  Image* chip = MakeImage(name, parent, Place::At({0, 1}, {170, y}, {280, 100}), "pill", palette::kPanel);
+Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon, float x) {
+  Image* chip = MakeImage(name, parent, Place::At({0, 1}, {x, y}, {kCoinChipWidth, 100}), "pill", palette::kPanel);
   chip->raycastTarget = false;
   MakeImage(name + " Icon", chip->transform(), Place{{0, 0.5f}, {0, 0.5f}, {50, 0}, {76, 76}, {0.5f, 0.5f}}, icon,
             Color::white())
@@ -85,9 +86,11 @@ UIManager* BuildScreens(Transform* canvasParent) {
   GameObject* hud = MakeRect("Gameplay HUD", root, Place::Fill())->gameObject();
   auto* gameplay = hud->AddComponent<GameplayUI>();
   hud->AddComponent<GameplayUI1>();
-  gameplay->silverCoinText = MakeCoinChip("Silver Coins", hud->transform(), -110, "coin_silver");
-  gameplay->goldCoinText = MakeCoinChip("Gold Coins", hud->transform(), -230, "coin_gold");
-  Button* fight = MakeButton("Fight Button", hud->transform(), Place::At({0.5f, 0}, {0, 560}, {520, 170}), "FIGHT",
+  // One row at the top (at most 12 % of the height with the health bar under it),
+  // so the field below stays free: silver, gold, the level pill, the pause button.
+  gameplay->silverCoinText = MakeCoinChip("Silver Coins", hud->transform(), kHudRowY, "coin_silver", 160);
+  gameplay->goldCoinText = MakeCoinChip("Gold Coins", hud->transform(), kHudRowY, "coin_gold", 430);
+  Button* fight = MakeButton("Fight Button", hud->transform(), Place::At({0.5f, 0}, {0, 380}, {520, 170}), "FIGHT",
                              palette::kGo, "icon_flag");
   Ref<GameObject> fightRef = fight->gameObject();
   fight->onClick.Add(fight, [fightRef] {
@@ -101,10 +104,10 @@ UIManager* BuildScreens(Transform* canvasParent) {
   if (older) {
     // The older holder writes "Level N" from the older level counter when it starts.
     // On a pill, so city names floating over the world never run into it.
-    Image* pill = MakeImage("Level Pill", hud->transform(), Place::At({0.5f, 1}, {0, -215}, {420, 110}), "pill",
+    Image* pill = MakeImage("Level Pill", hud->transform(), Place::At({0, 1}, {735, kHudRowY}, {310, 100}), "pill",
                             palette::kPanel);
     pill->raycastTarget = false;
-    older->LevelText = MakeText("Level Text", pill->transform(), Place::Fill(), "", 60, palette::kText,
+    older->LevelText = MakeText("Level Text", pill->transform(), Place::Fill(), "", 54, palette::kText,
                                 TextAnchor::MiddleCenter, true);
     older->buttonfight = fight->gameObject();
     older->griscount = gameplay->silverCoinText;
@@ -154,7 +157,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<LevelNameIndicator>();
-  Button* play = MakeButton("Next Level Button", next->transform(), Place::At({0.5f, 0}, {0, 150}, {680, 170}),
+  Button* play = MakeButton("Next Level Button", next->transform(), Place::At({0.5f, 0}, {0, 150}, {760, 170}),
                             "NEXT LEVEL", palette::kGo, "icon_play");
   play->onClick.Add(play, [] {
     if (LevelManager* level = LevelManager::instance.get()) level->LoadNextLevel();

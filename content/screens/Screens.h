@@ -22,6 +22,8 @@ UIManager* BuildScreens(Transform* canvasParent);
 
 // A coin chip: a white pill at the top left of `parent` (`y` from the top), with
 // the coin icon and a count label, which it returns.
-Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon);
+constexpr float kCoinChipWidth = 250;
+// A coin chip with its centre `x` from the left and `y` from the top edge.
+Text* MakeCoinChip(const std::string& name, Transform* parent, float y, std::string_view icon, float x = 155);
 
 }  // namespace fl::content

@@ -72,17 +72,21 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
   Image* bg = MakeImage(name, parent, place, "pill", color);
   auto* button = bg->gameObject()->AddComponent<Button>();
   button->targetGraphic = bg;
-  float textLeft = 0;
+  // The label sits between the icon (or the rounded end) and the other rounded end,
+  // with a clear gap on both sides.
+  const float h = place.size.y;
+  const float pad = h * 0.32f;
+  float textLeft = pad;
   if (!icon.empty()) {
-    float s = place.size.y * 0.55f;
-    Image* ic = MakeImage(name + " Icon", bg->transform(),
-                          Place{{0, 0.5f}, {0, 0.5f}, {place.size.y * 0.6f, 0}, {s, s}, {0.5f, 0.5f}}, icon,
-                          Color::white());
+    const float s = h * 0.5f;
+    Image* ic = MakeImage(name + " Icon", bg->transform(), Place{{0, 0.5f}, {0, 0.5f}, {h * 0.55f, 0}, {s, s}, {0.5f, 0.5f}},
+                          icon, Color::white());
     ic->raycastTarget = false;
-    textLeft = place.size.y * 0.5f;
+    textLeft = h * 0.55f + s * 0.5f + h * 0.14f;
   }
-  Text* t = MakeText(name + " Label", bg->transform(), Place{{0, 0}, {1, 1}, {textLeft, 0}, {-textLeft, 0}},
-                     label, place.size.y * 0.42f, Color::white(), TextAnchor::MiddleCenter, true);
+  Text* t = MakeText(name + " Label", bg->transform(),
+                     Place{{0, 0}, {1, 1}, {(textLeft - pad) * 0.5f, 0}, {-(textLeft + pad), 0}}, label, h * 0.4f,
+                     Color::white(), TextAnchor::MiddleCenter, true);
   t->outline = true;
   t->outlineColor = Color(0, 0, 0, 0.25f);
   return button;

@@ -63,8 +63,12 @@ bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     Install(std::move(backend));
     return true;
   }
-  Log::Info(std::string("Audio: ") + (backend ? backend->name() : "no backend") + " unavailable (" +
-            (error.empty() ? "no voices" : error) + "); sound is recorded silently");
+  // A sound device that was asked for and failed is worth a warning; a silent run
+  // that never wanted one is not.
+  const bool wanted = backend && backend->kind() != AudioBackendKind::Silent;
+  Log::Write(wanted ? LogLevel::Warning : LogLevel::Normal,
+             std::string("Audio: ") + (backend ? backend->name() : "no backend") + " unavailable (" +
+                 (error.empty() ? "no voices" : error) + "); sound is recorded silently");
   if (!backend_ || backend_->kind() != AudioBackendKind::Silent) Install(OpenSilent());
   return false;
 }

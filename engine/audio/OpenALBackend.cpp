@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
 
@@ -51,10 +56,66 @@ OpenALBackend::~OpenALBackend() {
   alcCloseDevice(Dev(device_));
 }
 
+namespace {
+// Sends what is written to stderr into a temporary file while it lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    sink_ = std::tmpfile();
+    saved_ = sink_ ? dup(fileno(stderr)) : -1;
+    if (saved_ >= 0) dup2(fileno(sink_), fileno(stderr));
+  }
+  ~QuietStderr() {
+    Restore();
+    if (sink_) std::fclose(sink_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+  // Restores stderr and returns what was written meanwhile.
+  std::string Captured() {
+    Restore();
+    std::string text;
+    if (!sink_) return text;
+    std::rewind(sink_);
+    char buf[512];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, sink_)) > 0) text.append(buf, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, fileno(stderr));
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  FILE* sink_ = nullptr;  // the temporary file, removed when closed
+  int saved_ = -1;        // the real stderr while redirected, else -1
+};
+}  // namespace
+
 bool OpenALBackend::Open(std::string& error) {
-  ALCdevice* dev = alcOpenDevice(nullptr);
+  // The library (and the system sound layers under it) report every output driver
+  // they try and drop; that probing stays off the console unless no device opens.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  std::string probing;
+  ALCdevice* dev = nullptr;
+  {
+    QuietStderr quiet;
+    dev = alcOpenDevice(nullptr);
+    if (!dev) probing = quiet.Captured();
+  }
   if (!dev) {
-    error = "no OpenAL device could be opened";
+    // The last thing the probing said is the reason worth showing.
+    while (!probing.empty() && (probing.back() == '\n' || probing.back() == '\r')) probing.pop_back();
+    const size_t lineStart = probing.find_last_of('\n');
+    const std::string reason = lineStart == std::string::npos ? probing : probing.substr(lineStart + 1);
+    error = "no OpenAL device could be opened" + (reason.empty() ? std::string() : ": " + reason);
     return false;
   }
   ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 
 namespace fl {
 
@@ -77,6 +78,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     fflush(s.file);
   }
   if (s.capturing) s.captured.push_back(LogLine{level, std::string(text), frame, gameTime});
+  if (Trace::enabled()) {
+    std::string args = "[";
+    TraceJsonString(args, text);
+    args += ']';
+    Trace::EmitToFile("log", LevelWord(level), args);
+  }
 }
 
 bool Log::OpenFile(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine log: normal, warning and error lines, safe to write from any thread.
-// Lines go to stderr (unless quiet), to the --log file with frame number and game
-// time, and to any capture that tests install.
+// Lines go to stderr (unless quiet, or below the minimum echo level), to the --log
+// file with frame number and game time, to the --trace file (kind "log") and to any
+// capture that tests install.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -62,7 +62,8 @@ void Trace::Close() {
   enabled_ = s.capturing;
 }
 
-void Trace::Emit(std::string_view kind, std::string_view name, std::string_view argsJson) {
+namespace {
+std::string TraceLine(std::string_view kind, std::string_view name, std::string_view argsJson) {
   int64_t frame = Time::frameCount;
   double time = Time::time;
 
@@ -79,7 +80,12 @@ void Trace::Emit(std::string_view kind, std::string_view name, std::string_view 
   line += ",\"args\":";
   line += argsJson.empty() ? std::string_view("[]") : argsJson;
   line += '}';
+  return line;
+}
+}  // namespace
 
+void Trace::Emit(std::string_view kind, std::string_view name, std::string_view argsJson) {
+  std::string line = TraceLine(kind, name, argsJson);
   TraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) {
@@ -88,6 +94,20 @@ void Trace::Emit(std::string_view kind, std::string_view name, std::string_view 
     fflush(s.file);
   }
   if (s.capturing) s.captured.push_back(std::move(line));
+}
+
+void Trace::EmitToFile(std::string_view kind, std::string_view name, std::string_view argsJson) {
+  TraceState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.file) return;
+  }
+  const std::string line = TraceLine(kind, name, argsJson);
+  std::lock_guard lock(s.mutex);
+  if (!s.file) return;
+  fwrite(line.data(), 1, line.size(), s.file);
+  fputc('\n', s.file);
+  fflush(s.file);
 }
 
 void Trace::BeginCapture() {

@@ -1,7 +1,7 @@
 #pragma once
 // The --trace stream: one JSON line per traced occurrence
 //   {"frame":12,"time":0.2,"kind":"callback","name":"onTileWon","args":[2]}
-// Kinds used: "callback", "scene", "prefs", "sound", "music", "analytics", "state", "input".
+// Kinds used: "callback", "scene", "prefs", "sound", "music", "analytics", "state", "input", "log".
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +19,9 @@ class Trace {
   static bool enabled() { return enabled_; }
   // `argsJson` is a JSON array text, "[]" when there are none.
   static void Emit(std::string_view kind, std::string_view name, std::string_view argsJson = "[]");
+  // Like Emit, but only into the --trace file (the log copies its lines here; test
+  // captures of traced occurrences stay free of them).
+  static void EmitToFile(std::string_view kind, std::string_view name, std::string_view argsJson);
 
   // Test capture of emitted lines (works without a file).
   static void BeginCapture();

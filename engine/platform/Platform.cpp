@@ -54,6 +54,17 @@ bool Platform::initialized() const { return impl_ && impl_->context; }
 
 Platform* Platform::Current() { return gCurrent; }
 
+std::string Platform::videoDriver() const {
+  if (!initialized()) return {};
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+bool Platform::invisible() const {
+  const std::string d = videoDriver();
+  return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
 bool Platform::Init(const PlatformConfig& config) {
   if (initialized()) return true;
   if (gCurrent) {

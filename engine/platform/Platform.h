@@ -36,6 +36,10 @@ class Platform {
   void Shutdown();
   bool initialized() const;
   const std::string& lastError() const { return lastError_; }
+  // The video driver in use ("x11", "wayland", "offscreen", ...); empty before Init.
+  std::string videoDriver() const;
+  // True when the driver shows nothing on a screen (offscreen or dummy).
+  bool invisible() const;
 
   // Drains window events into Input::Queue and keeps Input::SetScreenSize current.
   void PumpEvents();

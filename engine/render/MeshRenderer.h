@@ -22,6 +22,10 @@ class MeshRenderer : public Behaviour {
   Color flash = Color::clear();  // rgb added after lighting, scaled by its alpha
   bool castShadows = true;
   bool receiveShadows = true;
+  // Parts of the mesh hidden behind other opaque geometry are drawn again as a
+  // flat see-through silhouette in this colour (alpha = strength), so the player's
+  // figure stays visible behind a building. Clear alpha: off.
+  Color silhouette = Color::clear();
 
   // This renderer's own material: on first use a copy of the shared one is made
   // and put in its place, so later edits touch this renderer only.

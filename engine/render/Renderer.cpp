@@ -210,6 +210,7 @@ struct Renderer::State {
   std::vector<Batch> shadowBatches;
   std::vector<uint32_t> activeShadowBatches;
   std::vector<TransparentItem> transparent;
+  std::vector<const MeshRenderer*> silhouettes;  // opaque renderers drawn again where hidden
   std::vector<InstanceData> upload;
   std::vector<Camera*> cameras;
   std::vector<QuadItem> quadItems;
@@ -379,8 +380,9 @@ Vector2Int Renderer::drawableSize() const {
 
 void Renderer::OnRender() {
   DrawList2D& list2D = FrameDrawList2D();
-  if (!s_) {
+  if (!s_ || !drawing) {
     list2D.Clear();
+    stats_ = {};
     return;
   }
   stats_ = {};
@@ -527,11 +529,14 @@ void Renderer::RenderShadowMap() {
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Only faces toward the light: half the triangles for the rasteriser to set up.
+  // Only faces turned away from the light: the depth stored is that of a mesh's far
+  // side, so lit surfaces never shadow themselves (no acne or moire on flat ground,
+  // which casts nothing at all). The slope-scaled offset covers double-sided and
+  // open meshes.
   glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(2.0f, 4.0f);
   s.shadowProgram.Use();
   glUniformMatrix4fv(s.su.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
   UploadInstances(s.instanceVbo, s.upload);
@@ -641,6 +646,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
   for (uint32_t i : s.activeBatches) s.batches[i].instances.clear();
   s.activeBatches.clear();
   s.transparent.clear();
+  s.silhouettes.clear();
   RenderWorld& world = Engine::Get().GetModule<RenderWorld>();
   for (MeshRenderer* r : world.meshRenderers.items()) {
     if (!r->mesh || !InMask(mask, r->gameObject())) {
@@ -658,6 +664,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       s.transparent.push_back({r, (b.center - camPos).sqrMagnitude()});
       continue;
     }
+    if (r->silhouette.a > 0) s.silhouettes.push_back(r);
     const BatchKey key{r->mesh.get(), mat, r->receiveShadows};
     auto [it, added] = s.batchIndex.try_emplace(key, static_cast<uint32_t>(s.batches.size()));
     if (added) s.batches.emplace_back();
@@ -747,6 +754,34 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       bindMaterial(b.material, b.receiveShadows);
       draw(b.mesh, b.uploadOffset, b.instances.size());
     }
+  }
+
+  // Silhouettes: only where something opaque is nearer than the mesh, flat colour
+  // blended over what hides it, depth left as it is.
+  if (!s.silhouettes.empty()) {
+    s.upload.clear();
+    for (const MeshRenderer* r : s.silhouettes) {
+      s.upload.emplace_back();
+      FillInstance(s.upload.back(), *r);
+    }
+    UploadInstances(s.instanceVbo, s.upload);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    glEnable(GL_CULL_FACE);
+    bound = nullptr;
+    glUniform1i(s.mu.unlit, 1);
+    glUniform1i(s.mu.textureMode, 0);
+    glUniform3f(s.mu.emission, 0, 0, 0);
+    for (size_t i = 0; i < s.silhouettes.size(); ++i) {
+      const Color c = s.silhouettes[i]->silhouette;
+      glUniform4f(s.mu.color, c.r, c.g, c.b, c.a);
+      draw(s.silhouettes[i]->mesh.get(), i, 1);
+    }
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
 
   // Transparent meshes, far to near; neighbours with the same mesh and material

@@ -38,6 +38,9 @@ class Renderer : public EngineModule {
 
   bool ok() const { return s_ != nullptr; }
   const RenderStats& stats() const { return stats_; }
+  // Off skips the whole frame (the 2D list is still cleared): runs that only need
+  // a picture now and then simulate without paying for drawing.
+  bool drawing = true;
   // The sun's shadow map; off draws no shadows at all.
   bool shadowsEnabled = true;
 

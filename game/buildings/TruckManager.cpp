@@ -12,7 +12,8 @@ void TruckManager::Awake() { ClaimSingleton(instance, this); }
 void TruckManager::OnEnable() {
   if (!spawnedTruck && !warned_) {
     warned_ = true;
-    Log::Warning("TruckManager: no truck is set; the base moves to the next tile at once");
+    // The level builder may leave the truck out: not a fault, the base just jumps.
+    Log::Info("TruckManager: no truck is set; the base moves to the next tile at once");
   }
   StartCoroutine(Subscribe());
 }

@@ -23,6 +23,7 @@ void LevelLoadManager::ActivateScene(int sceneIndex) {
 Routine LevelLoadManager::LoadSceneWithWait(float waitTime, int sceneIndex) {
   co_await WaitForSeconds{waitTime};
   SceneManager::LoadScene(sceneIndex);
+  if (LoadingScreenNew* overlay = LoadingScreenNew::instance.get()) overlay->ReleaseTouches();
 }
 
 void LevelLoadManager::LoadCurrentLevelIndex() {

@@ -16,6 +16,7 @@
 #include "game/level/SO_Level.h"
 #include "game/level/SO_World.h"
 #include "game/level/TilesScript.h"
+#include "game/player/PlayerController.h"
 #include "game/services/GameReviewManager.h"
 #include "game/units/ArmySpawnManager.h"
 
@@ -52,10 +53,27 @@ void LevelSpawnManager::SpawnNewLevel() {
     for (int i = 0; i < currentLevelLength; ++i) SpawnNextTile(i);
   }
   SpawnBlankTile(tileSpawnPos->position());
+  KeepFigureOnRow();
   if (MyGameEventsManager::instance && currentLevelInfo)
     MyGameEventsManager::instance->ActivateLevelLoad(currentLevelInfo->name,
                                                      static_cast<int>(currentLevelInfo->cities.size()));
   if (navigationBaker) navigationBaker();
+}
+
+void LevelSpawnManager::KeepFigureOnRow() {
+  LevelManager* level = LevelManager::instance.get();
+  Transform* figure = level ? level->playerTransform.get() : nullptr;
+  PlayerController* player = figure ? figure->GetComponent<PlayerController>() : nullptr;
+  if (!player || spawnedTiles.empty()) return;
+  Transform* first = spawnedTiles.front().get();
+  Transform* last = spawnedTiles.back().get();
+  if (!first || !last) return;
+  // The cities' grass and the strips beside each city; the blank tiles at both
+  // ends are scenery.
+  const float half = distanceBetweenTwoTiles * 0.5f;
+  player->rowLimited = true;
+  player->rowMinZ = first->position().z - half;
+  player->rowMaxZ = last->position().z + half;
 }
 
 void LevelSpawnManager::SpawnNextTile(int cityIndex) {
@@ -79,7 +97,11 @@ void LevelSpawnManager::SpawnBlankTile(Vector3 position) {
   const SO_World* world = worlds[static_cast<size_t>(currentWorld)];
   if (!world || world->RightPathTemplate.empty()) return;
   GameObject* tile = Instantiate(world->RightPathTemplate[0], position, Quaternion::identity());
-  if (auto* ts = tile->GetComponent<TilesScript>()) ts->SetEnabled(false);
+  if (auto* ts = tile->GetComponent<TilesScript>()) {
+    ts->SetEnabled(false);
+    // Nothing is fought on a blank tile: its border lies sunk from the start.
+    if (ts->border) ts->border->SetPosition(ts->border->position() - Vector3::up() * 5.0f);
+  }
 }
 
 TilesScript* LevelSpawnManager::TileAt(int index) const {

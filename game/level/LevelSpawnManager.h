@@ -39,6 +39,8 @@ class LevelSpawnManager : public Behaviour {
   void SpawnNewLevel();
   void ActivateTile();
   void ActivateNextTile();
+  // Limits the figure to the row's playable ground.
+  void KeepFigureOnRow();
   void SpawnNextTile(int cityIndex);
   void SpawnBlankTile(Vector3 position);
 

@@ -1,5 +1,7 @@
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -97,7 +99,9 @@ void PlayerController::FixedUpdate() {
     return;
   }
   const Vector3 p = transform()->position();
-  const Vector3 clamped(Mathf::Clamp(p.x, -maxX, maxX), p.y, Mathf::Clamp(p.z, -maxZ, maxZ));
+  const float lowZ = rowLimited ? std::max(-maxZ, rowMinZ) : -maxZ;
+  const float highZ = rowLimited ? std::min(maxZ, rowMaxZ) : maxZ;
+  const Vector3 clamped(Mathf::Clamp(p.x, -maxX, maxX), p.y, Mathf::Clamp(p.z, lowZ, highZ));
   if (clamped.x != p.x || clamped.z != p.z) {
     transform()->SetPosition(clamped);
     if (body) body->SetPosition(clamped);

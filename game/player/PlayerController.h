@@ -20,6 +20,10 @@ class PlayerController : public Behaviour {
   float moveSpeed = 300.0f;              // velocity per unit of stick per second of step time (see Move)
   float maxX = 50.0f;                    // x stays within [-maxX, maxX]
   float maxZ = 400.0f;                   // z stays within [-maxZ, maxZ]
+  // The playable stretch of the current row (its cities' grass and the strips
+  // between and beside them), when the row is known; z also stays within it.
+  bool rowLimited = false;
+  float rowMinZ = 0, rowMaxZ = 0;
   float acceleration = 10.0f;            // velocity blending rate per second
   float rotationSpeed = 25.0f;           // turning blending rate per second
   bool move = false;                     // the stick is off centre this frame

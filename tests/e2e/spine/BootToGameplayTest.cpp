@@ -17,9 +17,13 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Prefab.h"
 #include "game/core/GameManager.h"
+#include "game/economy/coincolid.h"
+#include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/GameplayUI.h"
 #include "game/ui/older/UiManager.h"
 #include "support/GameFixture.h"
@@ -55,6 +59,50 @@ class BootToGameplayTest : public GameFixture {
   bool InScene(const char* name) { return SceneManager::GetActiveScene().name == name; }
 
 };
+
+// The curtain holds touches back only until the menu behind it has been loaded
+// again: the first tap on the new menu starts the game even while the curtain
+// still fades, and a level takes a joystick drag from its first frame.
+TEST_F(BootToGameplayTest, TouchesReachTheScreenAsSoonAsItIsLoaded) {
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  Ref<GameObject> firstPlay = GameObject::Find("Play Button");
+  ASSERT_TRUE(firstPlay);
+  ASSERT_TRUE(RunUntil([&] { return !firstPlay && GameObject::Find("Play Button"); }, 3))
+      << "the menu is loaded again behind the curtain";
+  ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the curtain still covers the fresh menu";
+  ASSERT_TRUE(Tap("Play Button"));
+  EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
+  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
+  ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the level comes in under the fading curtain";
+  const Vector2 screen = Input::screenSize();
+  EXPECT_FALSE(EventSystem::current().IsScreenPointOverUI({screen.x * 0.5f, screen.y * 0.3f}))
+      << "nothing catches a touch on the joystick's ground";
+}
+
+// Gold the figure carries when the level is won is what the win screen shows as
+// collected, and what is banked.
+TEST_F(BootToGameplayTest, TheWinScreenShowsTheGoldCarriedAtTheWin) {
+  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5 && GameObject::Find("Curtain") == nullptr; }, 5));
+  const int savedBefore = PlayerPrefs::GetInt("GoldCoins", 0);
+  ASSERT_TRUE(Tap("Play Button"));
+  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay") && GameObject::FindWithTag("Player"); }, 3));
+  RunUntil([] { return false; }, 1.0f);  // the level settles
+  GameObject* figure = GameObject::FindWithTag("Player");
+  auto* stack = figure->GetComponent<coincolid>();
+  ASSERT_NE(stack, nullptr);
+  const Prefab* gold = PrefabRegistry::Find("gold_coin");
+  ASSERT_NE(gold, nullptr);
+  for (int i = 0; i < 3; ++i) Instantiate(gold, figure->transform()->position(), Quaternion::identity());
+  ASSERT_TRUE(RunUntil([&] { return stack->GoldCount() == 3; }, 2)) << "the figure picks up the gold";
+
+  GameManager::instance->ChangeGameState(GameStates::GameSuccess);
+  ASSERT_TRUE(RunUntil([] { return FindObjectOfType<CoinsCollectedScript>() != nullptr; }, 2));
+  const Text* collected = FindObjectOfType<CoinsCollectedScript>()->GetComponent<Text>();
+  ASSERT_NE(collected, nullptr);
+  EXPECT_EQ(collected->text, "3");
+  EXPECT_EQ(PlayerPrefs::GetInt("GoldCoins", 0), savedBefore + 3) << "what is shown is what is banked";
+}
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));

@@ -1,4 +1,5 @@
 // Offscreen frames read back pixel by pixel: what is drawn, where, and at what cost.
+#include <algorithm>
 #include <set>
 
 #include "RenderFixture.h"
@@ -486,6 +487,84 @@ TEST_F(RenderFixture, BrokenMeshIsSkippedWithOneLogLine) {
     if (l.text.find("Bad") != std::string::npos) ++mentions;
   EXPECT_EQ(mentions, 1);
   EXPECT_EQ(renderer->stats().instances, 0);
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// A renderer marked with a silhouette shows through what hides it, blended in its
+// colour; one without stays hidden.
+TEST_F(RenderFixture, SilhouetteShowsAHiddenMeshThroughAWall) {
+  RenderSettings::fog = false;
+  MakeCamera({0, 0, -6}, {0, 0, 0}, Color::black());
+  auto red = Material::Make("Wall", Color::red());
+  red->unlit = true;
+  auto white = Material::Make("Figure", Color::white());
+  white->unlit = true;
+  MakeRenderer(MeshFactory::Box({3, 3, 0.1f}), red, {0, 0, -1}, "Wall");
+  MeshRenderer* figure = MakeRenderer(MeshFactory::Box({1, 1, 1}), white, {0, 0, 1}, "Figure");
+  Render();
+  EXPECT_TRUE(Near(Centre(), {255, 0, 0})) << "hidden, no silhouette: " << Centre();
+
+  figure->silhouette = Color(0, 0, 1, 0.5f);
+  Render();
+  const Rgb c = Centre();
+  EXPECT_NEAR(c.r, 128, 3) << c;
+  EXPECT_EQ(c.g, 0);
+  EXPECT_NEAR(c.b, 128, 3) << c;
+  EXPECT_TRUE(Near(Pixel(image.width / 2 + 150, image.height / 2), {255, 0, 0})) << "only where the mesh is";
+
+  // In plain view the mesh is drawn as it is, not tinted by its silhouette.
+  figure->transform()->SetPosition({0, 0, -3});
+  Render();
+  EXPECT_TRUE(Near(Centre(), {255, 255, 255})) << Centre();
+}
+
+// Flat lit ground with no caster over it is one even colour: no self-shadowing
+// stripes or rings whatever the sun's angle.
+TEST_F(RenderFixture, FlatGroundUnderALowSunHasNoShadowAcne) {
+  RenderSettings::fog = false;
+  renderer->shadowsEnabled = true;
+  Camera* cam = MakeCamera({0, 20, -20}, {0, 0, 0});
+  for (float elevation : {50.0f, 25.0f, 12.0f}) {
+    SCOPED_TRACE(elevation);
+    Light* sun = MakeSun({elevation, 60, 0});
+    MakeRenderer(MeshFactory::Plane(80, 80, 8, 8), Material::Make("Grass", Color::Hex(0x7BC86C)), {0, 0, 0});
+    Render();
+    int lo = 1000, hi = -1;
+    for (float x = -12; x <= 12; x += 3)
+      for (float z = -12; z <= 12; z += 3) {
+        const Vector3 s = cam->WorldToScreenPoint({x, 0, z});
+        const Rgb p = Pixel(int(s.x), int(s.y));
+        lo = std::min(lo, p.r + p.g + p.b);
+        hi = std::max(hi, p.r + p.g + p.b);
+      }
+    EXPECT_LE(hi - lo, 6) << "brightness from " << lo << " to " << hi;
+    DestroyImmediate(sun->gameObject());
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) DestroyImmediate(r->gameObject());
+  }
+}
+
+// A frame with drawing off costs nothing and leaves the picture as it was.
+TEST_F(RenderFixture, DrawingOffSkipsTheWholeFrame) {
+  RenderSettings::fog = false;
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color::black());
+  auto red = Material::Make("Red", Color::red());
+  red->unlit = true;
+  MeshRenderer* box = MakeRenderer(MeshFactory::Box(), red, {0, 0, 0});
+  Render();
+  ASSERT_TRUE(Near(Centre(), {255, 0, 0}));
+  renderer->drawing = false;
+  box->gameObject()->SetActive(false);
+  Render();
+  EXPECT_EQ(renderer->stats().drawCalls, 0);
+  EXPECT_TRUE(Near(Centre(), {255, 0, 0})) << "nothing was drawn over the last picture";
+  renderer->drawing = true;
+  Render();
+  EXPECT_FALSE(Near(Centre(), {255, 0, 0})) << "drawing again shows the change";
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ TEST_F(UpgradeTransferTest, QuickReturnOrMoveToAnotherPadRunsOnlyTheNewVisit) {
     ASSERT_GE(paid.size(), 3u);
     EXPECT_NEAR(paid[0] - entered, 1.0, 0.05) << "the new visit waits its second";
     for (size_t i = 1; i < paid.size(); ++i) EXPECT_NEAR(paid[i] - paid[i - 1], EnterUpgradeArea::kCoinInterval, 0.03);
-    if (!row.samePad) EXPECT_EQ(first->coinsNeeded, 20) << "the pad left behind gets nothing";
+    if (!row.samePad) {
+      EXPECT_EQ(first->coinsNeeded, 20) << "the pad left behind gets nothing";
+    }
 
     DestroyImmediate(figure->gameObject());
     DestroyImmediate(first->gameObject());

@@ -29,7 +29,7 @@ class FlagCaptureTest : public FlagsFixture {
         "flags_test_tile",
         Prefab{
             "Tile", [](GameObject* root) {
-              content::BuildTile(root, content::TileStyle{Color::white(), Color::white(), Color::white(), 0}, true, 0);
+              content::BuildTile(root, content::TileStyle{Color::white(), Color::white(), Color::white(), ""}, true, 0);
             }});
     world.RightPathTemplate = {plainTile};
     world.LeftPathTemplate = {plainTile};

@@ -24,6 +24,7 @@
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
+#include "game/player/PlayerController.h"
 #include "game/units/ArmySpawnManager.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -184,6 +185,20 @@ TEST_F(LevelContentTest, BattlefieldBuildsTheLevelObjects) {
   EXPECT_EQ(LevelManager::instance->playerTransform.get(), player->transform());
   EXPECT_TRUE(LevelManager::instance->lookCamTarget);
   EXPECT_EQ(EnemySpawnManager::instance->spawnedEnemies.size(), 8u);
+
+  // The figure keeps to the two cities and the strips beside them, never onto the
+  // blank tiles at the ends of the row.
+  auto* controller = player->GetComponent<PlayerController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->rowLimited);
+  EXPECT_FLOAT_EQ(controller->rowMinZ, -50.0f);
+  EXPECT_FLOAT_EQ(controller->rowMaxZ, 150.0f);
+  for (float z : {-120.0f, 240.0f}) {
+    player->transform()->SetPosition({0, player->transform()->position().y, z});
+    StepSeconds(0.1f);
+    EXPECT_GE(player->transform()->position().z, -50.0f - 0.3f);
+    EXPECT_LE(player->transform()->position().z, 150.0f + 0.3f);
+  }
 }
 
 // The whole loop on tile 0 of level 1: the barracks fill the line, a fight starts,
