@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "content/DefinitionFile.h"
+#include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
+#include "content/units/UnitStats.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
 #include "game/level/SO_Level.h"
@@ -37,7 +40,20 @@ bool LoadLevels(std::string* error) {
 }
 }  // namespace
 
+bool LoadTuning(AssetErrors* errors) {
+  // Each file is read even when an earlier one failed, so one start reports every problem.
+  bool ok = LoadEffects(errors);
+  ok = LoadUnitStats(errors) && ok;
+  return ok;
+}
+
 bool RegisterAll(std::string* error) {
+  AssetErrors tuning;
+  if (!LoadTuning(&tuning)) {
+    LogProblems(tuning);
+    if (error) *error = tuning.first();
+    return false;
+  }
   if (!RegisterLevelContent(error)) return false;
   if (!RegisterUnitTemplates(error)) return false;
   if (!LoadLevels(error)) return false;

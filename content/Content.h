@@ -3,7 +3,16 @@
 // name, templates, definition assets loaded from content/.
 #include <string>
 
+namespace fl {
+struct AssetErrors;
+}
+
 namespace fl::content {
+
+// Loads every tuning file (effects, units, base layout, prices, buildings),
+// recording every problem of every file in `errors`; false on any. Each loader
+// can run alone too: LoadEffects, LoadUnitStats, LoadBaseLayout, LoadPrices, LoadBuildingTuning.
+bool LoadTuning(AssetErrors* errors);
 
 // Loads and validates the definition files and registers scenes and templates.
 // On failure returns false with one message naming the file, JSON path and problem.

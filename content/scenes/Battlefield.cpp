@@ -9,6 +9,7 @@
 #include "content/level/TileTemplates.h"
 #include "content/player/PlayerFigure.h"
 #include "content/units/ArmyBase.h"
+#include "content/units/UnitStats.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Joystick.h"
@@ -24,9 +25,6 @@
 namespace fl::content {
 
 namespace {
-
-// The enemy templates by UnitType: soldier, tank, big soldier.
-constexpr const char* kEnemyTemplateIds[] = {"enemy_soldier", "enemy_tank", "enemy_big_soldier"};
 
 // Fireworks over a captured flag: four shells bursting in turn in the team's
 // colours and gold, repeating while the holder is shown (the next tile hides it).
@@ -82,9 +80,10 @@ void BuildBattlefield(GameObject* root) {
   spawner->distanceBetweenTwoTiles = tile::kRowDepth;
 
   auto* enemies = GameObject::Create("EnemySpawnManager", r)->AddComponent<EnemySpawnManager>();
-  for (const char* id : kEnemyTemplateIds) {
+  // The enemy templates by UnitType: soldier, tank, big soldier.
+  for (const std::string& id : Units().enemyForType) {
     const Prefab* p = PrefabRegistry::Find(id);
-    if (!p) LogError(std::string("Enemy template \"") + id + "\" is not registered");
+    if (!p) LogError("Enemy template \"" + id + "\" is not registered");
     enemies->enemyTypes.push_back(p);
   }
   enemies->EnemySpawnPatterns = EnemyPatternTemplates();

@@ -1,6 +1,7 @@
 #include "content/units/ArmyBase.h"
 
 #include "content/art/Models.h"
+#include "content/units/UnitStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -116,8 +117,8 @@ const Prefab* UpgradedBarracksTemplate() {
 
 void BuildArmyBase(Transform* baseRoot) {
   auto* army = GameObject::Create("ArmySpawnManager", baseRoot)->AddComponent<ArmySpawnManager>();
-  army->armySoldiers = {PrefabRegistry::Find("ally_soldier")};
-  army->tankSoldiers = {PrefabRegistry::Find("ally_tank")};
+  for (const std::string& id : Units().armySoldiers) army->armySoldiers.push_back(PrefabRegistry::Find(id));
+  for (const std::string& id : Units().armyTanks) army->tankSoldiers.push_back(PrefabRegistry::Find(id));
   BuildMarchLine(baseRoot);
   BuildBarracks(baseRoot);
   BuildTankFactory(baseRoot);
