@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/DefinitionFile.h"
+#include "content/economy/BaseTuning.h"
 #include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
@@ -44,6 +45,9 @@ bool LoadTuning(AssetErrors* errors) {
   // Each file is read even when an earlier one failed, so one start reports every problem.
   bool ok = LoadEffects(errors);
   ok = LoadUnitStats(errors) && ok;
+  ok = LoadBaseLayout(errors) && ok;
+  ok = LoadPrices(errors) && ok;
+  ok = LoadBuildingTuning(errors) && ok;
   return ok;
 }
 

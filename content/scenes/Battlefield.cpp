@@ -1,6 +1,8 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
+#include "content/economy/BaseTuning.h"
+#include "content/effects/Effects.h"
 #include "content/economy/PaySpots.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
@@ -26,42 +28,32 @@ namespace fl::content {
 
 namespace {
 
-// Fireworks over a captured flag: four shells bursting in turn in the team's
-// colours and gold, repeating while the holder is shown (the next tile hides it).
+// Fireworks over a captured flag: the shells of effects.json bursting in turn,
+// repeating while the holder is shown (the next tile hides it).
 GameObject* BuildCelebration(Transform* parent) {
   GameObject* holder = GameObject::Create("CelebrationParticles", parent);
   holder->SetActive(false);
-  struct Shell {
-    Vector3 at;
-    Color a, b;
-    float delay;
-  };
-  const Shell shells[] = {
-      {{-3.0f, 8.0f, 1.0f}, Color::Hex(0x3B7DFF), Color::Hex(0xF2F4F7), 0.0f},
-      {{3.0f, 9.5f, -1.0f}, Color::Hex(0xF5C542), Color::Hex(0xFFE38A), 0.35f},
-      {{0.5f, 11.0f, 2.0f}, Color::Hex(0x35C759), Color::Hex(0xF2F4F7), 0.7f},
-      {{-1.5f, 7.0f, -2.0f}, Color::Hex(0xFF9F0A), Color::Hex(0xFFE38A), 1.05f},
-  };
-  for (const Shell& shell : shells) {
+  const CelebrationDef& fw = Effects().celebration;
+  for (const ShellDef& shell : fw.shells) {
     GameObject* burst = GameObject::Create("Shell", holder->transform());
     burst->transform()->SetLocalPosition(shell.at);
     auto* ps = burst->AddComponent<ParticleSystem>();
     ps->looping = true;
-    ps->duration = 1.4f;
+    ps->duration = fw.duration;
     ps->startDelay = shell.delay;
     ps->rateOverTime = 0.0f;
-    ps->bursts = {ParticleBurst{0.0f, 48, 1, 0.01f}};
-    ps->startLifetime = ParticleRange(0.8f, 1.3f);
-    ps->startSpeed = ParticleRange(5.0f, 8.0f);
-    ps->startSize = ParticleRange(0.35f, 0.6f);
-    ps->startColor = shell.a;
-    ps->startColor2 = shell.b;
-    ps->gravityModifier = 0.35f;
-    ps->drag = 1.2f;
+    ps->bursts = {ParticleBurst{0.0f, fw.count, 1, 0.01f}};
+    ps->startLifetime = ParticleRange(fw.lifetime[0], fw.lifetime[1]);
+    ps->startSpeed = ParticleRange(fw.speed[0], fw.speed[1]);
+    ps->startSize = ParticleRange(fw.size[0], fw.size[1]);
+    ps->startColor = shell.colour;
+    ps->startColor2 = shell.colour2;
+    ps->gravityModifier = fw.gravity;
+    ps->drag = fw.drag;
     ps->shape = ParticleShape::Sphere;
-    ps->radius = 0.3f;
+    ps->radius = fw.radius;
     ps->blend = ParticleBlend::Alpha;  // keeps the colours over bright sand and sky
-    ps->maxParticles = 48;
+    ps->maxParticles = fw.count;
     auto* audio = burst->AddComponent<FireworksAudio>();
     audio->particleSys = ps;
   }
@@ -95,7 +87,7 @@ void BuildBattlefield(GameObject* root) {
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
   BuildBaseUnlocks(base->transform());
-  LayStarterCoins(r, tile::kBasePosition + layout::kStarterCoins, price::kStarterCoins);
+  LayStarterCoins(r, tile::kBasePosition + Layout().starterCoinsCentre, Price().starterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();

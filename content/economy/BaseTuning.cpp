@@ -1,0 +1,111 @@
+#include "content/economy/BaseTuning.h"
+
+#include "content/DefinitionFile.h"
+#include "engine/core/Assets.h"
+
+namespace fl::content {
+
+namespace {
+
+Tuning<BaseLayout> gLayout;
+Tuning<Prices> gPrices;
+Tuning<BuildingTuning> gBuildings;
+
+void ReadLayout(AssetReader& r, BaseLayout& l) {
+  l.barracks = Position(r, "barracks");
+  l.barracksSpawnPoint = Position(r, "barracksSpawnPoint");
+  l.barracksUpgradePad = Position(r, "barracksUpgradePad");
+  l.tankFactory = Position(r, "tankFactory");
+  l.tankSpawnPoint = Position(r, "tankSpawnPoint");
+  l.tankWaitingSpot = Position(r, "tankWaitingSpot");
+  l.unlockBoxOffset = Position(r, "unlockBoxOffset");
+  l.levelUpSpot = Position(r, "levelUpSpot");
+  l.fightPad = Position(r, "fightPad");
+  l.healPad = Position(r, "healPad");
+  l.armory = Position(r, "armory");
+  l.armoryBox = Position(r, "armoryBox");
+  l.armoryPad = Position(r, "armoryPad");
+  l.gunBuilding = Position(r, "gunBuilding");
+  l.gunBuildingBox = Position(r, "gunBuildingBox");
+  l.gunPad = Position(r, "gunPad");
+  AssetReader coins = r.Child("starterCoins");
+  l.starterCoinsCentre = Position(coins, "centre");
+  l.starterCoinSpacing = PositiveFloat(coins, "spacing");
+  l.starterCoinHeight = NonNegativeFloat(coins, "height");
+  l.starterCoinBend = NonNegativeFloat(coins, "bend");
+  AssetReader line = r.Child("marchLine");
+  l.marchLineOrigin = Position(line, "origin");
+  l.marchLineColumns = PositiveInt(line, "columns");
+  l.marchLineSpacing = PositiveFloat(line, "spacing");
+}
+
+void ReadPrices(AssetReader& r, Prices& p) {
+  p.starterCoins = NonNegativeInt(r, "starterCoins");
+  AssetReader boxes = r.Child("unlockBoxes");
+  p.barracks = PositiveInt(boxes, "barracks");
+  p.tankFactory = PositiveInt(boxes, "tankFactory");
+  p.armory = PositiveInt(boxes, "armory");
+  p.gunBuilding = PositiveInt(boxes, "gunBuilding");
+  p.barracksFreeOnLevel = NonNegativeInt(r, "barracksFreeOnLevel");
+  AssetReader upgrades = r.Child("upgrades");
+  p.barracksUpgrade = PositiveInt(upgrades, "barracks");
+  AssetReader levelUp = r.Child("levelUp");
+  p.levelUpPerLevel = NonNegativeInt(levelUp, "perLevel");
+  p.levelUpOpening = PositiveInt(levelUp, "opening");
+  p.levelUpAfter = PositiveInt(levelUp, "afterLevelUp");
+  AssetReader gun = r.Child("gunBuilding");
+  p.gunPrice = PositiveInt(gun, "price");
+  p.gunBullets = PositiveInt(gun, "bullets");
+}
+
+void ReadBuildings(AssetReader& r, BuildingTuning& b) {
+  AssetReader barracks = r.Child("barracks");
+  b.barracksSpawnInterval = PositiveFloat(barracks, "spawnInterval");
+  b.upgradedSpawnInterval = PositiveFloat(barracks, "upgradedSpawnInterval");
+  AssetReader armory = r.Child("armory");
+  b.armoryMaxBoxes = PositiveInt(armory, "maxBoxes");
+  b.armoryLayerHeight = PositiveFloat(armory, "layerHeight");
+  b.armoryFreeBoxes = NonNegativeInt(armory, "freeBoxes");
+  b.armoryFreeBoxesDelay = NonNegativeFloat(armory, "freeBoxesDelay");
+  b.armorySlotColumns = PositiveInt(armory, "slotColumns");
+  b.armorySlotRows = PositiveInt(armory, "slotRows");
+  b.armorySlotSpacing = PositiveFloat(armory, "slotSpacing");
+  AssetReader gun = r.Child("gunBuilding");
+  b.gunRevealBullets = NonNegativeInt(gun, "revealBullets");
+  b.gunSignTurnSpeed = gun.Float("signTurnSpeed");
+}
+
+template <class T, class Read>
+bool Load(Tuning<T>& into, const char* file, AssetErrors* errors, Read read) {
+  T value;
+  const bool ok = ReadDefinitionFile(file, errors, [&](AssetReader& r) { read(r, value); });
+  if (ok) {
+    into.value = value;
+    into.loaded = true;
+  }
+  return ok;
+}
+
+template <class T>
+const T& Get(Tuning<T>& t, bool (*load)(AssetErrors*)) {
+  if (!t.loaded) {
+    AssetErrors errors;
+    if (!load(&errors)) LogProblems(errors);
+    t.loaded = true;  // one report is enough
+  }
+  return t.value;
+}
+
+}  // namespace
+
+bool LoadBaseLayout(AssetErrors* errors) { return Load(gLayout, "economy/base_layout.json", errors, ReadLayout); }
+bool LoadPrices(AssetErrors* errors) { return Load(gPrices, "economy/prices.json", errors, ReadPrices); }
+bool LoadBuildingTuning(AssetErrors* errors) {
+  return Load(gBuildings, "economy/buildings.json", errors, ReadBuildings);
+}
+
+const BaseLayout& Layout() { return Get(gLayout, LoadBaseLayout); }
+const Prices& Price() { return Get(gPrices, LoadPrices); }
+const BuildingTuning& Buildings() { return Get(gBuildings, LoadBuildingTuning); }
+
+}  // namespace fl::content
