@@ -70,6 +70,8 @@ UnitDef ReadUnit(AssetReader& r) {
   u.turnSpeed = PositiveFloat(body, "turnSpeed");
   u.acceleration = PositiveFloat(body, "acceleration");
   u.muzzle = Position(r, "muzzle");
+  u.shotSound = r.String("shotSound");
+  u.shotVolume = FractionFloat(r, "shotVolume");
   return u;
 }
 
@@ -124,8 +126,28 @@ std::vector<std::string> ReadTemplateList(AssetReader& r, std::string_view key, 
   return out;
 }
 
+FigureDef ReadFigure(AssetReader& r) {
+  FigureDef f;
+  f.animator = r.String("animator");
+  f.moveSpeed = PositiveFloat(r, "moveSpeed");
+  f.maxX = PositiveFloat(r, "maxX");
+  f.maxZ = PositiveFloat(r, "maxZ");
+  f.maxHealth = PositiveInt(r, "maxHealth");
+  f.bulletSpeed = PositiveFloat(r, "bulletSpeed");
+  f.bulletDamage = NonNegativeInt(r, "bulletDamage");
+  f.footstepSound = r.String("footstepSound");
+  f.gunshotSound = r.String("gunshotSound");
+  return f;
+}
+
 void ReadUnits(AssetReader& r, UnitTuning& t) {
   for (AssetReader& a : r.Array("animators")) t.animators.push_back(ReadAnimator(a));
+  AssetReader figure = r.Child("figure");
+  t.figure = ReadFigure(figure);
+  if (!t.figure.animator.empty() &&
+      std::none_of(t.animators.begin(), t.animators.end(),
+                   [&](const AnimatorDef& a) { return a.name == t.figure.animator; }))
+    figure.Fail("animator", "unknown animator \"" + t.figure.animator + "\"");
   std::vector<AssetReader> unitItems = r.Array("units");
   for (AssetReader& u : unitItems) t.units.push_back(ReadUnit(u));
   std::vector<AssetReader> projectileItems = r.Array("projectiles");

@@ -51,6 +51,8 @@ struct UnitDef {
   float turnSpeed = 0;        // degrees per second, > 0
   float acceleration = 0;     // units per second squared, > 0
   Vector3 muzzle;             // where shots leave, local, before `scale`
+  std::string shotSound;      // sound effect of a shot
+  float shotVolume = 0;       // 0 .. 1
 };
 
 struct ProjectileDef {
@@ -69,7 +71,20 @@ struct CoinDef {
   float pickupRadius = 0;  // units, > 0
 };
 
+// The player's figure.
+struct FigureDef {
+  std::string animator;
+  float moveSpeed = 0;  // scaled by the 0.02 s physics step: 550 gives 11 units per second; > 0
+  float maxX = 0;       // half the reachable width across the row, > 0
+  float maxZ = 0;       // the reachable length along the row, > 0
+  int maxHealth = 0;    // > 0
+  float bulletSpeed = 0;  // units per second, > 0
+  int bulletDamage = 0;   // per hit, >= 0
+  std::string footstepSound, gunshotSound;  // sound effect names
+};
+
 struct UnitTuning {
+  FigureDef figure;
   std::vector<AnimatorDef> animators;
   std::vector<UnitDef> units;
   std::vector<ProjectileDef> projectiles;

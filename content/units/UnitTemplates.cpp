@@ -16,7 +16,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/units/AllyArmySkinSelector.h"
@@ -31,7 +30,6 @@
 #include "game/units/UnitShooting.h"
 #include "game/economy/goldcoin.h"
 #include "game/economy/griscoin.h"
-#include "game/presentation/SoundManager.h"
 #include "game/units/ai/AIAssets.h"
 #include "game/units/ai/AIState.h"
 #include "game/units/ai/EnemyTankStateController.h"
@@ -41,15 +39,10 @@ namespace fl::content {
 
 namespace {
 
-// The unit's own gun-shot source (its pitch varies per shot). Many units fire at
-// once, so it is quiet; with sound effects off it is silent.
+// The unit's own gun-shot source (its pitch varies per shot); UnitShooting gives it its clip and volume.
 AudioSource* ShotSource(GameObject* root) {
   auto* src = root->AddComponent<AudioSource>();
   src->SetPlayOnAwake(false);
-  if (SoundManager* sm = SoundManager::instance.get())
-    for (const Sounds& snd : sm->sounds)
-      if (snd.name == "shot") src->SetClip(snd.clip);
-  src->SetVolume(PlayerPrefs::GetInt("Sound", 1) == 1 ? 0.25f : 0.0f);
   return src;
 }
 
@@ -67,6 +60,8 @@ std::shared_ptr<AnimationClip> MakeClip(const ClipDef& c) {
   }
 }
 
+}  // namespace
+
 // One controller per animator of units.json, shared by every unit that names it.
 std::shared_ptr<AnimatorController> UnitController(const std::string& name) {
   static std::map<std::string, std::shared_ptr<AnimatorController>> controllers;
@@ -78,6 +73,8 @@ std::shared_ptr<AnimatorController> UnitController(const std::string& name) {
   controllers[name] = ctrl;
   return ctrl;
 }
+
+namespace {
 
 GameObject* AddAnimatedModel(GameObject* root, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                              std::shared_ptr<AnimatorController> controller, Vector3 scale = Vector3::one()) {
@@ -122,6 +119,8 @@ UnitShooting* AddGun(GameObject* root, const UnitDef& s, Transform* muzzle) {
   auto* gun = root->AddComponent<UnitShooting>();
   gun->bulletSpawnPoint = muzzle;
   gun->bulletSound = ShotSource(root);
+  gun->shotSoundName = s.shotSound;
+  gun->shotVolume = s.shotVolume;
   gun->bulletTemplate = PrefabRegistry::Find(s.bullet);
   gun->shootingParticles = PrefabRegistry::Find("muzzle_flash");
   gun->bulletDamage = s.bulletDamage;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "game/presentation/SoundManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
@@ -25,6 +26,8 @@ void PlayerController::Awake() {
   die = false;
   if (LevelManager::instance) LevelManager::instance->SetPlayerTransform(transform());
   if (!footstepAudioSource) footstepAudioSource = GetComponent<AudioSource>();
+  if (AudioSource* s = footstepAudioSource.get(); s && !footstepSoundName.empty())
+    s->SetClip(SoundManager::FindClip(footstepSoundName));
   if (!thisRigidbody) thisRigidbody = GetComponent<Rigidbody>();
   if (!animator) animator = GetComponentInChildren<Animator>(true);
   if (!shootingScript) shootingScript = GetComponentInChildren<PlayerShooting>(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "game/presentation/SoundManager.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,6 +24,8 @@ void PlayerShooting::Awake() {
   nextShotTime = shootingRate;
   if (!playerController) playerController = GetComponentInParent<PlayerController>(true);
   if (!gunshotAudio) gunshotAudio = GetComponent<AudioSource>();
+  if (AudioSource* s = gunshotAudio.get(); s && !gunshotSoundName.empty())
+    s->SetClip(SoundManager::FindClip(gunshotSoundName));
 }
 
 // The gun hand-out is followed for as long as the range is enabled, so a figure
