@@ -1,6 +1,7 @@
 #include "content/DefinitionFile.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 
@@ -9,10 +10,9 @@ namespace fl::content {
 namespace {
 
 std::string Text(double v) {
-  std::string s = std::to_string(v);
-  while (s.size() > 1 && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
 }
 
 // Reads a required number; `bad` names the problem for a value out of range (empty: fine).

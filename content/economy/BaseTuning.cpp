@@ -11,7 +11,23 @@ Tuning<BaseLayout> gLayout;
 Tuning<Prices> gPrices;
 Tuning<BuildingTuning> gBuildings;
 
+void ReadTile(AssetReader& r, TileLayout& t) {
+  t.grassWidth = PositiveFloat(r, "grassWidth");
+  t.grassDepth = PositiveFloat(r, "grassDepth");
+  t.rowDepth = PositiveFloat(r, "rowDepth");
+  if (t.rowDepth > 0 && t.grassDepth > t.rowDepth) r.Fail("rowDepth", "must not be less than grassDepth");
+  if (t.grassWidth > kMaxCoordinate) r.Fail("grassWidth", "a tile wider than the coordinate bound");
+  if (t.rowDepth > kMaxCoordinate) r.Fail("rowDepth", "a row step beyond the coordinate bound");
+  t.basePosition = Position(r, "basePosition");
+  t.playerSpawn = Position(r, "playerSpawn");
+  t.enemySpawn = Position(r, "enemySpawn");
+  t.flag = Position(r, "flag");
+  t.nextLevelTrigger = Position(r, "nextLevelTrigger");
+}
+
 void ReadLayout(AssetReader& r, BaseLayout& l) {
+  AssetReader tile = r.Child("tile");
+  ReadTile(tile, l.tile);
   l.barracks = Position(r, "barracks");
   l.barracksSpawnPoint = Position(r, "barracksSpawnPoint");
   l.barracksUpgradePad = Position(r, "barracksUpgradePad");

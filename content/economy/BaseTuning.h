@@ -2,7 +2,7 @@
 // The base's tuning, read from content/economy: where every lot, pay spot, pad,
 // starter-coin arc and march line stands (base_layout.json), what everything
 // costs (prices.json) and the armory, gun building and barracks numbers
-// (buildings.json). Positions are in base space: +z faces the enemy, the march
+// (buildings.json). The tile's own layout is there too. Base positions are in base space: +z faces the enemy, the march
 // line runs from its origin towards -z.
 #include "engine/core/Math.h"
 
@@ -12,7 +12,16 @@ struct AssetErrors;
 
 namespace fl::content {
 
+// Local layout of every tile, in tile space (centre at the origin, +z towards the next tile).
+struct TileLayout {
+  float grassWidth = 0;  // along x, > 0
+  float grassDepth = 0;  // along z, > 0
+  float rowDepth = 0;    // the tile with its sand margins: the row spacing, >= grassDepth
+  Vector3 basePosition, playerSpawn, enemySpawn, flag, nextLevelTrigger;
+};
+
 struct BaseLayout {
+  TileLayout tile;
   Vector3 barracks, barracksSpawnPoint, barracksUpgradePad;  // spawn point local to the barracks
   Vector3 tankFactory, tankSpawnPoint, tankWaitingSpot;      // the last two local to the factory
   Vector3 unlockBoxOffset;  // from a building to its unlock box

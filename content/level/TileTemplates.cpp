@@ -3,6 +3,7 @@
 #include "content/level/LevelContent.h"
 
 #include "content/art/Models.h"
+#include "content/economy/BaseTuning.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -22,6 +23,8 @@ namespace fl::content {
 namespace {
 
 constexpr Color kStone = Color::Hex(0xB9A58A);
+
+const TileLayout& Tile() { return Layout().tile; }
 constexpr float kBorderHeight = 1.6f;  // above the ground while raised; it sinks 5
 
 Transform* Empty(Transform* parent, const std::string& name, Vector3 localPosition) {
@@ -33,27 +36,27 @@ Transform* Empty(Transform* parent, const std::string& name, Vector3 localPositi
 void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
   Transform* ground = Empty(root, "Ground", {});
   const int stripes = 6;
-  const float stripe = tile::kGrassDepth / stripes;
-  auto plane = MeshFactory::Plane(tile::kGrassWidth, stripe, 4, 1);
+  const float stripe = Tile().grassDepth / stripes;
+  auto plane = MeshFactory::Plane(Tile().grassWidth, stripe, 4, 1);
   const std::string look = std::to_string(static_cast<unsigned>(style.grassA.r * 255)) + "_" +
                            std::to_string(static_cast<unsigned>(style.grassA.g * 255));
   for (int i = 0; i < stripes; ++i) {
-    const float z = -tile::kGrassDepth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
+    const float z = -Tile().grassDepth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
     art::AddModelChild(ground, "Grass", plane,
                        art::SharedMaterial("tile_grass_" + look + (i % 2 ? "_b" : "_a"), i % 2 ? style.grassB : style.grassA),
                        {0, 0, z});
   }
   // Sand between this tile and its neighbours, so the row is one walkable strip.
-  const float margin = (tile::kRowDepth - tile::kGrassDepth) * 0.5f;
-  auto sand = MeshFactory::Plane(tile::kGrassWidth, margin, 4, 1);
+  const float margin = (Tile().rowDepth - Tile().grassDepth) * 0.5f;
+  auto sand = MeshFactory::Plane(Tile().grassWidth, margin, 4, 1);
   auto sandMat = art::SharedMaterial("tile_margin_" + look, style.margin);
-  art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(tile::kGrassDepth + margin) * 0.5f});
-  art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (tile::kGrassDepth + margin) * 0.5f});
+  art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(Tile().grassDepth + margin) * 0.5f});
+  art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (Tile().grassDepth + margin) * 0.5f});
   auto* nav = ground->gameObject()->AddComponent<NavMeshSource>();
   nav->walkable = true;
   nav->center = {0, -0.1f, 0};
-  nav->size = {tile::kGrassWidth, 0.2f, tile::kRowDepth};
-  art::ScatterScenery(root, {0, 0, 0}, tile::kGrassWidth + 50, tile::kRowDepth, {-52, -50, 104, 100},
+  nav->size = {Tile().grassWidth, 0.2f, Tile().rowDepth};
+  art::ScatterScenery(root, {0, 0, 0}, Tile().grassWidth + 50, Tile().rowDepth, {-52, -50, 104, 100},
                       style.sceneryCount, 11u + static_cast<unsigned>(variant) * 7u);
 }
 
@@ -61,7 +64,7 @@ void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
 Transform* BuildBorder(Transform* root) {
   Transform* border = Empty(root, "Border", {});
   auto mat = art::SharedMaterial("border_stone", kStone);
-  const float w = tile::kGrassWidth, d = tile::kGrassDepth, t = 0.8f;
+  const float w = Tile().grassWidth, d = Tile().grassDepth, t = 0.8f;
   auto longWall = MeshFactory::Box({w + t, kBorderHeight, t});
   auto shortWall = MeshFactory::Box({t, kBorderHeight, d});
   const float y = kBorderHeight * 0.5f;
@@ -75,7 +78,7 @@ Transform* BuildBorder(Transform* root) {
 // Pole with the enemy cloth at the top and the ally cloth waiting at the bottom.
 Transform* BuildFlag(Transform* root) {
   GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(), art::SharedMaterial("flagpole", Color::white()),
-                                        tile::kFlag);
+                                        Tile().flag);
   Transform* top = Empty(flag->transform(), "TopPosition", {0, 4.3f, 0});
   Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, 0.6f, 0});
   GameObject* enemyCloth = art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),
@@ -100,7 +103,7 @@ Transform* BuildFlag(Transform* root) {
 
 Transform* BuildNextLevelTrigger(Transform* root) {
   GameObject* go = GameObject::Create("NextLevelButton", root);
-  go->transform()->SetLocalPosition(tile::kNextLevelTrigger);
+  go->transform()->SetLocalPosition(Tile().nextLevelTrigger);
   auto* box = go->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
   box->SetSize({12, 3, 4});
@@ -117,17 +120,17 @@ SplinePath* BuildTruckPath(Transform* root, bool right) {
   GameObject* go = GameObject::Create("TruckPath", root);
   auto* path = go->AddComponent<SplinePath>();
   const float side = right ? 1.0f : -1.0f;
-  const Vector3 base = tile::kBasePosition;
-  path->AddNode(base - Vector3(0, 0, tile::kRowDepth));
-  path->AddNode(base + Vector3(side * 12, 0, -tile::kRowDepth * 0.66f));
-  path->AddNode(base + Vector3(-side * 8, 0, -tile::kRowDepth * 0.33f));
+  const Vector3 base = Tile().basePosition;
+  path->AddNode(base - Vector3(0, 0, Tile().rowDepth));
+  path->AddNode(base + Vector3(side * 12, 0, -Tile().rowDepth * 0.66f));
+  path->AddNode(base + Vector3(-side * 8, 0, -Tile().rowDepth * 0.33f));
   path->AddNode(base);
   return path;
 }
 
 Text* BuildNameLabel(Transform* root) {
   RectTransform* rt = RectTransform::Create("City Name", root);
-  rt->transform()->SetLocalPosition({0, 7, tile::kGrassDepth * 0.5f - 2});
+  rt->transform()->SetLocalPosition({0, 7, Tile().grassDepth * 0.5f - 2});
   rt->sizeDelta = {900, 160};
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
@@ -146,9 +149,9 @@ void BuildTile(GameObject* root, const TileStyle& style, bool right, int variant
   script->border = BuildBorder(t);
   script->flag = BuildFlag(t);
   script->nextLevelButton = BuildNextLevelTrigger(t);
-  script->basePosition = Empty(t, "BasePosition", tile::kBasePosition);
-  script->enemySpawnPoint = Empty(t, "EnemySpawnPoint", tile::kEnemySpawn);
-  script->playerSpawnPoint = Empty(t, "PlayerSpawnPoint", tile::kPlayerSpawn);
+  script->basePosition = Empty(t, "BasePosition", Tile().basePosition);
+  script->enemySpawnPoint = Empty(t, "EnemySpawnPoint", Tile().enemySpawn);
+  script->playerSpawnPoint = Empty(t, "PlayerSpawnPoint", Tile().playerSpawn);
   script->truckPath = BuildTruckPath(t, right);
   script->tileNameText = BuildNameLabel(t);
 }

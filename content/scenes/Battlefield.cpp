@@ -69,7 +69,7 @@ void BuildBattlefield(GameObject* root) {
   auto* spawner = spawnerObj->AddComponent<LevelSpawnManager>();
   spawner->worlds = Worlds();
   spawner->tileSpawnPos = GameObject::Create("TileSpawnPos", spawnerObj->transform())->transform();
-  spawner->distanceBetweenTwoTiles = tile::kRowDepth;
+  spawner->distanceBetweenTwoTiles = Layout().tile.rowDepth;
 
   auto* enemies = GameObject::Create("EnemySpawnManager", r)->AddComponent<EnemySpawnManager>();
   // The enemy templates by UnitType: soldier, tank, big soldier.
@@ -83,16 +83,16 @@ void BuildBattlefield(GameObject* root) {
   // The base stands on tile 0 (the row starts at the origin); the truck moves it on.
   GameObject* base = GameObject::Create("PlayerBase", r);
   base->SetTag("PlayerBaseHolder");
-  base->transform()->SetPosition(tile::kBasePosition);
+  base->transform()->SetPosition(Layout().tile.basePosition);
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
   BuildBaseUnlocks(base->transform());
-  LayStarterCoins(r, tile::kBasePosition + Layout().starterCoinsCentre, Price().starterCoins);
+  LayStarterCoins(r, Layout().tile.basePosition + Layout().starterCoinsCentre, Price().starterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();
   lm->playerBaseParent = base->transform();
-  const PlayerRig rig = BuildPlayerRig(r, tile::kPlayerSpawn);
+  const PlayerRig rig = BuildPlayerRig(r, Layout().tile.playerSpawn);
   lm->playerCam = rig.playerCam;
   lm->lookCam = rig.lookCam;
   lm->lookCamTarget = rig.lookCamTarget;
@@ -101,7 +101,7 @@ void BuildBattlefield(GameObject* root) {
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.
-  GameObject* cam = art::BuildCameraAndLight(tile::kPlayerSpawn);
+  GameObject* cam = art::BuildCameraAndLight(Layout().tile.playerSpawn);
   cam->AddComponent<CameraDirector>();
 }
 
