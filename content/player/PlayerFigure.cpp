@@ -152,7 +152,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* range = GameObject::Create("Shooting Range", figure->transform());
   range->SetLayer(kPlayerRangeLayer);
   auto* trigger = range->AddComponent<SphereCollider>();
-  trigger->SetRadius(kPlayerRangeRadius);
+  const float rangeRadius = tuning.rangeRadius;
+  trigger->SetRadius(rangeRadius);
   trigger->SetIsTrigger(true);
   auto* gunshot = range->AddComponent<AudioSource>();
   gunshot->SetPlayOnAwake(false);
@@ -163,7 +164,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   shooting->gunshotSoundName = tuning.gunshotSound;
   shooting->popupTemplate = PlayerPopupTemplate();
   GameObject* marking = art::AddModelChild(
-      range->transform(), "Range Indicator", MeshFactory::Ring(kPlayerRangeRadius - 0.3f, kPlayerRangeRadius),
+      range->transform(), "Range Indicator", MeshFactory::Ring(rangeRadius - 0.3f, rangeRadius),
       art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
   marking->SetActive(false);
   shooting->rangeIndicator = marking->transform();
@@ -178,12 +179,14 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* camObject = GameObject::Create("Player Cam", parent);
   rig.playerCam = camObject->AddComponent<VirtualCamera>();
   rig.playerCam->follow = figure->transform();
-  rig.playerCam->followOffset = {0, 18, -14};
+  const Vector3 camOffset = tuning.cameraOffset;
+  rig.playerCam->followOffset = camOffset;
   rig.playerCam->priority = 10;
   // A fixed three-quarter view, so the picture never sways. It aims a few steps
   // ahead of the figure: the figure stands in the lower part of the screen and
   // the field in front of it (where the fights are) gets the room.
-  camObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -18, 14 + 6}));
+  camObject->transform()->SetRotation(
+      Quaternion::LookRotation(Vector3{-camOffset.x, -camOffset.y, -camOffset.z + tuning.cameraLookAhead}));
 
   GameObject* lookTarget = GameObject::Create("Look Cam Target", parent);
   lookTarget->transform()->SetPosition(position);
@@ -192,8 +195,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* lookObject = GameObject::Create("Look Cam", parent);
   rig.lookCam = lookObject->AddComponent<VirtualCamera>();
   rig.lookCam->follow = lookTarget->transform();
-  rig.lookCam->followOffset = {0, 34, -26};
-  lookObject->transform()->SetRotation(Quaternion::LookRotation(Vector3{0, -34, 26}));
+  rig.lookCam->followOffset = tuning.lookCameraOffset;
+  lookObject->transform()->SetRotation(Quaternion::LookRotation(-tuning.lookCameraOffset));
   rig.lookCam->priority = 11;
   lookObject->SetActive(false);
   GameObject* nukeObject = GameObject::Create("Nuke Cam", parent);

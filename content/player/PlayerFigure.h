@@ -14,13 +14,11 @@ namespace fl::content {
 
 // Physics layer of the figure's shooting range: it meets only "enem".
 constexpr int kPlayerRangeLayer = 11;
-// Radius of the shooting range trigger, world units.
-constexpr float kPlayerRangeRadius = 14.0f;
 
 // Everything BuildPlayer makes; the scene hands these to the level run controller.
 struct PlayerRig {
   GameObject* figure = nullptr;        // tagged "Player", layer "army"
-  VirtualCamera* playerCam = nullptr;  // follows the figure at (0, 18, -14)
+  VirtualCamera* playerCam = nullptr;  // follows the figure at the cameraOffset of units.json
   VirtualCamera* lookCam = nullptr;    // follows the look target; off until the player drags
   Transform* lookCamTarget = nullptr;  // carries MoveLookCamTarget
   VirtualCamera* nukeCam = nullptr;    // off until a missile flies

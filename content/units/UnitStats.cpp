@@ -137,6 +137,10 @@ FigureDef ReadFigure(AssetReader& r) {
   f.bulletDamage = NonNegativeInt(r, "bulletDamage");
   f.footstepSound = r.String("footstepSound");
   f.gunshotSound = r.String("gunshotSound");
+  f.rangeRadius = PositiveFloat(r, "rangeRadius");
+  f.cameraOffset = Position(r, "cameraOffset");
+  f.cameraLookAhead = NonNegativeFloat(r, "cameraLookAhead");
+  f.lookCameraOffset = Position(r, "lookCameraOffset");
   return f;
 }
 

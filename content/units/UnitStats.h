@@ -81,6 +81,10 @@ struct FigureDef {
   float bulletSpeed = 0;  // units per second, > 0
   int bulletDamage = 0;   // per hit, >= 0
   std::string footstepSound, gunshotSound;  // sound effect names
+  float rangeRadius = 0;         // the shooting range round the figure, units, > 0
+  Vector3 cameraOffset;          // the player camera from the figure
+  float cameraLookAhead = 0;     // the camera aims this far ahead of the figure along +z, >= 0
+  Vector3 lookCameraOffset;      // the look camera (dragging) from its target
 };
 
 struct UnitTuning {
