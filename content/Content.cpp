@@ -6,6 +6,7 @@
 #include "content/economy/BaseTuning.h"
 #include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
+#include "content/level/TileStyles.h"
 #include "content/scenes/Scenes.h"
 #include "content/units/UnitStats.h"
 #include "content/units/UnitTemplates.h"
@@ -48,6 +49,7 @@ bool LoadTuning(AssetErrors* errors) {
   ok = LoadBaseLayout(errors) && ok;
   ok = LoadPrices(errors) && ok;
   ok = LoadBuildingTuning(errors) && ok;
+  ok = LoadTileStyles(errors) && ok;
   return ok;
 }
 

@@ -9,9 +9,10 @@ struct AssetErrors;
 
 namespace fl::content {
 
-// Loads every tuning file (effects, units, base layout, prices, buildings),
+// Loads every tuning file (effects, units, base layout, prices, buildings, tile styles),
 // recording every problem of every file in `errors`; false on any. Each loader
-// can run alone too: LoadEffects, LoadUnitStats, LoadBaseLayout, LoadPrices, LoadBuildingTuning.
+// can run alone too: LoadEffects, LoadUnitStats, LoadBaseLayout, LoadPrices, LoadBuildingTuning,
+// LoadTileStyles.
 bool LoadTuning(AssetErrors* errors);
 
 // Loads and validates the definition files and registers scenes and templates.

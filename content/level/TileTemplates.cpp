@@ -1,6 +1,7 @@
 #include "content/level/TileTemplates.h"
 
 #include "content/level/LevelContent.h"
+#include "content/level/TileStyles.h"
 
 #include "content/art/Models.h"
 #include "content/economy/BaseTuning.h"
@@ -157,22 +158,17 @@ void BuildTile(GameObject* root, const TileStyle& style, bool right, int variant
 }
 
 void RegisterTileTemplates() {
-  struct World {
-    const char* id;
-    TileStyle style;
-  };
-  const World worlds[] = {
-      {"green", {Color::Hex(0x7BC86C), Color::Hex(0x6AB65C), Color::Hex(0xE9D8A6), 24}},
-      {"desert", {Color::Hex(0xD9C27E), Color::Hex(0xCDB36C), Color::Hex(0xE9D8A6), 14}},
-  };
-  for (int wi = 0; wi < 2; ++wi) {
-    const World& w = worlds[wi];
+  const TileStyles& list = TileStyleList();
+  const int variants = list.variantsPerSide;
+  for (size_t wi = 0; wi < list.styles.size(); ++wi) {
+    const NamedTileStyle& w = list.styles[wi];
     for (int side = 0; side < 2; ++side) {
-      for (int variant = 0; variant < 2; ++variant) {
+      for (int variant = 0; variant < variants; ++variant) {
         const bool right = side == 0;
-        const std::string id = std::string("tile_") + w.id + (right ? "_right_" : "_left_") + std::to_string(variant);
+        const std::string id = "tile_" + w.id + (right ? "_right_" : "_left_") + std::to_string(variant);
         const TileStyle style = w.style;
-        const int seed = variant + (right ? 0 : 2) + wi * 4;
+        // Every tile of every style has a scenery seed of its own.
+        const int seed = variant + (right ? 0 : variants) + static_cast<int>(wi) * 2 * variants;
         PrefabRegistry::Register(id, Prefab{id, [style, right, seed](GameObject* root) {
                                               BuildTile(root, style, right, seed);
                                             }});

@@ -22,8 +22,8 @@ struct TileStyle {
 // `right` picks the side; `variant` seeds the scenery.
 void BuildTile(GameObject* root, const TileStyle& style, bool right, int variant);
 
-// Registers the tile templates of both worlds: "tile_green_right_0", "tile_green_right_1",
-// "tile_green_left_0", "tile_green_left_1", "tile_desert_right_0", ... .
+// Registers the tile templates of every style of tile_styles.json: "tile_green_right_0",
+// "tile_green_right_1", "tile_green_left_0", "tile_green_left_1", "tile_desert_right_0", ... .
 void RegisterTileTemplates();
 
 }  // namespace fl::content

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTuningFiles[] = {"units/units.json", "effects/effects.json", "economy/base_layout.json",
-                                    "economy/prices.json", "economy/buildings.json"};
+                                    "economy/prices.json", "economy/buildings.json", "level/tile_styles.json"};
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p);
@@ -128,6 +128,9 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
       {"economy/buildings.json", "\"spawnInterval\": 2.5", "\"spawnInterval\": 0",
        "$.barracks.spawnInterval: must be positive, found 0"},
       {"economy/buildings.json", "\"maxBoxes\": 24", "\"maxBoxes\": 24.5", "$.armory.maxBoxes: expected an integer, found 24.5"},
+      {"level/tile_styles.json", "\"id\": \"desert\"", "\"id\": \"green\"", "$.styles[1].id: duplicate id \"green\""},
+      {"level/tile_styles.json", "\"margin\": \"#E9D8A6\", \"sceneryCount\": 14", "\"margin\": 7, \"sceneryCount\": 14",
+       "$.styles[1].margin: expected a colour \"#RRGGBB\", found number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);
