@@ -53,6 +53,8 @@ void ReadLayout(AssetReader& r, BaseLayout& l) {
   l.marchLineOrigin = Position(line, "origin");
   l.marchLineColumns = PositiveInt(line, "columns");
   l.marchLineSpacing = PositiveFloat(line, "spacing");
+  l.marchLineStart = PositiveInt(line, "startingPoints");
+  l.marchLinePerLevel = NonNegativeInt(line, "pointsPerLevel");
 }
 
 void ReadPrices(AssetReader& r, Prices& p) {

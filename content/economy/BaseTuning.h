@@ -35,6 +35,8 @@ struct BaseLayout {
   Vector3 marchLineOrigin;          // the first waiting point
   int marchLineColumns = 0;         // waiting points per row, > 0
   float marchLineSpacing = 0;       // units between two waiting points, > 0
+  int marchLineStart = 0;           // points open at soldier level 0, > 0
+  int marchLinePerLevel = 0;        // points opened by each soldier level, >= 0
 };
 
 // Silver coins unless said otherwise.

@@ -121,6 +121,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   controller->moveSpeed = tuning.moveSpeed;
   controller->maxX = tuning.maxX;
   controller->maxZ = tuning.maxZ;
+  controller->acceleration = tuning.acceleration;
+  controller->rotationSpeed = tuning.turnRate;
   controller->thisRigidbody = body;
   controller->footstepAudioSource = footsteps;
   controller->footstepSoundName = tuning.footstepSound;
@@ -162,6 +164,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   shooting->playerController = controller;
   shooting->gunshotAudio = gunshot;
   shooting->gunshotSoundName = tuning.gunshotSound;
+  shooting->shootingRate = tuning.shotInterval;
   shooting->popupTemplate = PlayerPopupTemplate();
   GameObject* marking = art::AddModelChild(
       range->transform(), "Range Indicator", MeshFactory::Ring(rangeRadius - 0.3f, rangeRadius),

@@ -59,7 +59,10 @@ void BuildMarchLine(Transform* baseRoot) {
     art::AddModelChild(point->transform(), "Dot", dotMesh, dotMaterial, {0, 0.03f, 0});
   }
   // Added last: its creation hook collects the points when built outside a scene build.
-  line->AddComponent<MarchLineManager>()->waitAreaBackground = background->transform();
+  auto* manager = line->AddComponent<MarchLineManager>();
+  manager->startingPoints = layout.marchLineStart;
+  manager->pointsPerLevel = layout.marchLinePerLevel;
+  manager->waitAreaBackground = background->transform();
 }
 
 // Barracks: a box hall under a tent roof with a blue banner. The upgraded hall is

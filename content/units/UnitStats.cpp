@@ -141,6 +141,9 @@ FigureDef ReadFigure(AssetReader& r) {
   f.cameraOffset = Position(r, "cameraOffset");
   f.cameraLookAhead = NonNegativeFloat(r, "cameraLookAhead");
   f.lookCameraOffset = Position(r, "lookCameraOffset");
+  f.shotInterval = PositiveFloat(r, "shotInterval");
+  f.acceleration = PositiveFloat(r, "acceleration");
+  f.turnRate = PositiveFloat(r, "turnRate");
   return f;
 }
 

@@ -85,6 +85,9 @@ struct FigureDef {
   Vector3 cameraOffset;          // the player camera from the figure
   float cameraLookAhead = 0;     // the camera aims this far ahead of the figure along +z, >= 0
   Vector3 lookCameraOffset;      // the look camera (dragging) from its target
+  float shotInterval = 0;        // seconds between two shots of the figure's gun, > 0
+  float acceleration = 0;        // velocity blending rate per second, > 0
+  float turnRate = 0;            // turning blending rate per second, > 0
 };
 
 struct UnitTuning {
