@@ -6,6 +6,7 @@
 #include "content/DefinitionFile.h"
 #include "content/effects/Effects.h"
 #include "engine/core/Assets.h"
+#include "game/level/EnemyHolder.h"
 
 namespace fl::content {
 
@@ -57,6 +58,10 @@ UnitDef ReadUnit(AssetReader& r) {
   u.shootingSpeed = PositiveFloat(r, "shootingSpeed");
   u.movingSpeed = PositiveFloat(r, "movingSpeed");
   u.shootingDistance = PositiveFloat(r, "shootingDistance");
+  // A unit that outranges the zone would shoot enemies that cannot answer.
+  if (u.shootingDistance >= EnemyHolder::kZoneRadius)
+    r.Fail("shootingDistance", "must stay below the zone radius of " +
+                                   std::to_string(static_cast<int>(EnemyHolder::kZoneRadius)));
   u.stoppingDistance = NonNegativeFloat(r, "stoppingDistance");
   u.areaDamage = r.Bool("areaDamage");
   u.areaRadius = u.areaDamage ? PositiveFloat(r, "areaRadius") : NonNegativeFloat(r, "areaRadius");

@@ -102,6 +102,8 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
        "$.units[2].shootingSpeed: must be positive, found -1"},
       {"units/units.json", "\"bullet\": \"enemy_bullet\", \"drop\": \"silver_coin\"",
        "\"bullet\": \"enemy_rocket\", \"drop\": \"silver_coin\"", "$.units[2].bullet: unknown projectile \"enemy_rocket\""},
+      {"units/units.json", "\"shootingDistance\": 10.0,", "\"shootingDistance\": 15.0,",
+       "$.units[4].shootingDistance: must stay below the zone radius of 15"},
       {"units/units.json", "\"drop\": \"gold_coin\"", "\"drop\": \"ruby\"", "$.units[3].drop: unknown coin \"ruby\""},
       {"units/units.json", "\"id\": \"enemy_tank\"", "\"id\": \"enemy_soldier\"",
        "$.units[4].id: duplicate id \"enemy_soldier\""},

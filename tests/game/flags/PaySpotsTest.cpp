@@ -75,7 +75,7 @@ TEST_F(PaySpotsTest, UnlockBoxLevelSwitches) {
 
 TEST_F(PaySpotsTest, LevelUpSpotShowsTheFreshPrice) {
   solidlvlup* spot = content::BuildLevelUpSpot(base->transform(), {-4, 0, 0});
-  EXPECT_EQ(spot->numbertag->text, "20");
+  EXPECT_EQ(spot->numbertag->text, std::to_string(content::Price().levelUpOpening)) << "a fresh game's price";
   EXPECT_TRUE(spot->gameObject()->CompareTag("solidlvl"));
   EXPECT_EQ(spot->upgradeEffect.size(), 2u);
   for (auto& effect : spot->upgradeEffect) EXPECT_FALSE(effect->activeSelf());
