@@ -56,8 +56,11 @@ bool LoadTuning(AssetErrors* errors) {
 bool RegisterAll(std::string* error) {
   AssetErrors tuning;
   if (!LoadTuning(&tuning)) {
+    // Every problem on a line of its own (a log line never spans two), then the count.
     LogProblems(tuning);
-    if (error) *error = tuning.first();
+    if (error)
+      *error = AssetDatabase::ContentRoot() + ": " + std::to_string(tuning.messages.size()) +
+               (tuning.messages.size() == 1 ? " problem" : " problems") + " in the tuning files, listed above";
     return false;
   }
   if (!RegisterLevelContent(error)) return false;

@@ -16,7 +16,8 @@ namespace fl::content {
 bool LoadTuning(AssetErrors* errors);
 
 // Loads and validates the definition files and registers scenes and templates.
-// On failure returns false with one message naming the file, JSON path and problem.
+// On failure returns false with a message naming the file, JSON path and problem;
+// problems of the tuning files are all logged, one a line, and the message counts them.
 bool RegisterAll(std::string* error);
 
 }  // namespace fl::content
