@@ -10,6 +10,7 @@ namespace fl::content {
 namespace {
 
 Tuning<EffectTuning> gEffects;
+bool gLastLoadOk = false;  // the last LoadEffects found no problem
 
 // A [low, high] pair of positive numbers, low <= high.
 void ReadRange(AssetReader& r, std::string_view key, float out[2]) {
@@ -74,6 +75,7 @@ void ReadEffects(AssetReader& r, EffectTuning& t) {
 bool LoadEffects(AssetErrors* errors) {
   EffectTuning t;
   const bool ok = ReadDefinitionFile("effects/effects.json", errors, [&t](AssetReader& r) { ReadEffects(r, t); });
+  gLastLoadOk = ok;
   if (ok) {
     gEffects.value = std::move(t);
     gEffects.loaded = true;
@@ -89,6 +91,8 @@ const EffectTuning& Effects() {
   }
   return gEffects.value;
 }
+
+bool EffectsLoaded() { return gLastLoadOk; }
 
 const BurstDef* FindBurst(const std::string& id) {
   for (const BurstDef& b : Effects().bursts)

@@ -50,5 +50,7 @@ bool LoadEffects(AssetErrors* errors);
 // The loaded tuning (loads the shipped file on first use when no loader ran).
 const EffectTuning& Effects();
 const BurstDef* FindBurst(const std::string& id);
+// True when the last LoadEffects succeeded (other files check their references to it only then).
+bool EffectsLoaded();
 
 }  // namespace fl::content

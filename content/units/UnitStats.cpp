@@ -186,7 +186,8 @@ void ReadUnits(AssetReader& r, UnitTuning& t) {
                                       [&](const AnimatorDef& a) { return a.name == u.animator; });
     if (!u.animator.empty() && !animator) item.Fail("animator", "unknown animator \"" + u.animator + "\"");
   }
-  for (size_t i = 0; i < t.projectiles.size() && i < projectileItems.size(); ++i)
+  // Checked against a clean effects file only (its own problems are reported with it).
+  for (size_t i = 0; EffectsLoaded() && i < t.projectiles.size() && i < projectileItems.size(); ++i)
     if (!t.projectiles[i].impact.empty() && !FindBurst(t.projectiles[i].impact))
       projectileItems[i].Fail("impact", "unknown burst effect \"" + t.projectiles[i].impact + "\"");
 
