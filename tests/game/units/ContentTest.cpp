@@ -8,6 +8,10 @@
 #include "content/units/ArmyBase.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/presentation/SoundManager.h"
+#include "support/GameSounds.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Prefab.h"
@@ -110,6 +114,25 @@ TEST_F(ContentTest, EveryUnitTemplateIsCompleteAndTuned) {
     for (const char* state : {"Run", "Idle", "Shoot", "WeaponIdle", "Dead"})
       EXPECT_GE(handler->anim->runtimeAnimatorController()->FindState(state), 0) << state;
   }
+}
+
+// Many units fire at once, so their shots are quiet; with sound effects off they are silent.
+TEST_F(ContentTest, UnitShotsPlayTheShotQuietlyAndFollowTheSoundSetting) {
+  SoundManager* sounds = AddGameSoundManager();
+  Step();
+  ASSERT_TRUE(SoundManager::FindClip("shot"));
+  for (int setting : {1, 0}) {
+    SCOPED_TRACE(setting);
+    PlayerPrefs::SetInt(SoundManager::Sound, setting);
+    for (const char* id : {"ally_soldier", "enemy_tank"}) {
+      GameObject* unit = Instantiate(PrefabRegistry::Find(id), {}, Quaternion::identity());
+      auto* gun = unit->GetComponent<UnitShooting>();
+      ASSERT_TRUE(gun && gun->bulletSound) << id;
+      EXPECT_EQ(gun->bulletSound->clip(), SoundManager::FindClip("shot")) << id;
+      EXPECT_FLOAT_EQ(gun->bulletSound->volume(), setting == 1 ? 0.25f : 0.0f) << id;
+    }
+  }
+  (void)sounds;
 }
 
 // Targeting actions subscribe each time they run and the marching claim takes a
