@@ -64,8 +64,7 @@ float NonNegativeFloat(AssetReader& r, std::string_view key) {
 }
 
 float FractionFloat(AssetReader& r, std::string_view key) {
-  return CheckedFloat(r, key,
-                      [](double d) { return d >= 0 && d <= 1 ? "" : std::string("must lie between 0 and 1"); });
+  return CheckedFloat(r, key, [](double d) { return d >= 0 && d <= 1 ? "" : std::string("must lie between 0 and 1"); });
 }
 
 int PositiveInt(AssetReader& r, std::string_view key) {

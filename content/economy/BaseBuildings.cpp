@@ -319,14 +319,15 @@ GameObject* BuildArmory(Transform* baseRoot, Vector3 localPosition) {
   armory->spawnTransform = marker->transform();
 
   const Vector3 padAt = Layout().armoryPad;
-  GameObject* pad = MakePayPad(root->transform(), "ArmoryPad", padAt, Color::Hex(0x8A9A5B),
-                               art::TeamTrim(art::Team::Ally));
+  GameObject* pad =
+      MakePayPad(root->transform(), "ArmoryPad", padAt, Color::Hex(0x8A9A5B), art::TeamTrim(art::Team::Ally));
   art::AddModelChild(pad->transform(), "CrateIcon", CrateMesh(), PlainMaterial(), {0, 0.26f, 0}, Yaw(20),
                      {2.4f, 1.4f, 2.4f});
   auto* trigger = pad->AddComponent<ArmorAddTrigger>();
   trigger->parentArmory = armory;
   // Paid coins fly from the pad onto the deck.
-  trigger->coinDestination = MakeCoinTarget(pad->transform(), {-padAt.x, kDeckTop + 0.3f - padAt.y, kDeckCentreZ - padAt.z});
+  trigger->coinDestination =
+      MakeCoinTarget(pad->transform(), {-padAt.x, kDeckTop + 0.3f - padAt.y, kDeckCentreZ - padAt.z});
   pad->SetActive(true);
 
   Text* count = MakeCounterLabel(root->transform(), "ArmorCounter", {0, 3.7f, kDeckCentreZ}, "icon_shield",

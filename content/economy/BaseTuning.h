@@ -24,24 +24,24 @@ struct BaseLayout {
   TileLayout tile;
   Vector3 barracks, barracksSpawnPoint, barracksUpgradePad;  // spawn point local to the barracks
   Vector3 tankFactory, tankSpawnPoint, tankWaitingSpot;      // the last two local to the factory
-  Vector3 unlockBoxOffset;  // from a building to its unlock box
+  Vector3 unlockBoxOffset;                                   // from a building to its unlock box
   Vector3 levelUpSpot, fightPad, healPad;
-  Vector3 armory, armoryBox, armoryPad;        // the pad local to the armory, front towards +z
+  Vector3 armory, armoryBox, armoryPad;         // the pad local to the armory, front towards +z
   Vector3 gunBuilding, gunBuildingBox, gunPad;  // likewise
-  Vector3 starterCoinsCentre;       // centre of the coin arc
-  float starterCoinSpacing = 0;     // units between two coins along x, > 0
-  float starterCoinHeight = 0;      // above the ground, >= 0
-  float starterCoinBend = 0;        // the arc's z falls by bend * x * x
-  Vector3 marchLineOrigin;          // the first waiting point
-  int marchLineColumns = 0;         // waiting points per row, > 0
-  float marchLineSpacing = 0;       // units between two waiting points, > 0
-  int marchLineStart = 0;           // points open at soldier level 0, > 0
-  int marchLinePerLevel = 0;        // points opened by each soldier level, >= 0
+  Vector3 starterCoinsCentre;                   // centre of the coin arc
+  float starterCoinSpacing = 0;                 // units between two coins along x, > 0
+  float starterCoinHeight = 0;                  // above the ground, >= 0
+  float starterCoinBend = 0;                    // the arc's z falls by bend * x * x
+  Vector3 marchLineOrigin;                      // the first waiting point
+  int marchLineColumns = 0;                     // waiting points per row, > 0
+  float marchLineSpacing = 0;                   // units between two waiting points, > 0
+  int marchLineStart = 0;                       // points open at soldier level 0, > 0
+  int marchLinePerLevel = 0;                    // points opened by each soldier level, >= 0
 };
 
 // Silver coins unless said otherwise.
 struct Prices {
-  int starterCoins = 0;  // laid on the base at every level start
+  int starterCoins = 0;                                            // laid on the base at every level start
   int barracks = 0, tankFactory = 0, armory = 0, gunBuilding = 0;  // unlock boxes, > 0
   int barracksFreeOnLevel = 0;  // level index on which the barracks box opens for free
   int barracksUpgrade = 0;      // the faster barracks, > 0
@@ -54,14 +54,14 @@ struct Prices {
 
 struct BuildingTuning {
   float barracksSpawnInterval = 0, upgradedSpawnInterval = 0;  // seconds between two soldiers, > 0
-  int armoryMaxBoxes = 0;         // > 0
-  float armoryLayerHeight = 0;    // units, > 0
-  int armoryFreeBoxes = 0;        // boxes given when the armory is revealed, >= 0
-  float armoryFreeBoxesDelay = 0; // seconds, >= 0
-  int armorySlotColumns = 0, armorySlotRows = 0;  // > 0
-  float armorySlotSpacing = 0;    // units, > 0
-  int gunRevealBullets = 0;       // bullets handed out each time the gun building shows, >= 0
-  float gunSignTurnSpeed = 0;     // degrees per second
+  int armoryMaxBoxes = 0;                                      // > 0
+  float armoryLayerHeight = 0;                                 // units, > 0
+  int armoryFreeBoxes = 0;                                     // boxes given when the armory is revealed, >= 0
+  float armoryFreeBoxesDelay = 0;                              // seconds, >= 0
+  int armorySlotColumns = 0, armorySlotRows = 0;               // > 0
+  float armorySlotSpacing = 0;                                 // units, > 0
+  int gunRevealBullets = 0;    // bullets handed out each time the gun building shows, >= 0
+  float gunSignTurnSpeed = 0;  // degrees per second
 };
 
 // Each loads its file, recording every problem in `errors`; false on any.

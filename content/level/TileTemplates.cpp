@@ -78,8 +78,8 @@ Transform* BuildBorder(Transform* root) {
 
 // Pole with the enemy cloth at the top and the ally cloth waiting at the bottom.
 Transform* BuildFlag(Transform* root) {
-  GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(), art::SharedMaterial("flagpole", Color::white()),
-                                        Tile().flag);
+  GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(),
+                                        art::SharedMaterial("flagpole", Color::white()), Tile().flag);
   Transform* top = Empty(flag->transform(), "TopPosition", {0, 4.3f, 0});
   Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, 0.6f, 0});
   GameObject* enemyCloth = art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),

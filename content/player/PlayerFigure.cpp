@@ -166,9 +166,9 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   shooting->gunshotSoundName = tuning.gunshotSound;
   shooting->shootingRate = tuning.shotInterval;
   shooting->popupTemplate = PlayerPopupTemplate();
-  GameObject* marking = art::AddModelChild(
-      range->transform(), "Range Indicator", MeshFactory::Ring(rangeRadius - 0.3f, rangeRadius),
-      art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
+  GameObject* marking =
+      art::AddModelChild(range->transform(), "Range Indicator", MeshFactory::Ring(rangeRadius - 0.3f, rangeRadius),
+                         art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
   marking->SetActive(false);
   shooting->rangeIndicator = marking->transform();
   controller->shootingScript = shooting;

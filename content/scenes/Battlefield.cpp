@@ -2,8 +2,8 @@
 
 #include "content/art/Models.h"
 #include "content/economy/BaseTuning.h"
-#include "content/effects/Effects.h"
 #include "content/economy/PaySpots.h"
+#include "content/effects/Effects.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
 
@@ -14,15 +14,15 @@
 #include "content/units/UnitStats.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Joystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Joystick.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/presentation/FireworksAudio.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
+#include "game/presentation/FireworksAudio.h"
 
 namespace fl::content {
 

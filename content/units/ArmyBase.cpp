@@ -17,7 +17,6 @@ namespace fl::content {
 
 namespace {
 
-
 GameObject* Child(Transform* parent, const char* name, Vector3 local) {
   GameObject* go = GameObject::Create(name, parent);
   go->transform()->SetLocalPosition(local);
@@ -44,8 +43,7 @@ void BuildMarchLine(Transform* baseRoot) {
   GameObject* background = Child(line->transform(), "WaitAreaBackground", {0, 0.02f, spacing * 0.5f});
   background->transform()->SetLocalRotation(Quaternion::Euler({-90, 0, 0}));
   background->transform()->SetLocalScale({1, 0.13f, 1});
-  art::AddModelChild(background->transform(), "Marking",
-                     MeshFactory::Plane(columns * spacing + 0.8f, backgroundDepth),
+  art::AddModelChild(background->transform(), "Marking", MeshFactory::Plane(columns * spacing + 0.8f, backgroundDepth),
                      art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)), {0, backgroundDepth * 0.5f, 0},
                      Quaternion::Euler({90, 0, 0}));
   auto dotMesh = MeshFactory::Disc(0.35f, 16);
@@ -91,9 +89,7 @@ void BuildBarracksOn(GameObject* barracks, bool upgraded) {
   production->unitSpawnPoint = Child(barracks->transform(), "UnitSpawnPoint", Layout().barracksSpawnPoint)->transform();
 }
 
-void BuildBarracks(Transform* baseRoot) {
-  BuildBarracksOn(Child(baseRoot, "Barracks", Layout().barracks), false);
-}
+void BuildBarracks(Transform* baseRoot) { BuildBarracksOn(Child(baseRoot, "Barracks", Layout().barracks), false); }
 
 // Tank factory: a wide hall with a dark garage door.
 void BuildTankFactory(Transform* baseRoot) {

@@ -17,10 +17,10 @@ Tuning<UnitTuning> gUnits;
 // The numbers of each clip kind, in the order its maker takes them.
 const std::vector<std::vector<const char*>>& ClipParams() {
   static const std::vector<std::vector<const char*>> params = {
-      {"amount", "period"},                          // Idle
-      {"height", "period"},                          // Bob
-      {"distance", "degrees", "period"},             // Recoil
-      {"fallTime", "lieTime", "sink", "sinkTime"},   // Fall
+      {"amount", "period"},                         // Idle
+      {"height", "period"},                         // Bob
+      {"distance", "degrees", "period"},            // Recoil
+      {"fallTime", "lieTime", "sink", "sinkTime"},  // Fall
   };
   return params;
 }
@@ -39,7 +39,8 @@ AnimatorDef ReadAnimator(AssetReader& r) {
         c.params.push_back(std::string_view(p) == "degrees" ? NonNegativeFloat(s, p) : PositiveFloat(s, p));
     a.states.push_back(std::move(c));
   }
-  if (a.states.empty() && r.value().isObject() && r.Has("states")) r.Fail("states", "an animator needs at least one state");
+  if (a.states.empty() && r.value().isObject() && r.Has("states"))
+    r.Fail("states", "an animator needs at least one state");
   return a;
 }
 
@@ -60,8 +61,8 @@ UnitDef ReadUnit(AssetReader& r) {
   u.shootingDistance = PositiveFloat(r, "shootingDistance");
   // A unit that outranges the zone would shoot enemies that cannot answer.
   if (u.shootingDistance >= EnemyHolder::kZoneRadius)
-    r.Fail("shootingDistance", "must stay below the zone radius of " +
-                                   std::to_string(static_cast<int>(EnemyHolder::kZoneRadius)));
+    r.Fail("shootingDistance",
+           "must stay below the zone radius of " + std::to_string(static_cast<int>(EnemyHolder::kZoneRadius)));
   u.stoppingDistance = NonNegativeFloat(r, "stoppingDistance");
   u.areaDamage = r.Bool("areaDamage");
   u.areaRadius = u.areaDamage ? PositiveFloat(r, "areaRadius") : NonNegativeFloat(r, "areaRadius");
@@ -113,7 +114,8 @@ template <class T>
 void CheckIds(AssetReader& r, std::vector<AssetReader>& items, const std::vector<T>& defs) {
   std::set<std::string> seen;
   for (size_t i = 0; i < defs.size() && i < items.size(); ++i)
-    if (!defs[i].id.empty() && !seen.insert(defs[i].id).second) items[i].Fail("id", "duplicate id \"" + defs[i].id + "\"");
+    if (!defs[i].id.empty() && !seen.insert(defs[i].id).second)
+      items[i].Fail("id", "duplicate id \"" + defs[i].id + "\"");
   (void)r;
 }
 
@@ -156,9 +158,8 @@ void ReadUnits(AssetReader& r, UnitTuning& t) {
   for (AssetReader& a : r.Array("animators")) t.animators.push_back(ReadAnimator(a));
   AssetReader figure = r.Child("figure");
   t.figure = ReadFigure(figure);
-  if (!t.figure.animator.empty() &&
-      std::none_of(t.animators.begin(), t.animators.end(),
-                   [&](const AnimatorDef& a) { return a.name == t.figure.animator; }))
+  if (!t.figure.animator.empty() && std::none_of(t.animators.begin(), t.animators.end(),
+                                                 [&](const AnimatorDef& a) { return a.name == t.figure.animator; }))
     figure.Fail("animator", "unknown animator \"" + t.figure.animator + "\"");
   std::vector<AssetReader> unitItems = r.Array("units");
   for (AssetReader& u : unitItems) t.units.push_back(ReadUnit(u));
@@ -182,8 +183,8 @@ void ReadUnits(AssetReader& r, UnitTuning& t) {
     else if (!u.bullet.empty() && bullet->areaDamage != u.areaDamage)
       item.Fail("bullet", "\"" + u.bullet + "\" does not match the unit's areaDamage");
     if (!u.drop.empty() && !Has(t.coins, u.drop)) item.Fail("drop", "unknown coin \"" + u.drop + "\"");
-    const bool animator = std::any_of(t.animators.begin(), t.animators.end(),
-                                      [&](const AnimatorDef& a) { return a.name == u.animator; });
+    const bool animator =
+        std::any_of(t.animators.begin(), t.animators.end(), [&](const AnimatorDef& a) { return a.name == u.animator; });
     if (!u.animator.empty() && !animator) item.Fail("animator", "unknown animator \"" + u.animator + "\"");
   }
   // Checked against a clean effects file only (its own problems are reported with it).

@@ -28,40 +28,40 @@ struct AnimatorDef {
 
 // One unit template.
 struct UnitDef {
-  std::string id;       // template id ("ally_soldier")
-  std::string name;     // object name of its instances
-  bool ally = false;    // team: ally (army layer) or enemy
-  bool tank = false;    // kind: a tank (wreck, shell) or a soldier
-  int unitType = 0;     // UnitType
-  std::string states;   // AI file prefix: "<states>.Start" and "<states>.Remain"
-  std::string animator; // AnimatorDef name
-  float scale = 0;      // model and body scale, > 0
-  int maxHealth = 0;    // hit points, > 0
-  int bulletDamage = 0;       // per hit, >= 0
-  float shootingSpeed = 0;    // seconds between shots, > 0 (0 would fire every frame)
-  float movingSpeed = 0;      // units per second, > 0
-  float shootingDistance = 0; // units, > 0; below the zone radius of 15 so the enemies can answer
-  float stoppingDistance = 0; // units, >= 0
+  std::string id;              // template id ("ally_soldier")
+  std::string name;            // object name of its instances
+  bool ally = false;           // team: ally (army layer) or enemy
+  bool tank = false;           // kind: a tank (wreck, shell) or a soldier
+  int unitType = 0;            // UnitType
+  std::string states;          // AI file prefix: "<states>.Start" and "<states>.Remain"
+  std::string animator;        // AnimatorDef name
+  float scale = 0;             // model and body scale, > 0
+  int maxHealth = 0;           // hit points, > 0
+  int bulletDamage = 0;        // per hit, >= 0
+  float shootingSpeed = 0;     // seconds between shots, > 0 (0 would fire every frame)
+  float movingSpeed = 0;       // units per second, > 0
+  float shootingDistance = 0;  // units, > 0; below the zone radius of 15 so the enemies can answer
+  float stoppingDistance = 0;  // units, >= 0
   bool areaDamage = false;
-  float areaRadius = 0;       // units, > 0 with area damage
-  std::string bullet;         // projectile id
-  std::string drop;           // coin id released on death; empty: none
-  float deathDelay = 0;       // seconds the body stays after death, >= 0
+  float areaRadius = 0;                                   // units, > 0 with area damage
+  std::string bullet;                                     // projectile id
+  std::string drop;                                       // coin id released on death; empty: none
+  float deathDelay = 0;                                   // seconds the body stays after death, >= 0
   float bodyRadius = 0, bodyHeight = 0, agentRadius = 0;  // before `scale`, > 0
-  float turnSpeed = 0;        // degrees per second, > 0
-  float acceleration = 0;     // units per second squared, > 0
-  Vector3 muzzle;             // where shots leave, local, before `scale`
-  std::string shotSound;      // sound effect of a shot
-  float shotVolume = 0;       // 0 .. 1
+  float turnSpeed = 0;                                    // degrees per second, > 0
+  float acceleration = 0;                                 // units per second squared, > 0
+  Vector3 muzzle;                                         // where shots leave, local, before `scale`
+  std::string shotSound;                                  // sound effect of a shot
+  float shotVolume = 0;                                   // 0 .. 1
 };
 
 struct ProjectileDef {
   std::string id, name;
-  bool ally = false;       // ally rounds hit enemies, enemy rounds hit allies
-  bool areaDamage = false; // a shell (area damage) or a bullet
+  bool ally = false;        // ally rounds hit enemies, enemy rounds hit allies
+  bool areaDamage = false;  // a shell (area damage) or a bullet
   Color colour;
-  float size = 0;   // units, > 0
-  float speed = 0;  // units per second, > 0
+  float size = 0;      // units, > 0
+  float speed = 0;     // units per second, > 0
   std::string impact;  // burst effect id
 };
 
@@ -74,20 +74,20 @@ struct CoinDef {
 // The player's figure.
 struct FigureDef {
   std::string animator;
-  float moveSpeed = 0;  // scaled by the 0.02 s physics step: 550 gives 11 units per second; > 0
-  float maxX = 0;       // half the reachable width across the row, > 0
-  float maxZ = 0;       // the reachable length along the row, > 0
-  int maxHealth = 0;    // > 0
-  float bulletSpeed = 0;  // units per second, > 0
-  int bulletDamage = 0;   // per hit, >= 0
+  float moveSpeed = 0;                      // scaled by the 0.02 s physics step: 550 gives 11 units per second; > 0
+  float maxX = 0;                           // half the reachable width across the row, > 0
+  float maxZ = 0;                           // the reachable length along the row, > 0
+  int maxHealth = 0;                        // > 0
+  float bulletSpeed = 0;                    // units per second, > 0
+  int bulletDamage = 0;                     // per hit, >= 0
   std::string footstepSound, gunshotSound;  // sound effect names
-  float rangeRadius = 0;         // the shooting range round the figure, units, > 0
-  Vector3 cameraOffset;          // the player camera from the figure
-  float cameraLookAhead = 0;     // the camera aims this far ahead of the figure along +z, >= 0
-  Vector3 lookCameraOffset;      // the look camera (dragging) from its target
-  float shotInterval = 0;        // seconds between two shots of the figure's gun, > 0
-  float acceleration = 0;        // velocity blending rate per second, > 0
-  float turnRate = 0;            // turning blending rate per second, > 0
+  float rangeRadius = 0;                    // the shooting range round the figure, units, > 0
+  Vector3 cameraOffset;                     // the player camera from the figure
+  float cameraLookAhead = 0;                // the camera aims this far ahead of the figure along +z, >= 0
+  Vector3 lookCameraOffset;                 // the look camera (dragging) from its target
+  float shotInterval = 0;                   // seconds between two shots of the figure's gun, > 0
+  float acceleration = 0;                   // velocity blending rate per second, > 0
+  float turnRate = 0;                       // turning blending rate per second, > 0
 };
 
 struct UnitTuning {
@@ -96,7 +96,7 @@ struct UnitTuning {
   std::vector<UnitDef> units;
   std::vector<ProjectileDef> projectiles;
   std::vector<CoinDef> coins;
-  std::vector<std::string> enemyForType;  // by UnitType
+  std::vector<std::string> enemyForType;             // by UnitType
   std::vector<std::string> armySoldiers, armyTanks;  // the barracks' and the factory's templates
 };
 

@@ -15,12 +15,12 @@ class solidlvlup : public Behaviour, public IUpgradable {
  public:
   static constexpr const char* kPriceKey = "LevelUpGoldAmount";
 
-  Ref<Text> numbertag;                         // shows the remaining price; may be empty
-  int numbercointag = 0;                       // remaining price in gold coins
+  Ref<Text> numbertag;    // shows the remaining price; may be empty
+  int numbercointag = 0;  // remaining price in gold coins
   // The price rule, in gold coins (the base builder sets them from its price list):
-  int pricePerLevel = 10;      // added per soldier level, >= 0
-  int openingPrice = 20;       // price at the first visit, before any level-up was paid
-  int priceAfterLevelUp = 30;  // base of the price set by each level-up
+  int pricePerLevel = 10;                      // added per soldier level, >= 0
+  int openingPrice = 20;                       // price at the first visit, before any level-up was paid
+  int priceAfterLevelUp = 30;                  // base of the price set by each level-up
   Ref<GameObject> tagbug;                      // coin destination, tagged "tagneeded"
   bool instantobject = false;                  // set at each level-up; read by nothing
   Ref<GameObject> gm;                          // not used

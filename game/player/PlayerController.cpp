@@ -2,7 +2,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "game/presentation/SoundManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
@@ -13,6 +12,7 @@
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
 #include "game/player/PlayerShooting.h"
+#include "game/presentation/SoundManager.h"
 
 namespace fl {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
-#include "game/presentation/SoundManager.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -11,6 +10,7 @@
 #include "game/buildings/GunManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
+#include "game/presentation/SoundManager.h"
 #include "game/ui/PopupScript.h"
 #include "game/units/ai/StateController.h"
 

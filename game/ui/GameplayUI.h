@@ -10,9 +10,9 @@ class Text;
 
 class GameplayUI : public Behaviour {
  public:
-  Ref<Text> silverCoinText;  // may be empty
-  Ref<Text> goldCoinText;    // may be empty
-  Ref<Text> flagText;        // not used
+  Ref<Text> silverCoinText;     // may be empty
+  Ref<Text> goldCoinText;       // may be empty
+  Ref<Text> flagText;           // not used
   Ref<GameObject> fightButton;  // hidden once pressed; may be empty
 
   // Subscribing waits this long after every enable; changes raised meanwhile are not shown.

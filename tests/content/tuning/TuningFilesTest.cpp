@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTuningFiles[] = {"units/units.json", "effects/effects.json", "economy/base_layout.json",
+const char* const kTuningFiles[] = {"units/units.json",    "effects/effects.json",   "economy/base_layout.json",
                                     "economy/prices.json", "economy/buildings.json", "level/tile_styles.json"};
 
 std::string ReadText(const fs::path& p) {
@@ -97,39 +97,50 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
     const char* line;  // after "FILE: "
   };
   const Case cases[] = {
-      {"units/units.json", "\"maxHealth\": 10,", "\"maxHealth\": 0,", "$.units[0].maxHealth: must be positive, found 0"},
+      {"units/units.json", "\"maxHealth\": 10,", "\"maxHealth\": 0,",
+       "$.units[0].maxHealth: must be positive, found 0"},
       {"units/units.json", "\"shootingSpeed\": 1.2,", "\"shootingSpeed\": -1,",
        "$.units[2].shootingSpeed: must be positive, found -1"},
       {"units/units.json", "\"bullet\": \"enemy_bullet\", \"drop\": \"silver_coin\"",
-       "\"bullet\": \"enemy_rocket\", \"drop\": \"silver_coin\"", "$.units[2].bullet: unknown projectile \"enemy_rocket\""},
+       "\"bullet\": \"enemy_rocket\", \"drop\": \"silver_coin\"",
+       "$.units[2].bullet: unknown projectile \"enemy_rocket\""},
       {"units/units.json", "\"shootingDistance\": 10.0,", "\"shootingDistance\": 15.0,",
        "$.units[4].shootingDistance: must stay below the zone radius of 15"},
       {"units/units.json", "\"drop\": \"gold_coin\"", "\"drop\": \"ruby\"", "$.units[3].drop: unknown coin \"ruby\""},
       {"units/units.json", "\"id\": \"enemy_tank\"", "\"id\": \"enemy_soldier\"",
        "$.units[4].id: duplicate id \"enemy_soldier\""},
-      {"units/units.json", "\"muzzle\": [0.0, 1.4, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": \"enemy_soldier\"",
-       "\"muzzle\": [0.0, 1e38, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": \"enemy_soldier\"",
+      {"units/units.json",
+       "\"muzzle\": [0.0, 1.4, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": "
+       "\"enemy_soldier\"",
+       "\"muzzle\": [0.0, 1e38, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": "
+       "\"enemy_soldier\"",
        "$.units[1].muzzle: a coordinate beyond 10000, found 1e+38"},
       {"units/units.json", "\"Tank\": \"enemy_tank\"", "\"Tank\": \"ally_tank\"",
        "$.enemyForType.Tank: \"ally_tank\" is not an enemy of this type"},
       {"units/units.json", "\"impact\": \"shell_impact\"},\n    {\"id\": \"enemy_bullet\"",
-       "\"impact\": \"shell_boom\"},\n    {\"id\": \"enemy_bullet\"", "$.projectiles[1].impact: unknown burst effect \"shell_boom\""},
+       "\"impact\": \"shell_boom\"},\n    {\"id\": \"enemy_bullet\"",
+       "$.projectiles[1].impact: unknown burst effect \"shell_boom\""},
       {"units/units.json", "\"moveSpeed\": 550.0", "\"moveSpeed\": 0", "$.figure.moveSpeed: must be positive, found 0"},
-      {"units/units.json", "\"sinkTime\": 0.6}", "\"sinkTime\": -0.6}", "$.animators[2].states[4].sinkTime: must be positive, found -0.6"},
+      {"units/units.json", "\"sinkTime\": 0.6}", "\"sinkTime\": -0.6}",
+       "$.animators[2].states[4].sinkTime: must be positive, found -0.6"},
       {"effects/effects.json", "\"count\": 24,", "\"count\": 0,", "$.bursts[2].count: must be positive, found 0"},
       {"effects/effects.json", "\"lifetime\": [0.8, 1.3]", "\"lifetime\": [1.3, 0.8]",
        "$.celebration.lifetime: expected [low, high] with 0 < low <= high"},
-      {"effects/effects.json", "\"sizeLow\": 0.6", "\"sizeLow\": 6", "$.burstDefaults.sizeLow: must lie between 0 and 1, found 6"},
+      {"effects/effects.json", "\"sizeLow\": 0.6", "\"sizeLow\": 6",
+       "$.burstDefaults.sizeLow: must lie between 0 and 1, found 6"},
       {"economy/base_layout.json", "\"fightPad\": [7.0, 0.0, 3.0]", "\"fightPad\": [7.0, 0.0]",
        "$.fightPad: expected an array of 3 numbers, found an array of 2 values"},
       {"economy/base_layout.json", "\"healPad\": [15.0, 0.0, 9.0],\n", "", "$.healPad: missing required key"},
-      {"economy/base_layout.json", "\"columns\": 5", "\"columns\": 0", "$.marchLine.columns: must be positive, found 0"},
+      {"economy/base_layout.json", "\"columns\": 5", "\"columns\": 0",
+       "$.marchLine.columns: must be positive, found 0"},
       {"economy/prices.json", "\"tankFactory\": 10", "\"tankFactory\": -10",
        "$.unlockBoxes.tankFactory: must be positive, found -10"},
-      {"economy/prices.json", "\"opening\": 20", "\"opening\": \"20\"", "$.levelUp.opening: expected a number, found string"},
+      {"economy/prices.json", "\"opening\": 20", "\"opening\": \"20\"",
+       "$.levelUp.opening: expected a number, found string"},
       {"economy/buildings.json", "\"spawnInterval\": 2.5", "\"spawnInterval\": 0",
        "$.barracks.spawnInterval: must be positive, found 0"},
-      {"economy/buildings.json", "\"maxBoxes\": 24", "\"maxBoxes\": 24.5", "$.armory.maxBoxes: expected an integer, found 24.5"},
+      {"economy/buildings.json", "\"maxBoxes\": 24", "\"maxBoxes\": 24.5",
+       "$.armory.maxBoxes: expected an integer, found 24.5"},
       {"level/tile_styles.json", "\"id\": \"desert\"", "\"id\": \"green\"", "$.styles[1].id: duplicate id \"green\""},
       {"level/tile_styles.json", "\"margin\": \"#E9D8A6\", \"sceneryCount\": 14", "\"margin\": 7, \"sceneryCount\": 14",
        "$.styles[1].margin: expected a colour \"#RRGGBB\", found number"},
@@ -156,9 +167,7 @@ TEST(TuningFilesTest, EveryProblemOfEveryFileInOnePass) {
   ASSERT_TRUE(copy.Replace("economy/prices.json", "\"barracks\": 6", "\"barracks\": 0"));
   ASSERT_TRUE(copy.Replace("economy/prices.json", "\"armory\": 6", "\"armory\": -1"));
   ASSERT_TRUE(copy.Replace("units/units.json", "\"maxHealth\": 16", "\"maxHealth\": -16"));
-  {
-    std::ofstream(copy.Path("effects/effects.json")) << "{\"bursts\": [";
-  }
+  { std::ofstream(copy.Path("effects/effects.json")) << "{\"bursts\": ["; }
   AssetErrors errors;
   EXPECT_FALSE(content::LoadTuning(&errors));
   auto has = [&](const std::string& file, const std::string& rest) {
@@ -179,7 +188,8 @@ class TunedBuildTest : public GameFixture {};
 TEST_F(TunedBuildTest, PricesAndUnitStatsComeFromTheFiles) {
   TuningCopy copy;
   ASSERT_TRUE(copy.Replace("economy/prices.json", "\"barracks\": 6", "\"barracks\": 7"));
-  ASSERT_TRUE(copy.Replace("economy/prices.json", "\"upgrades\": {\"barracks\": 14}", "\"upgrades\": {\"barracks\": 15}"));
+  ASSERT_TRUE(
+      copy.Replace("economy/prices.json", "\"upgrades\": {\"barracks\": 14}", "\"upgrades\": {\"barracks\": 15}"));
   ASSERT_TRUE(copy.Replace("economy/base_layout.json", "\"unlockBoxOffset\": [4.5, 0.0, 0.0]",
                            "\"unlockBoxOffset\": [6.0, 0.0, 1.0]"));
   ASSERT_TRUE(copy.Replace("units/units.json", "\"maxHealth\": 6,", "\"maxHealth\": 9,"));

@@ -8,17 +8,16 @@
 #include "content/units/ArmyBase.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "game/presentation/SoundManager.h"
-#include "support/GameSounds.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/presentation/SoundManager.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllyTankHealth.h"
 #include "game/units/AnimationHandler.h"
@@ -31,6 +30,7 @@
 #include "game/units/ai/StateController.h"
 #include "game/units/instantarmy.h"
 #include "game/units/tankinstant.h"
+#include "support/GameSounds.h"
 
 namespace fl::test {
 namespace {
