@@ -78,6 +78,8 @@ UnitDef ReadUnit(AssetReader& r) {
   u.muzzle = Position(r, "muzzle");
   u.shotSound = r.String("shotSound");
   u.shotVolume = FractionFloat(r, "shotVolume");
+  u.muzzleFlash = r.String("muzzleFlash", "");
+  u.explosion = r.String("explosion", "");
   return u;
 }
 
@@ -188,6 +190,12 @@ void ReadUnits(AssetReader& r, UnitTuning& t) {
     if (!u.animator.empty() && !animator) item.Fail("animator", "unknown animator \"" + u.animator + "\"");
   }
   // Checked against a clean effects file only (its own problems are reported with it).
+  for (size_t i = 0; EffectsLoaded() && i < t.units.size() && i < unitItems.size(); ++i) {
+    if (!t.units[i].muzzleFlash.empty() && !FindBurst(t.units[i].muzzleFlash))
+      unitItems[i].Fail("muzzleFlash", "unknown burst effect \"" + t.units[i].muzzleFlash + "\"");
+    if (!t.units[i].explosion.empty() && !FindBurst(t.units[i].explosion))
+      unitItems[i].Fail("explosion", "unknown burst effect \"" + t.units[i].explosion + "\"");
+  }
   for (size_t i = 0; EffectsLoaded() && i < t.projectiles.size() && i < projectileItems.size(); ++i)
     if (!t.projectiles[i].impact.empty() && !FindBurst(t.projectiles[i].impact))
       projectileItems[i].Fail("impact", "unknown burst effect \"" + t.projectiles[i].impact + "\"");

@@ -53,6 +53,8 @@ struct UnitDef {
   Vector3 muzzle;                                         // where shots leave, local, before `scale`
   std::string shotSound;                                  // sound effect of a shot
   float shotVolume = 0;                                   // 0 .. 1
+  std::string muzzleFlash;                                // burst effect at the muzzle per shot; empty: none
+  std::string explosion;                                  // burst effect where the unit dies; empty: none
 };
 
 struct ProjectileDef {

@@ -46,6 +46,7 @@ AudioSource* ShotSource(GameObject* root) {
   return src;
 }
 
+// The loader gives every clip all the numbers of its kind.
 std::shared_ptr<AnimationClip> MakeClip(const ClipDef& c) {
   const std::vector<float>& p = c.params;
   switch (c.kind) {
@@ -122,7 +123,7 @@ UnitShooting* AddGun(GameObject* root, const UnitDef& s, Transform* muzzle) {
   gun->shotSoundName = s.shotSound;
   gun->shotVolume = s.shotVolume;
   gun->bulletTemplate = PrefabRegistry::Find(s.bullet);
-  gun->shootingParticles = PrefabRegistry::Find("muzzle_flash");
+  gun->shootingParticles = s.muzzleFlash.empty() ? nullptr : PrefabRegistry::Find(s.muzzleFlash);
   gun->bulletDamage = s.bulletDamage;
   gun->isAOE = s.areaDamage;
   if (s.areaDamage) gun->AOERadius = s.areaRadius;
@@ -182,6 +183,8 @@ GameObject* AddWreck(GameObject* root, const UnitDef& s) {
   return wreck;
 }
 
+const Prefab* Explosion(const UnitDef& s) { return s.explosion.empty() ? nullptr : PrefabRegistry::Find(s.explosion); }
+
 void BuildTank(GameObject* root, const UnitDef& s) {
   const bool ally = s.ally;
   root->SetLayer(ally ? kArmyLayer : kEnemyLayer);
@@ -197,12 +200,12 @@ void BuildTank(GameObject* root, const UnitDef& s) {
   AlliesHealth* health = nullptr;
   if (ally) {
     auto* tank = root->AddComponent<AllyTankHealth>();
-    tank->destroyParticles = PrefabRegistry::Find("tank_explosion");
+    tank->destroyParticles = Explosion(s);
     tank->deadTank = wreck->transform();
     health = tank;
   } else {
     auto* tank = root->AddComponent<EnemyTankHealth>();
-    tank->destroyParticles = PrefabRegistry::Find("tank_explosion");
+    tank->destroyParticles = Explosion(s);
     tank->deadTankTransform = wreck->transform();
     health = tank;
   }

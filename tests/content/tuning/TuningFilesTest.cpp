@@ -60,11 +60,14 @@ class TuningCopy {
     fs::remove_all(root_, ec);
   }
   std::string Path(const std::string& file) const { return (root_ / file).string(); }
-  // Replaces the one occurrence of `from` in `file`; false when it is not there exactly once.
-  bool Replace(const std::string& file, const std::string& from, const std::string& to) const {
+  // Replaces the one occurrence of `from` in `file` (or its `nth`, counted from 0, when
+  // given); false when it is not there (exactly once, without `nth`).
+  bool Replace(const std::string& file, const std::string& from, const std::string& to, int nth = -1) const {
     std::string text = ReadText(root_ / file);
-    const size_t at = text.find(from);
-    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return false;
+    size_t at = text.find(from);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = text.find(from, at + 1);
+    if (at == std::string::npos) return false;
+    if (nth < 0 && text.find(from, at + 1) != std::string::npos) return false;
     text.replace(at, from.size(), to);
     std::ofstream(root_ / file) << text;
     return true;
@@ -95,6 +98,7 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
     const char* from;
     const char* to;
     const char* line;  // after "FILE: "
+    int nth = -1;      // which occurrence of `from`; -1: the only one
   };
   const Case cases[] = {
       {"units/units.json", "\"maxHealth\": 10,", "\"maxHealth\": 0,",
@@ -109,17 +113,15 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
       {"units/units.json", "\"drop\": \"gold_coin\"", "\"drop\": \"ruby\"", "$.units[3].drop: unknown coin \"ruby\""},
       {"units/units.json", "\"id\": \"enemy_tank\"", "\"id\": \"enemy_soldier\"",
        "$.units[4].id: duplicate id \"enemy_soldier\""},
-      {"units/units.json",
-       "\"muzzle\": [0.0, 1.4, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": "
-       "\"enemy_soldier\"",
-       "\"muzzle\": [0.0, 1e38, 2.0], \"shotSound\": \"shot\", \"shotVolume\": 0.25\n    },\n    {\n      \"id\": "
-       "\"enemy_soldier\"",
-       "$.units[1].muzzle: a coordinate beyond 10000, found 1e+38"},
+      {"units/units.json", "\"muzzle\": [0.0, 1.4, 2.0]", "\"muzzle\": [0.0, 1e38, 2.0]",
+       "$.units[1].muzzle: a coordinate beyond 10000, found 1e+38", 0},
       {"units/units.json", "\"Tank\": \"enemy_tank\"", "\"Tank\": \"ally_tank\"",
        "$.enemyForType.Tank: \"ally_tank\" is not an enemy of this type"},
       {"units/units.json", "\"impact\": \"shell_impact\"},\n    {\"id\": \"enemy_bullet\"",
        "\"impact\": \"shell_boom\"},\n    {\"id\": \"enemy_bullet\"",
        "$.projectiles[1].impact: unknown burst effect \"shell_boom\""},
+      {"units/units.json", "\"explosion\": \"tank_explosion\"", "\"explosion\": \"tank_boom\"",
+       "$.units[1].explosion: unknown burst effect \"tank_boom\"", 0},
       {"units/units.json", "\"moveSpeed\": 550.0", "\"moveSpeed\": 0", "$.figure.moveSpeed: must be positive, found 0"},
       {"units/units.json", "\"sinkTime\": 0.6}", "\"sinkTime\": -0.6}",
        "$.animators[2].states[4].sinkTime: must be positive, found -0.6"},
@@ -148,7 +150,7 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);
     TuningCopy copy;
-    ASSERT_TRUE(copy.Replace(c.file, c.from, c.to)) << "the case's text is not in the shipped file once";
+    ASSERT_TRUE(copy.Replace(c.file, c.from, c.to, c.nth)) << "the case's text is not in the shipped file";
     AssetErrors errors;
     EXPECT_FALSE(content::LoadTuning(&errors));
     const std::string expected = copy.Path(c.file) + ": " + c.line;
