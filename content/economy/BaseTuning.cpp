@@ -23,6 +23,21 @@ void ReadTile(AssetReader& r, TileLayout& t) {
   t.enemySpawn = Position(r, "enemySpawn");
   t.flag = Position(r, "flag");
   t.nextLevelTrigger = Position(r, "nextLevelTrigger");
+  t.nextLevelPad = Position(r, "nextLevelPad");
+  t.flagTrigger = Position(r, "flagTrigger");
+  auto checkSize = [&r](const char* key, Vector3 size) {
+    if (r.Has(key) && !(size.x > 0 && size.y > 0 && size.z > 0)) r.Fail(key, "every side must be positive");
+  };
+  checkSize("nextLevelPad", t.nextLevelPad);
+  checkSize("flagTrigger", t.flagTrigger);
+  t.flagTop = PositiveFloat(r, "flagTop");
+  t.flagBottom = NonNegativeFloat(r, "flagBottom");
+  if (t.flagTop > 0 && t.flagBottom >= t.flagTop) r.Fail("flagBottom", "must lie below flagTop");
+  AssetReader truck = r.Child("truckRoute");
+  t.truckSwing = NonNegativeFloat(truck, "swing");
+  t.truckSwingAt = FractionFloat(truck, "swingAt");
+  t.truckCounterSwing = NonNegativeFloat(truck, "counterSwing");
+  t.truckCounterAt = FractionFloat(truck, "counterAt");
 }
 
 void ReadLayout(AssetReader& r, BaseLayout& l) {

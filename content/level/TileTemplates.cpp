@@ -80,8 +80,8 @@ Transform* BuildBorder(Transform* root) {
 Transform* BuildFlag(Transform* root) {
   GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(),
                                         art::SharedMaterial("flagpole", Color::white()), Tile().flag);
-  Transform* top = Empty(flag->transform(), "TopPosition", {0, 4.3f, 0});
-  Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, 0.6f, 0});
+  Transform* top = Empty(flag->transform(), "TopPosition", {0, Tile().flagTop, 0});
+  Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, Tile().flagBottom, 0});
   GameObject* enemyCloth = art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),
                                               art::SharedMaterial("enemy_cloth", art::TeamColor(art::Team::Enemy)),
                                               top->localPosition());
@@ -96,8 +96,9 @@ Transform* BuildFlag(Transform* root) {
   flag->SetLayer(kFlagLayer);
   auto* trigger = flag->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
-  trigger->SetSize({3, 4, 3});
-  trigger->SetCenter({0, 2, 0});
+  const Vector3 size = Tile().flagTrigger;
+  trigger->SetSize(size);
+  trigger->SetCenter({0, size.y * 0.5f, 0});
   flag->SetActive(false);
   return flag->transform();
 }
@@ -107,10 +108,11 @@ Transform* BuildNextLevelTrigger(Transform* root) {
   go->transform()->SetLocalPosition(Tile().nextLevelTrigger);
   auto* box = go->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
-  box->SetSize({12, 3, 4});
-  box->SetCenter({0, 1.5f, 0});
+  const Vector3 size = Tile().nextLevelPad;
+  box->SetSize(size);
+  box->SetCenter({0, size.y * 0.5f, 0});
   go->AddComponent<NextLevelButton>();
-  art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({12, 0.06f, 4}),
+  art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({size.x, 0.06f, size.z}),
                      art::SharedMaterial("next_level_pad", Color(0.21f, 0.78f, 0.35f, 0.6f)), {0, 0.03f, 0});
   go->SetActive(false);
   return go->transform();
@@ -123,8 +125,8 @@ SplinePath* BuildTruckPath(Transform* root, bool right) {
   const float side = right ? 1.0f : -1.0f;
   const Vector3 base = Tile().basePosition;
   path->AddNode(base - Vector3(0, 0, Tile().rowDepth));
-  path->AddNode(base + Vector3(side * 12, 0, -Tile().rowDepth * 0.66f));
-  path->AddNode(base + Vector3(-side * 8, 0, -Tile().rowDepth * 0.33f));
+  path->AddNode(base + Vector3(side * Tile().truckSwing, 0, -Tile().rowDepth * Tile().truckSwingAt));
+  path->AddNode(base + Vector3(-side * Tile().truckCounterSwing, 0, -Tile().rowDepth * Tile().truckCounterAt));
   path->AddNode(base);
   return path;
 }

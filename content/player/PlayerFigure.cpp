@@ -68,8 +68,9 @@ void AddFlagSensor(GameObject* figure) {
   GameObject* sensor = GameObject::Create("Flag Sensor", figure->transform());
   sensor->SetLayer(kFlagSensorLayer);
   auto* sphere = sensor->AddComponent<SphereCollider>();
-  sphere->SetRadius(0.6f);
-  sphere->SetCenter({0, 0.9f, 0});
+  const FigureDef& tuning = Units().figure;
+  sphere->SetRadius(tuning.flagSensorRadius);
+  sphere->SetCenter({0, tuning.bodyHeight * 0.5f, 0});
   sphere->SetIsTrigger(true);
 }
 
@@ -106,12 +107,12 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   auto* body = figure->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
-  auto* capsule = figure->AddComponent<CapsuleCollider>();
-  capsule->SetRadius(0.5f);
-  capsule->SetHeight(1.8f);
-  capsule->SetCenter({0, 0.9f, 0});
-
   const FigureDef& tuning = Units().figure;
+  auto* capsule = figure->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(tuning.bodyRadius);
+  capsule->SetHeight(tuning.bodyHeight);
+  capsule->SetCenter({0, tuning.bodyHeight * 0.5f, 0});
+
   auto* footsteps = figure->AddComponent<AudioSource>();
   footsteps->SetLoop(true);
   footsteps->SetPlayOnAwake(true);
@@ -133,7 +134,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),
-                                         Vector3(1.1f, 1.1f, 1.1f));
+                                         Vector3::one() * tuning.modelScale);
   auto* animator = model->AddComponent<Animator>();
   animator->SetRuntimeAnimatorController(UnitController(tuning.animator));
   animator->SetModel(model->transform());

@@ -153,6 +153,10 @@ FigureDef ReadFigure(AssetReader& r) {
   f.shotInterval = PositiveFloat(r, "shotInterval");
   f.acceleration = PositiveFloat(r, "acceleration");
   f.turnRate = PositiveFloat(r, "turnRate");
+  f.bodyRadius = PositiveFloat(r, "bodyRadius");
+  f.bodyHeight = PositiveFloat(r, "bodyHeight");
+  f.modelScale = PositiveFloat(r, "modelScale");
+  f.flagSensorRadius = PositiveFloat(r, "flagSensorRadius");
   return f;
 }
 

@@ -90,6 +90,9 @@ struct FigureDef {
   float shotInterval = 0;                   // seconds between two shots of the figure's gun, > 0
   float acceleration = 0;                   // velocity blending rate per second, > 0
   float turnRate = 0;                       // turning blending rate per second, > 0
+  float bodyRadius = 0, bodyHeight = 0;     // the figure's capsule, units, > 0
+  float modelScale = 0;                     // of the soldier model, > 0
+  float flagSensorRadius = 0;               // reach of the figure for a flag, units, > 0
 };
 
 struct UnitTuning {
