@@ -5,6 +5,7 @@
 #include <set>
 
 #include "UnitsFixture.h"
+#include "content/economy/BaseTuning.h"
 #include "content/units/ArmyBase.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
@@ -197,8 +198,8 @@ TEST_F(ContentTest, ArmyBaseHoldsTheLineBuildingsAndSpawner) {
   Step(1);
   ASSERT_TRUE(MarchLineManager::instance);
   MarchLineManager* line = MarchLineManager::instance.get();
-  EXPECT_EQ(line->waitPoints.size(), 40u);
-  EXPECT_EQ(line->activatedDotNumber, 8);
+  EXPECT_EQ(line->waitPoints.size(), static_cast<size_t>(MarchLineManager::kMaxWaitPoints));
+  EXPECT_EQ(line->activatedDotNumber, content::Layout().marchLineStart) << "a fresh game's line";
   // The marking starts at the first row and grows away from it along the line.
   Transform* bg = line->waitAreaBackground.get();
   ASSERT_TRUE(bg);
