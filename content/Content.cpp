@@ -1,12 +1,27 @@
 #include "content/Content.h"
 
 #include "content/Validate.h"
+#include "content/economy/BaseTuning.h"
+#include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
+#include "content/level/TileStyles.h"
 #include "content/scenes/Scenes.h"
+#include "content/units/UnitStats.h"
 #include "engine/core/Assets.h"
 #include "game/presentation/SoundLibrary.h"
 
 namespace fl::content {
+
+bool LoadTuning(AssetErrors* errors) {
+  // Each file is read even when an earlier one failed, so one start reports every problem.
+  bool ok = LoadEffects(errors);
+  ok = LoadUnitStats(errors) && ok;
+  ok = LoadBaseLayout(errors) && ok;
+  ok = LoadPrices(errors) && ok;
+  ok = LoadBuildingTuning(errors) && ok;
+  ok = LoadTileStyles(errors) && ok;
+  return ok;
+}
 
 bool RegisterAll(AssetErrors* errors) {
   const size_t before = errors->messages.size();

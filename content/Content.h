@@ -13,6 +13,11 @@ namespace fl::content {
 // and registers scenes and templates. On bad content returns false with every
 // problem in `errors`, one line each naming the file, JSON path and problem.
 bool RegisterAll(AssetErrors* errors);
+// Loads every tuning file (effects, units, base layout, prices, buildings, tile
+// styles), recording every problem of every file in `errors`; false on any. Each
+// loader can run alone too: LoadEffects, LoadUnitStats, LoadBaseLayout,
+// LoadPrices, LoadBuildingTuning, LoadTileStyles.
+bool LoadTuning(AssetErrors* errors);
 // The same, with every problem joined into `error`, one a line.
 bool RegisterAll(std::string* error);
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "content/Content.h"
 #include "content/level/LevelContent.h"
 #include "content/art/FieldView.h"
 #include "content/art/Props.h"
@@ -138,6 +139,7 @@ SoundLibrary& ContentSounds() {
 
 const std::vector<ContentLoader>& ContentLoaders() {
   static const std::vector<ContentLoader> loaders = {
+      {"tuning", [](AssetErrors* e) { LoadTuning(e); }, {}},
       {"layers", [](AssetErrors*) { RegisterLayers(); }, {}},
       {"props", [](AssetErrors* e) { LoadProps(e); }, {}},
       {"field view", [](AssetErrors* e) { LoadFieldView(e); }, {}},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/art/Models.h"
+#include "content/economy/BaseTuning.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -51,16 +52,10 @@ constexpr Color kWhite = Color::Hex(0xF2F4F7);
 constexpr float kFoundationTop = 0.2f;
 constexpr float kDeckTop = 1.15f;
 constexpr float kDeckCentreZ = 0.5f;
-constexpr int kSlotColumns = 4;
-constexpr int kSlotRows = 2;
-constexpr float kSlotSpacingX = 0.7f;
-constexpr float kSlotSpacingZ = 0.7f;
 
 // Crate size: a layer is 0.3 high, so crates of 0.28 leave a thin gap between layers.
 constexpr Vector3 kCrateSize{0.58f, 0.28f, 0.52f};
 
-constexpr float kArmoryPadZ = 4.4f;
-constexpr float kGunPadZ = 4.2f;
 constexpr float kGunSignHeight = 4.3f;
 constexpr float kSignScale = 1.5f;  // the rifle sign reads from the camera above
 
@@ -294,6 +289,11 @@ GameObject* BuildArmory(Transform* baseRoot, Vector3 localPosition) {
   GameObject* root = MakeRoot(baseRoot, "Armory", localPosition);
   auto* armory = root->AddComponent<Armory>();
   armory->boxTemplate = ArmorBoxTemplate();
+  const BuildingTuning& tuning = Buildings();
+  armory->maxBoxCount = tuning.armoryMaxBoxes;
+  armory->boxHeight = tuning.armoryLayerHeight;
+  armory->initialArmors = tuning.armoryFreeBoxes;
+  armory->initialArmorsDelay = tuning.armoryFreeBoxesDelay;
 
   GameObject* model = art::AddModelChild(root->transform(), "Model", ArmoryMesh(), PlainMaterial());
   armory->spawnAnimation = AddAppearTween(model, false);
@@ -302,9 +302,12 @@ GameObject* BuildArmory(Transform* baseRoot, Vector3 localPosition) {
   armory->boxParent = GameObject::Create("Pile", root->transform())->transform();
   // Slots fill the back row (by the door) first, left to right.
   GameObject* slots = GameObject::Create("SpawnPositions", root->transform());
-  for (int i = 0; i < kSlotColumns * kSlotRows; ++i) {
-    const float x = (static_cast<float>(i % kSlotColumns) - (kSlotColumns - 1) * 0.5f) * kSlotSpacingX;
-    const float z = kDeckCentreZ + (static_cast<float>(i / kSlotColumns) - (kSlotRows - 1) * 0.5f) * kSlotSpacingZ;
+  const int columns = tuning.armorySlotColumns;
+  const int rows = tuning.armorySlotRows;
+  const float spacing = tuning.armorySlotSpacing;
+  for (int i = 0; i < columns * rows; ++i) {
+    const float x = (static_cast<float>(i % columns) - (columns - 1) * 0.5f) * spacing;
+    const float z = kDeckCentreZ + (static_cast<float>(i / columns) - (rows - 1) * 0.5f) * spacing;
     GameObject* slot = GameObject::Create("Slot" + std::to_string(i), slots->transform());
     slot->transform()->SetLocalPosition({x, Armory::kBaseStackHeight, z});
     armory->spawnPositions.emplace_back(slot->transform());
@@ -315,14 +318,16 @@ GameObject* BuildArmory(Transform* baseRoot, Vector3 localPosition) {
   marker->transform()->SetPosition({slot0.x, Armory::kBaseStackHeight, slot0.z});
   armory->spawnTransform = marker->transform();
 
-  GameObject* pad = MakePayPad(root->transform(), "ArmoryPad", {0, 0, kArmoryPadZ}, Color::Hex(0x8A9A5B),
-                               art::TeamTrim(art::Team::Ally));
+  const Vector3 padAt = Layout().armoryPad;
+  GameObject* pad =
+      MakePayPad(root->transform(), "ArmoryPad", padAt, Color::Hex(0x8A9A5B), art::TeamTrim(art::Team::Ally));
   art::AddModelChild(pad->transform(), "CrateIcon", CrateMesh(), PlainMaterial(), {0, 0.26f, 0}, Yaw(20),
                      {2.4f, 1.4f, 2.4f});
   auto* trigger = pad->AddComponent<ArmorAddTrigger>();
   trigger->parentArmory = armory;
   // Paid coins fly from the pad onto the deck.
-  trigger->coinDestination = MakeCoinTarget(pad->transform(), {0, kDeckTop + 0.3f, kDeckCentreZ - kArmoryPadZ});
+  trigger->coinDestination =
+      MakeCoinTarget(pad->transform(), {-padAt.x, kDeckTop + 0.3f - padAt.y, kDeckCentreZ - padAt.z});
   pad->SetActive(true);
 
   Text* count = MakeCounterLabel(root->transform(), "ArmorCounter", {0, 3.7f, kDeckCentreZ}, "icon_shield",
@@ -340,15 +345,20 @@ GameObject* BuildGunBuilding(Transform* baseRoot, Vector3 localPosition) {
   GameObject* sign =
       art::AddModelChild(model->transform(), "RifleSign", RifleSignMesh(), PlainMaterial(), {0, kGunSignHeight, -0.2f},
                          Quaternion::identity(), Vector3::one() * kSignScale);
-  sign->AddComponent<GunBuildingModelRotation>();
-  root->AddComponent<GunBuilding>()->tweenAnimation = AddAppearTween(model, false);
+  const BuildingTuning& tuning = Buildings();
+  sign->AddComponent<GunBuildingModelRotation>()->rotationSpeed = tuning.gunSignTurnSpeed;
+  auto* building = root->AddComponent<GunBuilding>();
+  building->tweenAnimation = AddAppearTween(model, false);
+  building->revealBullets = tuning.gunRevealBullets;
   AddObstacle(root, NavMeshObstacleShape::Cylinder, {4.8f, 3.0f, 4.8f}, {0, 1.5f, 0});
 
-  GameObject* pad = MakePayPad(root->transform(), "GunPad", {0, 0, kGunPadZ}, art::TeamColor(art::Team::Ally),
+  GameObject* pad = MakePayPad(root->transform(), "GunPad", Layout().gunPad, art::TeamColor(art::Team::Ally),
                                art::TeamTrim(art::Team::Ally));
   art::AddModelChild(pad->transform(), "BulletIcon", BulletIconMesh(), PlainMaterial(), {0, 0.35f, 0}, Yaw(35),
                      Vector3::one() * 2.0f);
   auto* trigger = pad->AddComponent<GunBuildingTrigger>();
+  trigger->priceToActivate = Price().gunPrice;
+  trigger->bulletAmount = Price().gunBullets;
   trigger->coinDestination = MakeCoinTarget(pad->transform(), {0, 0.3f, 0});
   trigger->coinText = MakeCounterLabel(pad->transform(), "GunPrice", {0, 2.2f, 0}, "coin_silver",
                                        "0/" + std::to_string(trigger->priceToActivate));

@@ -4,10 +4,11 @@
 
 #include "content/art/Models.h"
 #include "content/economy/BaseBuildings.h"
-#include "content/units/ArmyBase.h"
-#include "engine/core/Prefab.h"
+#include "content/economy/BaseTuning.h"
 #include "content/ui/UiKit.h"
+#include "content/units/ArmyBase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Canvas.h"
@@ -114,6 +115,10 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, "solidlvl");
   auto* spot = pad->AddComponent<solidlvlup>();
+  const Prices& prices = Price();
+  spot->pricePerLevel = prices.levelUpPerLevel;
+  spot->openingPrice = prices.levelUpOpening;
+  spot->priceAfterLevelUp = prices.levelUpAfter;
   spot->numbertag = MakePriceLabel(pad, 0, ui::palette::kGold, nullptr, "coin_gold");
   spot->tagbug = MakeCoinTarget(pad);
   // Level-up flashes: two gold discs that show on the pad.
@@ -150,32 +155,35 @@ GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* t
 }
 
 void BuildBaseUnlocks(Transform* baseRoot) {
-  // Boxes stand 4.5 units on the open side (+x) of each building.
-  const Vector3 inFront{4.5f, 0, 0};
+  const BaseLayout& layout = Layout();
+  const Prices& price = Price();
+  // Boxes stand on the open side (+x) of each building.
+  const Vector3 inFront = layout.unlockBoxOffset;
   if (Transform* barracks = baseRoot->Find("Barracks")) {
     // The barracks and its upgrade pad come out of the box together.
     GameObject* lot = GameObject::Create("BarracksLot", baseRoot);
     barracks->SetParent(lot->transform(), true);
-    BuildUpgradeSpot(lot->transform(), layout::kBarracksUpgradePad, price::kBarracksUpgrade, barracks->gameObject(),
+    BuildUpgradeSpot(lot->transform(), layout.barracksUpgradePad, price.barracksUpgrade, barracks->gameObject(),
                      UpgradedBarracksTemplate());
-    BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price::kBarracks, lot, 0);
+    BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price.barracks, lot, price.barracksFreeOnLevel);
   }
   if (Transform* factory = baseRoot->Find("TankFactory"))
-    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price::kTankFactory, factory->gameObject());
-  BuildUnlockBox(baseRoot, layout::kArmoryBox, price::kArmory, BuildArmory(baseRoot, layout::kArmory));
-  BuildUnlockBox(baseRoot, layout::kGunBuildingBox, price::kGunBuilding, BuildGunBuilding(baseRoot, layout::kGunBuilding));
-  BuildLevelUpSpot(baseRoot, layout::kLevelUpSpot);
-  BuildZonePad(baseRoot, layout::kFightPad, "fight", "FIGHT", ui::palette::kGo);
-  BuildZonePad(baseRoot, layout::kHealPad, "heal", "+", ui::palette::kEnemy);
+    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price.tankFactory, factory->gameObject());
+  BuildUnlockBox(baseRoot, layout.armoryBox, price.armory, BuildArmory(baseRoot, layout.armory));
+  BuildUnlockBox(baseRoot, layout.gunBuildingBox, price.gunBuilding, BuildGunBuilding(baseRoot, layout.gunBuilding));
+  BuildLevelUpSpot(baseRoot, layout.levelUpSpot);
+  BuildZonePad(baseRoot, layout.fightPad, "fight", "FIGHT", ui::palette::kGo);
+  BuildZonePad(baseRoot, layout.healPad, "heal", "+", ui::palette::kEnemy);
 }
 
 void LayStarterCoins(Transform* parent, Vector3 worldCenter, int count) {
   const Prefab* coin = PrefabRegistry::Find("silver_coin");
   if (!coin) return;
+  const BaseLayout& layout = Layout();
   for (int i = 0; i < count; ++i) {
-    // A shallow arc facing the figure's spawn, 0.9 apart.
-    const float x = (static_cast<float>(i) - (count - 1) * 0.5f) * 0.9f;
-    const Vector3 at = worldCenter + Vector3(x, 0.4f, -0.04f * x * x);
+    // A shallow arc facing the figure's spawn.
+    const float x = (static_cast<float>(i) - (count - 1) * 0.5f) * layout.starterCoinSpacing;
+    const Vector3 at = worldCenter + Vector3(x, layout.starterCoinHeight, -layout.starterCoinBend * x * x);
     Instantiate(coin, at, Quaternion::identity(), parent);
   }
 }

@@ -1,9 +1,11 @@
 #include "content/level/TileTemplates.h"
 
 #include "content/level/LevelContent.h"
+#include "content/level/TileStyles.h"
 
 #include "content/art/Models.h"
 #include "content/art/Props.h"
+#include "content/economy/BaseTuning.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -24,6 +26,8 @@ namespace fl::content {
 namespace {
 
 constexpr Color kStone = Color::Hex(0xB9A58A);
+
+const TileLayout& Tile() { return Layout().tile; }
 constexpr float kBorderHeight = 1.6f;  // above the ground while raised; it sinks 5
 
 Transform* Empty(Transform* parent, const std::string& name, Vector3 localPosition) {
@@ -35,26 +39,26 @@ Transform* Empty(Transform* parent, const std::string& name, Vector3 localPositi
 void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
   Transform* ground = Empty(root, "Ground", {});
   const int stripes = 6;
-  const float stripe = tile::kGrassDepth / stripes;
-  auto plane = MeshFactory::Plane(tile::kGrassWidth, stripe, 4, 1);
+  const float stripe = Tile().grassDepth / stripes;
+  auto plane = MeshFactory::Plane(Tile().grassWidth, stripe, 4, 1);
   const std::string look = std::to_string(static_cast<unsigned>(style.grassA.r * 255)) + "_" +
                            std::to_string(static_cast<unsigned>(style.grassA.g * 255));
   for (int i = 0; i < stripes; ++i) {
-    const float z = -tile::kGrassDepth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
+    const float z = -Tile().grassDepth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
     art::AddModelChild(ground, "Grass", plane,
                        art::SharedMaterial("tile_grass_" + look + (i % 2 ? "_b" : "_a"), i % 2 ? style.grassB : style.grassA),
                        {0, 0, z});
   }
   // Sand between this tile and its neighbours, so the row is one walkable strip.
-  const float margin = (tile::kRowDepth - tile::kGrassDepth) * 0.5f;
-  auto sand = MeshFactory::Plane(tile::kGrassWidth, margin, 4, 1);
+  const float margin = (Tile().rowDepth - Tile().grassDepth) * 0.5f;
+  auto sand = MeshFactory::Plane(Tile().grassWidth, margin, 4, 1);
   auto sandMat = art::SharedMaterial("tile_margin_" + look, style.margin);
-  art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(tile::kGrassDepth + margin) * 0.5f});
-  art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (tile::kGrassDepth + margin) * 0.5f});
+  art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(Tile().grassDepth + margin) * 0.5f});
+  art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (Tile().grassDepth + margin) * 0.5f});
   auto* nav = ground->gameObject()->AddComponent<NavMeshSource>();
   nav->walkable = true;
   nav->center = {0, -0.1f, 0};
-  nav->size = {tile::kGrassWidth, 0.2f, tile::kRowDepth};
+  nav->size = {Tile().grassWidth, 0.2f, Tile().rowDepth};
   PlaceProps(root, style.props, 11u + static_cast<unsigned>(variant) * 7u);
 }
 
@@ -62,7 +66,7 @@ void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
 Transform* BuildBorder(Transform* root) {
   Transform* border = Empty(root, "Border", {});
   auto mat = art::SharedMaterial("border_stone", kStone);
-  const float w = tile::kGrassWidth, d = tile::kGrassDepth, t = 0.8f;
+  const float w = Tile().grassWidth, d = Tile().grassDepth, t = 0.8f;
   auto longWall = MeshFactory::Box({w + t, kBorderHeight, t});
   auto shortWall = MeshFactory::Box({t, kBorderHeight, d});
   const float y = kBorderHeight * 0.5f;
@@ -75,10 +79,10 @@ Transform* BuildBorder(Transform* root) {
 
 // Pole with the enemy cloth at the top and the ally cloth waiting at the bottom.
 Transform* BuildFlag(Transform* root) {
-  GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(), art::SharedMaterial("flagpole", Color::white()),
-                                        tile::kFlag);
-  Transform* top = Empty(flag->transform(), "TopPosition", {0, 4.3f, 0});
-  Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, 0.6f, 0});
+  GameObject* flag = art::AddModelChild(root, "Flag", art::FlagPoleMesh(),
+                                        art::SharedMaterial("flagpole", Color::white()), Tile().flag);
+  Transform* top = Empty(flag->transform(), "TopPosition", {0, Tile().flagTop, 0});
+  Transform* bottom = Empty(flag->transform(), "BottomPosition", {0, Tile().flagBottom, 0});
   GameObject* enemyCloth = art::AddModelChild(flag->transform(), "EnemyCloth", art::ClothMesh(),
                                               art::SharedMaterial("enemy_cloth", art::TeamColor(art::Team::Enemy)),
                                               top->localPosition());
@@ -93,21 +97,23 @@ Transform* BuildFlag(Transform* root) {
   flag->SetLayer(kFlagLayer);
   auto* trigger = flag->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
-  trigger->SetSize({3, 4, 3});
-  trigger->SetCenter({0, 2, 0});
+  const Vector3 size = Tile().flagTrigger;
+  trigger->SetSize(size);
+  trigger->SetCenter({0, size.y * 0.5f, 0});
   flag->SetActive(false);
   return flag->transform();
 }
 
 Transform* BuildNextLevelTrigger(Transform* root) {
   GameObject* go = GameObject::Create("NextLevelButton", root);
-  go->transform()->SetLocalPosition(tile::kNextLevelTrigger);
+  go->transform()->SetLocalPosition(Tile().nextLevelTrigger);
   auto* box = go->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
-  box->SetSize({12, 3, 4});
-  box->SetCenter({0, 1.5f, 0});
+  const Vector3 size = Tile().nextLevelPad;
+  box->SetSize(size);
+  box->SetCenter({0, size.y * 0.5f, 0});
   go->AddComponent<NextLevelButton>();
-  art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({12, 0.06f, 4}),
+  art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({size.x, 0.06f, size.z}),
                      art::SharedMaterial("next_level_pad", Color(0.21f, 0.78f, 0.35f, 0.6f)), {0, 0.03f, 0});
   go->SetActive(false);
   return go->transform();
@@ -118,17 +124,17 @@ SplinePath* BuildTruckPath(Transform* root, bool right) {
   GameObject* go = GameObject::Create("TruckPath", root);
   auto* path = go->AddComponent<SplinePath>();
   const float side = right ? 1.0f : -1.0f;
-  const Vector3 base = tile::kBasePosition;
-  path->AddNode(base - Vector3(0, 0, tile::kRowDepth));
-  path->AddNode(base + Vector3(side * 12, 0, -tile::kRowDepth * 0.66f));
-  path->AddNode(base + Vector3(-side * 8, 0, -tile::kRowDepth * 0.33f));
+  const Vector3 base = Tile().basePosition;
+  path->AddNode(base - Vector3(0, 0, Tile().rowDepth));
+  path->AddNode(base + Vector3(side * Tile().truckSwing, 0, -Tile().rowDepth * Tile().truckSwingAt));
+  path->AddNode(base + Vector3(-side * Tile().truckCounterSwing, 0, -Tile().rowDepth * Tile().truckCounterAt));
   path->AddNode(base);
   return path;
 }
 
 Text* BuildNameLabel(Transform* root) {
   RectTransform* rt = RectTransform::Create("City Name", root);
-  rt->transform()->SetLocalPosition({0, 7, tile::kGrassDepth * 0.5f - 2});
+  rt->transform()->SetLocalPosition({0, 7, Tile().grassDepth * 0.5f - 2});
   rt->sizeDelta = {900, 160};
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
@@ -148,30 +154,25 @@ void BuildTile(GameObject* root, const TileStyle& style, bool right, int variant
   script->border = BuildBorder(t);
   script->flag = BuildFlag(t);
   script->nextLevelButton = BuildNextLevelTrigger(t);
-  script->basePosition = Empty(t, "BasePosition", tile::kBasePosition);
-  script->enemySpawnPoint = Empty(t, "EnemySpawnPoint", tile::kEnemySpawn);
-  script->playerSpawnPoint = Empty(t, "PlayerSpawnPoint", tile::kPlayerSpawn);
+  script->basePosition = Empty(t, "BasePosition", Tile().basePosition);
+  script->enemySpawnPoint = Empty(t, "EnemySpawnPoint", Tile().enemySpawn);
+  script->playerSpawnPoint = Empty(t, "PlayerSpawnPoint", Tile().playerSpawn);
   script->truckPath = BuildTruckPath(t, right);
   script->tileNameText = BuildNameLabel(t);
 }
 
 void RegisterTileTemplates() {
-  struct World {
-    const char* id;
-    TileStyle style;
-  };
-  const World worlds[] = {
-      {"green", {Color::Hex(0x7BC86C), Color::Hex(0x6AB65C), Color::Hex(0xE9D8A6), "green"}},
-      {"desert", {Color::Hex(0xD9C27E), Color::Hex(0xCDB36C), Color::Hex(0xE9D8A6), "desert"}},
-  };
-  for (int wi = 0; wi < 2; ++wi) {
-    const World& w = worlds[wi];
+  const TileStyles& list = TileStyleList();
+  const int variants = list.variantsPerSide;
+  for (size_t wi = 0; wi < list.styles.size(); ++wi) {
+    const NamedTileStyle& w = list.styles[wi];
     for (int side = 0; side < 2; ++side) {
-      for (int variant = 0; variant < 2; ++variant) {
+      for (int variant = 0; variant < variants; ++variant) {
         const bool right = side == 0;
-        const std::string id = std::string("tile_") + w.id + (right ? "_right_" : "_left_") + std::to_string(variant);
+        const std::string id = "tile_" + w.id + (right ? "_right_" : "_left_") + std::to_string(variant);
         const TileStyle style = w.style;
-        const int seed = variant + (right ? 0 : 2) + wi * 4;
+        // Every tile of every style has a scenery seed of its own.
+        const int seed = variant + (right ? 0 : variants) + static_cast<int>(wi) * 2 * variants;
         PrefabRegistry::Register(id, Prefab{id, [style, right, seed](GameObject* root) {
                                               BuildTile(root, style, right, seed);
                                             }});

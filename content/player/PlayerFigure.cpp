@@ -8,6 +8,8 @@
 #include "content/art/Models.h"
 #include "content/level/LevelContent.h"
 #include "content/ui/UiKit.h"
+#include "content/units/UnitStats.h"
+#include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
@@ -39,39 +41,10 @@ using namespace fl::ui;
 
 namespace {
 
-// Tuning of the figure. moveSpeed is scaled by the 0.02 s physics step, so 550
-// gives a top speed of 11 units per second.
-constexpr float kMoveSpeed = 550.0f;
-// Half the tile width across the row, less a margin for the border.
-constexpr float kMaxX = 46.0f;
-// Along the row: tiles sit 100 apart on +z, a blank tile at -100, the cities
-// from 0 and a blank tile after the last. A level has at most 4 cities, so the
-// row ends by z = 450 and 550 keeps every tile of it reachable.
-constexpr float kMaxZ = 550.0f;
-constexpr int kMaxHealth = 50;  // a zone's full fire (about 3.3 per second) takes it in about 15 s
-
-std::shared_ptr<AnimatorController> FigureController() {
-  static std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->AddState("idle", ProceduralClips::Idle(""));
-    c->AddState("run", ProceduralClips::Bob("", 0.1f, 0.32f));
-    c->AddState("RifleIdle", ProceduralClips::Recoil("", 0.05f, 3.0f, 0.6f));
-    c->AddState("die", ProceduralClips::Fall(""));
-    // The names the unit templates use, so shared tooling can drive the figure too.
-    c->AddState("Idle", ProceduralClips::Idle(""));
-    c->AddState("Run", ProceduralClips::Bob("", 0.1f, 0.32f));
-    c->AddState("Shoot", ProceduralClips::Recoil(""));
-    return c;
-  }();
-  return controller;
-}
-
-std::shared_ptr<AudioClip> SoundClip(const std::string& name) {
-  if (SoundManager* sm = SoundManager::instance.get())
-    for (const Sounds& s : sm->sounds)
-      if (s.name == name) return s.clip;
-  return nullptr;
-}
+// The figure's tuning is units.json's "figure": maxX is half the tile width less
+// a margin for the border; along the row tiles sit 100 apart on +z, a blank tile
+// at -100, the cities from 0 and a blank tile after the last, so with at most 4
+// cities the row ends by z = 450 and a maxZ of 550 keeps every tile reachable.
 
 // The range sees enemy units only.
 void SetRangeLayerMatrix() {
@@ -99,8 +72,9 @@ void AddFlagSensor(GameObject* figure) {
   GameObject* sensor = GameObject::Create("Flag Sensor", figure->transform());
   sensor->SetLayer(kFlagSensorLayer);
   auto* sphere = sensor->AddComponent<SphereCollider>();
-  sphere->SetRadius(0.6f);
-  sphere->SetCenter({0, 0.9f, 0});
+  const FigureDef& tuning = Units().figure;
+  sphere->SetRadius(tuning.flagSensorRadius);
+  sphere->SetCenter({0, tuning.bodyHeight * 0.5f, 0});
   sphere->SetIsTrigger(true);
 }
 
@@ -111,8 +85,8 @@ const Prefab* PlayerBulletTemplate() {
                                                 art::AddModel(root, MeshFactory::Sphere(0.14f),
                                                               art::SharedMaterial("PlayerBullet", palette::kGold));
                                                 auto* bullet = root->AddComponent<BulletScript>();
-                                                bullet->bulletSpeed = 45.0f;
-                                                bullet->bulletDamage = 1;
+                                                bullet->bulletSpeed = Units().figure.bulletSpeed;
+                                                bullet->bulletDamage = Units().figure.bulletDamage;
                                                 bullet->targetLayers = LayerMask::GetMask({"enem"});
                                               }});
 }
@@ -137,35 +111,38 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   auto* body = figure->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+  const FigureDef& tuning = Units().figure;
   auto* capsule = figure->AddComponent<CapsuleCollider>();
-  capsule->SetRadius(0.5f);
-  capsule->SetHeight(1.8f);
-  capsule->SetCenter({0, 0.9f, 0});
+  capsule->SetRadius(tuning.bodyRadius);
+  capsule->SetHeight(tuning.bodyHeight);
+  capsule->SetCenter({0, tuning.bodyHeight * 0.5f, 0});
 
   auto* footsteps = figure->AddComponent<AudioSource>();
-  footsteps->SetClip(SoundClip("step"));
   footsteps->SetLoop(true);
   footsteps->SetPlayOnAwake(true);
   footsteps->SetEnabled(false);
 
   auto* controller = figure->AddComponent<PlayerController>();
-  controller->moveSpeed = kMoveSpeed;
-  controller->maxX = kMaxX;
-  controller->maxZ = kMaxZ;
+  controller->moveSpeed = tuning.moveSpeed;
+  controller->maxX = tuning.maxX;
+  controller->maxZ = tuning.maxZ;
+  controller->acceleration = tuning.acceleration;
+  controller->rotationSpeed = tuning.turnRate;
   controller->thisRigidbody = body;
   controller->footstepAudioSource = footsteps;
+  controller->footstepSoundName = tuning.footstepSound;
   auto* health = figure->AddComponent<healthctr>();
-  health->maxHealth = kMaxHealth;
+  health->maxHealth = tuning.maxHealth;
   AddCoinCarrying(figure);
   AddFlagSensor(figure);
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),
-                                         Vector3(1.1f, 1.1f, 1.1f));
+                                         Vector3::one() * tuning.modelScale);
   // Seen through whatever stands between it and the camera.
   if (auto* r = model->GetComponent<MeshRenderer>()) r->silhouette = Color(0.55f, 0.75f, 1.0f, 0.65f);
   auto* animator = model->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(FigureController());
+  animator->SetRuntimeAnimatorController(UnitController(tuning.animator));
   animator->SetModel(model->transform());
   controller->animator = animator;
 
@@ -184,19 +161,21 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   GameObject* range = GameObject::Create("Shooting Range", figure->transform());
   range->SetLayer(kPlayerRangeLayer);
   auto* trigger = range->AddComponent<SphereCollider>();
-  trigger->SetRadius(kPlayerRangeRadius);
+  const float rangeRadius = tuning.rangeRadius;
+  trigger->SetRadius(rangeRadius);
   trigger->SetIsTrigger(true);
   auto* gunshot = range->AddComponent<AudioSource>();
-  gunshot->SetClip(SoundClip("shot"));
   gunshot->SetPlayOnAwake(false);
   auto* shooting = range->AddComponent<PlayerShooting>();
   shooting->playerGun = gun;
   shooting->playerController = controller;
   shooting->gunshotAudio = gunshot;
+  shooting->gunshotSoundName = tuning.gunshotSound;
+  shooting->shootingRate = tuning.shotInterval;
   shooting->popupTemplate = PlayerPopupTemplate();
-  GameObject* marking = art::AddModelChild(
-      range->transform(), "Range Indicator", MeshFactory::Ring(kPlayerRangeRadius - 0.3f, kPlayerRangeRadius),
-      art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
+  GameObject* marking =
+      art::AddModelChild(range->transform(), "Range Indicator", MeshFactory::Ring(rangeRadius - 0.3f, rangeRadius),
+                         art::SharedMaterial("PlayerRange", Color::Hex(0x35C759, 0.45f)), {0, 0.05f, 0});
   marking->SetActive(false);
   shooting->rangeIndicator = marking->transform();
   controller->shootingScript = shooting;
@@ -229,15 +208,6 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   rig.nukeCam = nukeObject->AddComponent<VirtualCamera>();
   rig.nukeCam->priority = 12;
   nukeObject->SetActive(false);
-
-  if (LevelManager* level = LevelManager::instance.get()) {
-    level->playerTransform = figure->transform();
-    level->playerCam = rig.playerCam;
-    level->lookCam = rig.lookCam;
-    level->lookCamTarget = rig.lookCamTarget;
-    level->nukeCam = rig.nukeCam;
-    level->joystick = rig.joystick;
-  }
   return rig;
 }
 

@@ -14,8 +14,6 @@ namespace fl::content {
 
 // Physics layer of the figure's shooting range: it meets only "enem".
 constexpr int kPlayerRangeLayer = 11;
-// Radius of the shooting range trigger, world units.
-constexpr float kPlayerRangeRadius = 14.0f;
 
 // Everything BuildPlayer makes; the scene hands these to the level run controller.
 struct PlayerRig {

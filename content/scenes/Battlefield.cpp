@@ -1,7 +1,9 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
+#include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
+#include "content/effects/Effects.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
 
@@ -9,61 +11,49 @@
 #include "content/level/TileTemplates.h"
 #include "content/player/PlayerFigure.h"
 #include "content/units/ArmyBase.h"
+#include "content/units/UnitStats.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Joystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Joystick.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/presentation/FireworksAudio.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
+#include "game/presentation/FireworksAudio.h"
 
 namespace fl::content {
 
 namespace {
 
-// The enemy templates by UnitType: soldier, tank, big soldier.
-constexpr const char* kEnemyTemplateIds[] = {"enemy_soldier", "enemy_tank", "enemy_big_soldier"};
-
-// Fireworks over a captured flag: four shells bursting in turn in the team's
-// colours and gold, repeating while the holder is shown (the next tile hides it).
+// Fireworks over a captured flag: the shells of effects.json bursting in turn,
+// repeating while the holder is shown (the next tile hides it).
 GameObject* BuildCelebration(Transform* parent) {
   GameObject* holder = GameObject::Create("CelebrationParticles", parent);
   holder->SetActive(false);
-  struct Shell {
-    Vector3 at;
-    Color a, b;
-    float delay;
-  };
-  const Shell shells[] = {
-      {{-3.0f, 8.0f, 1.0f}, Color::Hex(0x3B7DFF), Color::Hex(0xF2F4F7), 0.0f},
-      {{3.0f, 9.5f, -1.0f}, Color::Hex(0xF5C542), Color::Hex(0xFFE38A), 0.35f},
-      {{0.5f, 11.0f, 2.0f}, Color::Hex(0x35C759), Color::Hex(0xF2F4F7), 0.7f},
-      {{-1.5f, 7.0f, -2.0f}, Color::Hex(0xFF9F0A), Color::Hex(0xFFE38A), 1.05f},
-  };
-  for (const Shell& shell : shells) {
+  const CelebrationDef& fw = Effects().celebration;
+  for (const ShellDef& shell : fw.shells) {
     GameObject* burst = GameObject::Create("Shell", holder->transform());
     burst->transform()->SetLocalPosition(shell.at);
     auto* ps = burst->AddComponent<ParticleSystem>();
     ps->looping = true;
-    ps->duration = 1.4f;
+    ps->duration = fw.duration;
     ps->startDelay = shell.delay;
     ps->rateOverTime = 0.0f;
-    ps->bursts = {ParticleBurst{0.0f, 48, 1, 0.01f}};
-    ps->startLifetime = ParticleRange(0.8f, 1.3f);
-    ps->startSpeed = ParticleRange(5.0f, 8.0f);
-    ps->startSize = ParticleRange(0.35f, 0.6f);
-    ps->startColor = shell.a;
-    ps->startColor2 = shell.b;
-    ps->gravityModifier = 0.35f;
-    ps->drag = 1.2f;
+    ps->bursts = {ParticleBurst{0.0f, fw.count, 1, 0.01f}};
+    ps->startLifetime = ParticleRange(fw.lifetime[0], fw.lifetime[1]);
+    ps->startSpeed = ParticleRange(fw.speed[0], fw.speed[1]);
+    ps->startSize = ParticleRange(fw.size[0], fw.size[1]);
+    ps->startColor = shell.colour;
+    ps->startColor2 = shell.colour2;
+    ps->gravityModifier = fw.gravity;
+    ps->drag = fw.drag;
     ps->shape = ParticleShape::Sphere;
-    ps->radius = 0.3f;
+    ps->radius = fw.radius;
     ps->blend = ParticleBlend::Alpha;  // keeps the colours over bright sand and sky
-    ps->maxParticles = 48;
+    ps->maxParticles = fw.count;
     auto* audio = burst->AddComponent<FireworksAudio>();
     audio->particleSys = ps;
   }
@@ -79,12 +69,13 @@ void BuildBattlefield(GameObject* root) {
   auto* spawner = spawnerObj->AddComponent<LevelSpawnManager>();
   spawner->worlds = Worlds();
   spawner->tileSpawnPos = GameObject::Create("TileSpawnPos", spawnerObj->transform())->transform();
-  spawner->distanceBetweenTwoTiles = tile::kRowDepth;
+  spawner->distanceBetweenTwoTiles = Layout().tile.rowDepth;
 
   auto* enemies = GameObject::Create("EnemySpawnManager", r)->AddComponent<EnemySpawnManager>();
-  for (const char* id : kEnemyTemplateIds) {
+  // The enemy templates by UnitType: soldier, tank, big soldier.
+  for (const std::string& id : Units().enemyForType) {
     const Prefab* p = PrefabRegistry::Find(id);
-    if (!p) LogError(std::string("Enemy template \"") + id + "\" is not registered");
+    if (!p) LogError("Enemy template \"" + id + "\" is not registered");
     enemies->enemyTypes.push_back(p);
   }
   enemies->EnemySpawnPatterns = EnemyPatternTemplates();
@@ -92,16 +83,16 @@ void BuildBattlefield(GameObject* root) {
   // The base stands on tile 0 (the row starts at the origin); the truck moves it on.
   GameObject* base = GameObject::Create("PlayerBase", r);
   base->SetTag("PlayerBaseHolder");
-  base->transform()->SetPosition(tile::kBasePosition);
+  base->transform()->SetPosition(Layout().tile.basePosition);
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
   BuildBaseUnlocks(base->transform());
-  LayStarterCoins(r, tile::kBasePosition + layout::kStarterCoins, price::kStarterCoins);
+  LayStarterCoins(r, Layout().tile.basePosition + Layout().starterCoinsCentre, Price().starterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();
   lm->playerBaseParent = base->transform();
-  const PlayerRig rig = BuildPlayerRig(r, tile::kPlayerSpawn);
+  const PlayerRig rig = BuildPlayerRig(r, Layout().tile.playerSpawn);
   lm->playerCam = rig.playerCam;
   lm->lookCam = rig.lookCam;
   lm->lookCamTarget = rig.lookCamTarget;
@@ -110,7 +101,7 @@ void BuildBattlefield(GameObject* root) {
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.
-  GameObject* cam = art::BuildCameraAndLight(tile::kPlayerSpawn);
+  GameObject* cam = art::BuildCameraAndLight(Layout().tile.playerSpawn);
   cam->AddComponent<CameraDirector>();
 }
 

@@ -8,7 +8,6 @@
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/core/DevAutoPlay.h"
 #include "game/core/DevFight.h"
@@ -27,6 +26,7 @@
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "game/presentation/SoundToggles.h"
 #include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/PauseKey.h"
 #include "game/ui/UIManager.h"
@@ -45,22 +45,23 @@ const SoundLibrary*& SoundsInUse() {
   return library;
 }
 
+// The "off" icon MakeIconToggle puts on a toggle.
+Image* OffIcon(Toggle* toggle) {
+  Transform* off = toggle->transform()->Find(toggle->name() + " Off");
+  return off ? off->gameObject()->GetComponent<Image>() : nullptr;
+}
+
 // The sound and music toggles of a screen, kept in line with the settings.
 void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float spacing) {
   Toggle* sound = MakeIconToggle("Sound Toggle", parent, Place::At(anchor, firstPos, {130, 130}), "icon_sound_on",
                                  "icon_sound_off", palette::kAlly);
   Toggle* music = MakeIconToggle("Music Toggle", parent, Place::At(anchor, firstPos + Vector2{spacing, 0}, {130, 130}),
                                  "icon_music_on", "icon_music_off", palette::kAlly);
-  // The stored settings, read directly: on the first build of the menu the sound
-  // manager has not registered yet.
-  SetIconToggle(sound, PlayerPrefs::GetInt(SoundManager::Sound, 1) == 1);
-  SetIconToggle(music, PlayerPrefs::GetInt(SoundManager::Music, 1) == 1);
-  sound->onValueChanged.Add(sound, [](bool) {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->SetSound();
-  });
-  music->onValueChanged.Add(music, [](bool) {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->SetMusic();
-  });
+  auto* toggles = sound->gameObject()->AddComponent<SoundToggles>();
+  toggles->soundToggle = sound;
+  toggles->musicToggle = music;
+  toggles->soundOffIcon = OffIcon(sound);
+  toggles->musicOffIcon = OffIcon(music);
 }
 }  // namespace
 
@@ -200,22 +201,10 @@ void BuildGameplayScene() {
 
   Button* pause = MakeIconButton("Pause Button", canvas->transform(), Place::At({1, 1}, {-85, -95}, {130, 130}),
                                  "icon_pause", palette::kSecondary);
-  Ref<GameObject> menuRef = dim->gameObject();
   Ref<PauseMenuScript> pm = pauseScript;
-  Ref<UIManager> screensRef = screens;
-  pause->onClick.Add(pause, [menuRef, screensRef] {
-    if (UIManager* ui = screensRef.get()) {
-      ui->ActivatePauseMenu();
-    } else if (GameManager* gm = GameManager::instance.get()) {
-      gm->PauseGame();
-      if (GameObject* m = menuRef.get()) m->SetActive(true);
-    }
-    if (GameObject* m = menuRef.get()) m->transform()->SetAsLastSibling();
-  });
-  resume->onClick.Add(resume, [menuRef, pm] {
-    if (PauseMenuScript* p = pm.get()) p->ResumeButtonFunction();
-    if (GameObject* m = menuRef.get()) m->SetActive(false);
-  });
+  pauseScript->pauseMenu = dim->gameObject();
+  pause->onClick.Add(pauseScript, &PauseMenuScript::PauseButtonFunction);
+  resume->onClick.Add(pauseScript, &PauseMenuScript::ResumeButtonFunction);
   home->onClick.Add(home, [pm] {
     if (PauseMenuScript* p = pm.get()) p->MainMenuButtonFunction();
   });

@@ -92,11 +92,8 @@ UIManager* BuildScreens(Transform* canvasParent) {
   gameplay->goldCoinText = MakeCoinChip("Gold Coins", hud->transform(), kHudRowY, "coin_gold", 430);
   Button* fight = MakeButton("Fight Button", hud->transform(), Place::At({0.5f, 0}, {0, 380}, {520, 170}), "FIGHT",
                              palette::kGo, "icon_flag");
-  Ref<GameObject> fightRef = fight->gameObject();
-  fight->onClick.Add(fight, [fightRef] {
-    if (LevelManager* level = LevelManager::instance.get()) level->StartFight();
-    if (GameObject* b = fightRef.get()) b->SetActive(false);
-  });
+  gameplay->fightButton = fight->gameObject();
+  fight->onClick.Add(gameplay, &GameplayUI::StartFight);
   fight->gameObject()->SetActive(false);
   // Inside a scene build the holder has not registered yet: look for it too.
   UiManager* older = UiManager::instance.get();

@@ -1,6 +1,8 @@
 #include "content/units/ArmyBase.h"
 
 #include "content/art/Models.h"
+#include "content/economy/BaseTuning.h"
+#include "content/units/UnitStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -14,12 +16,6 @@
 namespace fl::content {
 
 namespace {
-
-constexpr int kColumns = 5;       // waiting points per row of the march line
-constexpr float kSpacing = 1.6f;  // metres between two waiting points
-// One step of the background's y scale (0.13) covers one row of 5 points.
-constexpr float kBackgroundDepth = kSpacing / 0.13f;
-constexpr float kUpgradedSpawnInterval = 1.5f;  // seconds between two soldiers of the upgraded barracks
 
 GameObject* Child(Transform* parent, const char* name, Vector3 local) {
   GameObject* go = GameObject::Create(name, parent);
@@ -36,28 +32,35 @@ void AddObstacle(GameObject* building, Vector3 size) {
 }
 
 void BuildMarchLine(Transform* baseRoot) {
-  GameObject* line = Child(baseRoot, "MarchLine", {7.0f, 0.0f, -2.0f});
+  const BaseLayout& layout = Layout();
+  const int columns = layout.marchLineColumns;    // waiting points per row of the march line
+  const float spacing = layout.marchLineSpacing;  // metres between two waiting points
+  // One step of the background's y scale (0.13) covers one row of points.
+  const float backgroundDepth = spacing / 0.13f;
+  GameObject* line = Child(baseRoot, "MarchLine", layout.marchLineOrigin);
   // The background's local y runs along the line (towards -z), so stretching
   // its y scale lengthens the marking row by row.
-  GameObject* background = Child(line->transform(), "WaitAreaBackground", {0, 0.02f, kSpacing * 0.5f});
+  GameObject* background = Child(line->transform(), "WaitAreaBackground", {0, 0.02f, spacing * 0.5f});
   background->transform()->SetLocalRotation(Quaternion::Euler({-90, 0, 0}));
   background->transform()->SetLocalScale({1, 0.13f, 1});
-  art::AddModelChild(background->transform(), "Marking",
-                     MeshFactory::Plane(kColumns * kSpacing + 0.8f, kBackgroundDepth),
-                     art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)), {0, kBackgroundDepth * 0.5f, 0},
+  art::AddModelChild(background->transform(), "Marking", MeshFactory::Plane(columns * spacing + 0.8f, backgroundDepth),
+                     art::SharedMaterial("march_line", Color::Hex(0x244C9E, 0.35f)), {0, backgroundDepth * 0.5f, 0},
                      Quaternion::Euler({90, 0, 0}));
   auto dotMesh = MeshFactory::Disc(0.35f, 16);
   auto dotMaterial = art::SharedMaterial("wait_point", Color::Hex(0xF2F4F7, 0.8f));
   for (int i = 0; i < MarchLineManager::kMaxWaitPoints; ++i) {
-    const float x = (static_cast<float>(i % kColumns) - (kColumns - 1) * 0.5f) * kSpacing;
-    const float z = -static_cast<float>(i / kColumns) * kSpacing;
+    const float x = (static_cast<float>(i % columns) - (columns - 1) * 0.5f) * spacing;
+    const float z = -static_cast<float>(i / columns) * spacing;
     GameObject* point = Child(line->transform(), "WaitPoint", {x, 0.0f, z});
     point->SetTag("WaitPoint");
     point->AddComponent<WaitPoint>();
     art::AddModelChild(point->transform(), "Dot", dotMesh, dotMaterial, {0, 0.03f, 0});
   }
   // Added last: its creation hook collects the points when built outside a scene build.
-  line->AddComponent<MarchLineManager>()->waitAreaBackground = background->transform();
+  auto* manager = line->AddComponent<MarchLineManager>();
+  manager->startingPoints = layout.marchLineStart;
+  manager->pointsPerLevel = layout.marchLinePerLevel;
+  manager->waitAreaBackground = background->transform();
 }
 
 // Barracks: a box hall under a tent roof with a blue banner. The upgraded hall is
@@ -82,17 +85,15 @@ void BuildBarracksOn(GameObject* barracks, bool upgraded) {
   }
   AddObstacle(barracks, {4.2f, hallHeight + 1.0f, 4.2f});
   auto* production = barracks->AddComponent<instantarmy>();
-  if (upgraded) production->spawnInterval = kUpgradedSpawnInterval;
-  production->unitSpawnPoint = Child(barracks->transform(), "UnitSpawnPoint", {0, 0, 3.2f})->transform();
+  production->spawnInterval = upgraded ? Buildings().upgradedSpawnInterval : Buildings().barracksSpawnInterval;
+  production->unitSpawnPoint = Child(barracks->transform(), "UnitSpawnPoint", Layout().barracksSpawnPoint)->transform();
 }
 
-void BuildBarracks(Transform* baseRoot) {
-  BuildBarracksOn(Child(baseRoot, "Barracks", {-9.0f, 0.0f, -3.0f}), false);
-}
+void BuildBarracks(Transform* baseRoot) { BuildBarracksOn(Child(baseRoot, "Barracks", Layout().barracks), false); }
 
 // Tank factory: a wide hall with a dark garage door.
 void BuildTankFactory(Transform* baseRoot) {
-  GameObject* factory = Child(baseRoot, "TankFactory", {-9.0f, 0.0f, 6.0f});
+  GameObject* factory = Child(baseRoot, "TankFactory", Layout().tankFactory);
   art::AddModelChild(factory->transform(), "Hall", MeshFactory::Box({6.0f, 2.6f, 4.5f}),
                      art::SharedMaterial("factory_wall", Color::Hex(0xB9A58A)), {0, 1.3f, 0});
   art::AddModelChild(factory->transform(), "Roof", MeshFactory::Box({6.4f, 0.3f, 4.9f}),
@@ -101,8 +102,8 @@ void BuildTankFactory(Transform* baseRoot) {
                      art::SharedMaterial("garage_door", Color::Hex(0x3A3A3C)), {0, 1.0f, 2.27f});
   AddObstacle(factory, {6.2f, 3.0f, 4.7f});
   auto* production = factory->AddComponent<tankinstant>();
-  production->spawnPos = Child(factory->transform(), "TankSpawnPoint", {0, 0, 4.0f})->transform();
-  production->marchingPosition = Child(factory->transform(), "TankWaitingSpot", {5.0f, 0, 6.0f})->transform();
+  production->spawnPos = Child(factory->transform(), "TankSpawnPoint", Layout().tankSpawnPoint)->transform();
+  production->marchingPosition = Child(factory->transform(), "TankWaitingSpot", Layout().tankWaitingSpot)->transform();
 }
 
 }  // namespace
@@ -116,8 +117,8 @@ const Prefab* UpgradedBarracksTemplate() {
 
 void BuildArmyBase(Transform* baseRoot) {
   auto* army = GameObject::Create("ArmySpawnManager", baseRoot)->AddComponent<ArmySpawnManager>();
-  army->armySoldiers = {PrefabRegistry::Find("ally_soldier")};
-  army->tankSoldiers = {PrefabRegistry::Find("ally_tank")};
+  for (const std::string& id : Units().armySoldiers) army->armySoldiers.push_back(PrefabRegistry::Find(id));
+  for (const std::string& id : Units().armyTanks) army->tankSoldiers.push_back(PrefabRegistry::Find(id));
   BuildMarchLine(baseRoot);
   BuildBarracks(baseRoot);
   BuildTankFactory(baseRoot);

@@ -1,9 +1,12 @@
 #include "content/units/UnitTemplates.h"
 
+#include <map>
 #include <memory>
 
 #include "content/art/Models.h"
+#include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
+#include "content/units/UnitStats.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
@@ -13,9 +16,10 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/economy/goldcoin.h"
+#include "game/economy/griscoin.h"
 #include "game/units/AllyArmySkinSelector.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllySetupScript.h"
@@ -26,9 +30,6 @@
 #include "game/units/EnemyTankHealth.h"
 #include "game/units/UnitEffect.h"
 #include "game/units/UnitShooting.h"
-#include "game/economy/goldcoin.h"
-#include "game/economy/griscoin.h"
-#include "game/presentation/SoundManager.h"
 #include "game/units/ai/AIAssets.h"
 #include "game/units/ai/AIState.h"
 #include "game/units/ai/EnemyTankStateController.h"
@@ -38,62 +39,43 @@ namespace fl::content {
 
 namespace {
 
-// The unit's own gun-shot source (its pitch varies per shot). Many units fire at
-// once, so it is quiet; with sound effects off it is silent.
+// The unit's own gun-shot source (its pitch varies per shot); UnitShooting gives it its clip and volume.
 AudioSource* ShotSource(GameObject* root) {
   auto* src = root->AddComponent<AudioSource>();
   src->SetPlayOnAwake(false);
-  if (SoundManager* sm = SoundManager::instance.get())
-    for (const Sounds& snd : sm->sounds)
-      if (snd.name == "shot") src->SetClip(snd.clip);
-  src->SetVolume(PlayerPrefs::GetInt("Sound", 1) == 1 ? 0.25f : 0.0f);
   return src;
 }
 
-// Tuning of one unit template.
-struct UnitStats {
-  const char* states;  // AI file prefix: "<prefix>.Start" and "<prefix>.Remain"
-  int maxHealth;
-  int bulletDamage;
-  float shootingSpeed;  // seconds between shots; never 0 (that would fire every frame)
-  float movingSpeed;
-  float shootingDistance;  // below the zone radius of 15, so the enemies can answer
-  bool aoe;
-  float aoeRadius;
-  const char* bullet;  // projectile template id
-};
-
-constexpr UnitStats kAllySoldier{"AllySoldier", 10, 2, 1.0f, 4.5f, 8.0f, false, 0.0f, "ally_bullet"};
-constexpr UnitStats kAllyTank{"AllyTank", 40, 5, 2.0f, 3.5f, 7.0f, true, 3.0f, "ally_shell"};
-constexpr UnitStats kEnemySoldier{"EnemySoldier", 6, 1, 1.2f, 3.5f, 8.0f, false, 0.0f, "enemy_bullet"};
-constexpr UnitStats kEnemyBigSoldier{"EnemyBigSoldier", 16, 2, 1.0f, 3.0f, 8.0f, false, 0.0f, "enemy_bullet"};
-constexpr UnitStats kEnemyTank{"EnemyTank", 40, 4, 2.5f, 3.0f, 10.0f, true, 3.0f, "enemy_shell"};
-
-std::shared_ptr<AnimatorController> SoldierController() {
-  static std::shared_ptr<AnimatorController> c = [] {
-    auto ctrl = AnimatorController::Create("Soldier");
-    ctrl->AddState("Idle", ProceduralClips::Idle(""));
-    ctrl->AddState("Run", ProceduralClips::Bob("", 0.1f, 0.35f));
-    ctrl->AddState("WeaponIdle", ProceduralClips::Idle("", 0.015f, 1.2f));
-    ctrl->AddState("Shoot", ProceduralClips::Recoil(""));
-    ctrl->AddState("Dead", ProceduralClips::Fall(""));
-    return ctrl;
-  }();
-  return c;
+// The loader gives every clip all the numbers of its kind.
+std::shared_ptr<AnimationClip> MakeClip(const ClipDef& c) {
+  const std::vector<float>& p = c.params;
+  switch (c.kind) {
+    case kClipBob:
+      return ProceduralClips::Bob("", p[0], p[1]);
+    case kClipRecoil:
+      return ProceduralClips::Recoil("", p[0], p[1], p[2]);
+    case kClipFall:
+      return ProceduralClips::Fall("", p[0], p[1], p[2], p[3]);
+    default:
+      return ProceduralClips::Idle("", p[0], p[1]);
+  }
 }
 
-std::shared_ptr<AnimatorController> TankController() {
-  static std::shared_ptr<AnimatorController> c = [] {
-    auto ctrl = AnimatorController::Create("Tank");
-    ctrl->AddState("Idle", ProceduralClips::Idle("", 0.01f, 1.5f));
-    ctrl->AddState("Run", ProceduralClips::Bob("", 0.04f, 0.25f));
-    ctrl->AddState("WeaponIdle", ProceduralClips::Idle("", 0.01f, 1.5f));
-    ctrl->AddState("Shoot", ProceduralClips::Recoil("", 0.3f, 4.0f, 0.4f));
-    ctrl->AddState("Dead", ProceduralClips::Fall("", 0.6f, 0.8f, 0.8f, 0.6f));
-    return ctrl;
-  }();
-  return c;
+}  // namespace
+
+// One controller per animator of units.json, shared by every unit that names it.
+std::shared_ptr<AnimatorController> UnitController(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<AnimatorController>> controllers;
+  auto it = controllers.find(name);
+  if (it != controllers.end()) return it->second;
+  auto ctrl = AnimatorController::Create(name);
+  if (const AnimatorDef* def = FindAnimator(name))
+    for (const ClipDef& c : def->states) ctrl->AddState(c.state, MakeClip(c));
+  controllers[name] = ctrl;
+  return ctrl;
 }
+
+namespace {
 
 GameObject* AddAnimatedModel(GameObject* root, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                              std::shared_ptr<AnimatorController> controller, Vector3 scale = Vector3::one()) {
@@ -122,31 +104,33 @@ Transform* AddMuzzle(GameObject* root, Vector3 local) {
 }
 
 template <class Controller>
-Controller* AddBrain(GameObject* root, const UnitStats& s, float stoppingDistance) {
+Controller* AddBrain(GameObject* root, const UnitDef& s) {
   auto* sc = root->AddComponent<Controller>();
-  const std::string prefix = s.states;
+  const std::string& prefix = s.states;
   sc->currentState = AssetDatabase::Find<AIState>(prefix + ".Start");
   sc->remainInState = AssetDatabase::Find<AIState>(prefix + ".Remain");
   sc->movingSpeed = s.movingSpeed;
   sc->shootingSpeed = s.shootingSpeed;
-  sc->stoppingDistance = stoppingDistance;
+  sc->stoppingDistance = s.stoppingDistance;
   sc->shootingDistance = s.shootingDistance;
   return sc;
 }
 
-UnitShooting* AddGun(GameObject* root, const UnitStats& s, Transform* muzzle) {
+UnitShooting* AddGun(GameObject* root, const UnitDef& s, Transform* muzzle) {
   auto* gun = root->AddComponent<UnitShooting>();
   gun->bulletSpawnPoint = muzzle;
   gun->bulletSound = ShotSource(root);
+  gun->shotSoundName = s.shotSound;
+  gun->shotVolume = s.shotVolume;
   gun->bulletTemplate = PrefabRegistry::Find(s.bullet);
-  gun->shootingParticles = PrefabRegistry::Find("muzzle_flash");
+  gun->shootingParticles = s.muzzleFlash.empty() ? nullptr : PrefabRegistry::Find(s.muzzleFlash);
   gun->bulletDamage = s.bulletDamage;
-  gun->isAOE = s.aoe;
-  if (s.aoe) gun->AOERadius = s.aoeRadius;
+  gun->isAOE = s.areaDamage;
+  if (s.areaDamage) gun->AOERadius = s.areaRadius;
   return gun;
 }
 
-void AddBody(GameObject* root, float radius, float height, float agentRadius) {
+void AddBody(GameObject* root, const UnitDef& s, float radius, float height, float agentRadius) {
   auto* capsule = root->AddComponent<CapsuleCollider>();
   capsule->SetRadius(radius);
   capsule->SetHeight(height);
@@ -154,138 +138,133 @@ void AddBody(GameObject* root, float radius, float height, float agentRadius) {
   auto* agent = root->AddComponent<NavMeshAgent>();
   agent->radius = agentRadius;
   agent->height = height;
-  agent->angularSpeed = 540.0f;
-  agent->acceleration = 20.0f;
+  agent->angularSpeed = s.turnSpeed;
+  agent->acceleration = s.acceleration;
 }
 
-void BuildSoldier(GameObject* root, art::Team team, const UnitStats& s, float scale, UnitType type, const char* coin) {
-  root->SetLayer(team == art::Team::Ally ? kArmyLayer : kEnemyLayer);
-  AddAnimatedModel(root, art::SoldierMesh(team), art::SharedMaterial("white", Color::white()), SoldierController(),
-                   Vector3::one() * scale);
-  AddBody(root, 0.4f * scale, 1.8f * scale, 0.45f * scale);
-  Transform* muzzle = AddMuzzle(root, Vector3{0.25f, 1.2f, 0.7f} * scale);
-  AlliesHealth* health =
-      team == art::Team::Ally ? root->AddComponent<AlliesHealth>() : root->AddComponent<EnemiesHealth>();
-  health->unitType = type;
+void BuildSoldier(GameObject* root, const UnitDef& s) {
+  const art::Team team = s.ally ? art::Team::Ally : art::Team::Enemy;
+  const float scale = s.scale;
+  root->SetLayer(s.ally ? kArmyLayer : kEnemyLayer);
+  AddAnimatedModel(root, art::SoldierMesh(team), art::SharedMaterial("white", Color::white()),
+                   UnitController(s.animator), Vector3::one() * scale);
+  AddBody(root, s, s.bodyRadius * scale, s.bodyHeight * scale, s.agentRadius * scale);
+  Transform* muzzle = AddMuzzle(root, s.muzzle * scale);
+  AlliesHealth* health = s.ally ? root->AddComponent<AlliesHealth>() : root->AddComponent<EnemiesHealth>();
+  health->unitType = static_cast<UnitType>(s.unitType);
   health->maxHealth = s.maxHealth;
+  health->deathDelay = s.deathDelay;
   AddGun(root, s, muzzle);
-  if (coin) AddCoin(root, coin, health);
-}
-
-void BuildAllySoldier(GameObject* root) {
-  BuildSoldier(root, art::Team::Ally, kAllySoldier, 1.0f, UnitType::FootSoldier, nullptr);
-  AddBrain<SoldierStateController>(root, kAllySoldier, 0.2f);
-  root->AddComponent<AllySetupScript>()->unitType = UnitType::FootSoldier;
-  auto* skin = root->AddComponent<AllyArmySkinSelector>();
-  GameObject* armour =
-      art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),
-                         art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {0, 1.15f, 0});
-  armour->SetActive(false);
-  skin->armorTransform = armour->transform();
-}
-
-void BuildEnemySoldier(GameObject* root) {
-  BuildSoldier(root, art::Team::Enemy, kEnemySoldier, 1.0f, UnitType::FootSoldier, "silver_coin");
-  AddBrain<EnemySoldierStateController>(root, kEnemySoldier, 0.2f);
-}
-
-void BuildEnemyBigSoldier(GameObject* root) {
-  BuildSoldier(root, art::Team::Enemy, kEnemyBigSoldier, 1.5f, UnitType::BigSoldier, "gold_coin");
-  AddBrain<EnemySoldierStateController>(root, kEnemyBigSoldier, 0.2f);
+  if (!s.drop.empty()) AddCoin(root, s.drop.c_str(), health);
+  if (s.ally) {
+    AddBrain<SoldierStateController>(root, s);
+    root->AddComponent<AllySetupScript>()->unitType = health->unitType;
+    auto* skin = root->AddComponent<AllyArmySkinSelector>();
+    GameObject* armour =
+        art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),
+                           art::SharedMaterial("ally_trim", art::TeamTrim(art::Team::Ally)), {0, 1.15f, 0});
+    armour->SetActive(false);
+    skin->armorTransform = armour->transform();
+  } else {
+    AddBrain<EnemySoldierStateController>(root, s);
+  }
 }
 
 // The wreck: the tank in dark grey, tilted, hidden until the tank dies.
-GameObject* AddWreck(GameObject* root) {
+GameObject* AddWreck(GameObject* root, const UnitDef& s) {
   GameObject* wreck = GameObject::Create("Wreck", root->transform());
   GameObject* model = art::AddModelChild(wreck->transform(), "Model", art::TankMesh(),
                                          art::SharedMaterial("wreck", Color::Hex(0x3A3A3C)), {0, 0.1f, 0},
                                          Quaternion::Euler({8, 0, 12}));
   auto* animator = model->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(TankController());
+  animator->SetRuntimeAnimatorController(UnitController(s.animator));
   wreck->AddComponent<DeadTankScript>();
   wreck->SetActive(false);
   return wreck;
 }
 
-void BuildTank(GameObject* root, art::Team team, const UnitStats& s) {
-  const bool ally = team == art::Team::Ally;
+const Prefab* Explosion(const UnitDef& s) { return s.explosion.empty() ? nullptr : PrefabRegistry::Find(s.explosion); }
+
+void BuildTank(GameObject* root, const UnitDef& s) {
+  const bool ally = s.ally;
   root->SetLayer(ally ? kArmyLayer : kEnemyLayer);
-  AddAnimatedModel(root, art::TankMesh(team), art::SharedMaterial("white", Color::white()), TankController());
-  AddBody(root, 1.3f, 2.6f, 1.4f);
+  AddAnimatedModel(root, art::TankMesh(ally ? art::Team::Ally : art::Team::Enemy),
+                   art::SharedMaterial("white", Color::white()), UnitController(s.animator));
+  AddBody(root, s, s.bodyRadius, s.bodyHeight, s.agentRadius);
   if (auto* capsule = root->GetComponent<CapsuleCollider>()) {
-    capsule->SetDirection(2);
+    capsule->SetDirection(2);  // lying along the hull
     capsule->SetCenter({0, 1.0f, 0});
   }
-  Transform* muzzle = AddMuzzle(root, {0, 1.4f, 2.0f});
-  GameObject* wreck = AddWreck(root);
+  Transform* muzzle = AddMuzzle(root, s.muzzle);
+  GameObject* wreck = AddWreck(root, s);
+  AlliesHealth* health = nullptr;
   if (ally) {
-    auto* health = root->AddComponent<AllyTankHealth>();
-    health->unitType = UnitType::Tank;
-    health->maxHealth = s.maxHealth;
-    health->destroyParticles = PrefabRegistry::Find("tank_explosion");
-    health->deadTank = wreck->transform();
+    auto* tank = root->AddComponent<AllyTankHealth>();
+    tank->destroyParticles = Explosion(s);
+    tank->deadTank = wreck->transform();
+    health = tank;
   } else {
-    auto* health = root->AddComponent<EnemyTankHealth>();
-    health->unitType = UnitType::Tank;
-    health->maxHealth = s.maxHealth;
-    health->destroyParticles = PrefabRegistry::Find("tank_explosion");
-    health->deadTankTransform = wreck->transform();
+    auto* tank = root->AddComponent<EnemyTankHealth>();
+    tank->destroyParticles = Explosion(s);
+    tank->deadTankTransform = wreck->transform();
+    health = tank;
   }
+  health->unitType = static_cast<UnitType>(s.unitType);
+  health->maxHealth = s.maxHealth;
+  health->deathDelay = s.deathDelay;
   AddGun(root, s, muzzle);
-}
-
-void BuildAllyTank(GameObject* root) {
-  BuildTank(root, art::Team::Ally, kAllyTank);
-  AddBrain<TankStateController>(root, kAllyTank, 0.5f);
-  root->AddComponent<AllySetupScript>()->unitType = UnitType::Tank;
-}
-
-void BuildEnemyTank(GameObject* root) {
-  BuildTank(root, art::Team::Enemy, kEnemyTank);
-  AddBrain<EnemyTankStateController>(root, kEnemyTank, 0.5f);
+  if (!s.drop.empty()) AddCoin(root, s.drop.c_str(), health);
+  if (ally) {
+    AddBrain<TankStateController>(root, s);
+    root->AddComponent<AllySetupScript>()->unitType = health->unitType;
+  } else {
+    AddBrain<EnemyTankStateController>(root, s);
+  }
 }
 
 template <class Script>
-void BuildProjectile(GameObject* root, Color color, float size, bool aoe, uint32_t targetLayers) {
+void BuildProjectile(GameObject* root, const ProjectileDef& p, uint32_t targetLayers) {
   auto* b = root->AddComponent<Script>();
-  auto material = art::SharedMaterial(aoe ? "shell" : "bullet", color);
+  const float size = p.size;
+  auto material = art::SharedMaterial(p.areaDamage ? "shell" : "bullet", p.colour);
   GameObject* round = art::AddModelChild(root->transform(), "Round", MeshFactory::Sphere(size, 6, 4), material);
   GameObject* tracer =
       art::AddModelChild(root->transform(), "Tracer", MeshFactory::Box({size, size, size * 4}), material);
   b->bulletSkins = {round->transform(), tracer->transform()};
-  b->impactParticles = PrefabRegistry::Find(aoe ? "shell_impact" : "bullet_impact");
-  b->bulletSpeed = aoe ? 18.0f : 24.0f;
-  b->isAOE = aoe;
+  b->impactParticles = PrefabRegistry::Find(p.impact);
+  b->bulletSpeed = p.speed;
+  b->isAOE = p.areaDamage;
   b->targetLayers = targetLayers;
 }
 
-void BuildEffect(GameObject* root, Color color, int count, float speed, float size, float life) {
+void BuildEffect(GameObject* root, const BurstDef& e) {
   auto* ps = root->AddComponent<ParticleSystem>();
   ps->looping = false;
   ps->playOnAwake = false;
-  ps->duration = 0.2f;
+  ps->duration = e.duration;
   ps->rateOverTime = 0.0f;
-  ps->bursts = {ParticleBurst{0.0f, count, 1, 0.01f}};
-  ps->startLifetime = ParticleRange(life * 0.5f, life);
-  ps->startSpeed = ParticleRange(speed * 0.5f, speed);
-  ps->startSize = ParticleRange(size * 0.6f, size);
-  ps->startColor = color;
-  ps->startColor2 = Color::Hex(0xFFE38A);
+  ps->bursts = {ParticleBurst{0.0f, e.count, 1, 0.01f}};
+  ps->startLifetime = ParticleRange(e.lifetime * e.lifetimeLow, e.lifetime);
+  ps->startSpeed = ParticleRange(e.speed * e.speedLow, e.speed);
+  ps->startSize = ParticleRange(e.size * e.sizeLow, e.size);
+  ps->startColor = e.colour;
+  ps->startColor2 = e.colour2;
   ps->shape = ParticleShape::Sphere;
-  ps->radius = 0.2f;
+  ps->radius = e.radius;
   ps->blend = ParticleBlend::Additive;
-  ps->maxParticles = count;
-  root->AddComponent<UnitEffect>()->lifetime = life + 0.3f;
+  ps->maxParticles = e.count;
+  root->AddComponent<UnitEffect>()->lifetime = e.lifetime + e.linger;
 }
 
-void BuildCoin(GameObject* root, Color color, const char* tag) {
+void BuildCoin(GameObject* root, const CoinDef& c) {
+  const char* tag = c.tag.c_str();
   root->SetTag(tag);
-  art::AddModelChild(root->transform(), "Model", art::CoinMesh(), art::SharedMaterial(tag, color));
+  art::AddModelChild(root->transform(), "Model", art::CoinMesh(), art::SharedMaterial(tag, c.colour));
   auto* trigger = root->AddComponent<SphereCollider>();
-  trigger->SetRadius(0.6f);
+  trigger->SetRadius(c.pickupRadius);
   trigger->SetIsTrigger(true);
   // The coin's own motion: lining up on the figure's stack, flying into pay spots.
-  if (std::string_view(tag) == "griscoin")
+  if (c.tag == "griscoin")
     root->AddComponent<griscoin>();
   else
     root->AddComponent<goldcoin>();
@@ -294,10 +273,8 @@ void BuildCoin(GameObject* root, Color color, const char* tag) {
 }  // namespace
 
 void RegisterCoinTemplates() {
-  PrefabRegistry::Register("silver_coin",
-                           {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
-  PrefabRegistry::Register("gold_coin",
-                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
+  for (const CoinDef& c : Units().coins)
+    PrefabRegistry::Register(c.id, {c.name, [c](GameObject* g) { BuildCoin(g, c); }});
 }
 
 bool RegisterUnitTemplates(std::string* error) {
@@ -307,10 +284,15 @@ bool RegisterUnitTemplates(std::string* error) {
     if (error) *error = errors.first();
     return false;
   }
-  for (const char* prefix : {"AllySoldier", "AllyTank", "EnemySoldier", "EnemyBigSoldier", "EnemyTank"}) {
+  const UnitTuning& units = Units();
+  if (units.units.empty()) {
+    if (error) *error = AssetDatabase::ContentRoot() + "/units/units.json: no unit templates loaded";
+    return false;
+  }
+  for (const UnitDef& u : units.units) {
     for (const char* part : {".Start", ".Remain"}) {
-      if (!AssetDatabase::Find<AIState>(std::string(prefix) + part)) {
-        if (error) *error = AssetDatabase::ContentRoot() + "/ai: no state " + prefix + part;
+      if (!AssetDatabase::Find<AIState>(u.states + part)) {
+        if (error) *error = AssetDatabase::ContentRoot() + "/ai: no state " + u.states + part;
         return false;
       }
     }
@@ -319,38 +301,20 @@ bool RegisterUnitTemplates(std::string* error) {
   constexpr uint32_t army = 1u << kArmyLayer;
   constexpr uint32_t enem = 1u << kEnemyLayer;
   RegisterCoinTemplates();
-  PrefabRegistry::Register("muzzle_flash", {"MuzzleFlash", [](GameObject* g) {
-                                              BuildEffect(g, Color::Hex(0xFFB340), 6, 2.0f, 0.25f, 0.15f);
-                                            }});
-  PrefabRegistry::Register("bullet_impact", {"BulletImpact", [](GameObject* g) {
-                                               BuildEffect(g, Color::Hex(0xFFD9A0), 8, 3.0f, 0.2f, 0.3f);
-                                             }});
-  PrefabRegistry::Register("shell_impact", {"ShellImpact", [](GameObject* g) {
-                                              BuildEffect(g, Color::Hex(0xFF7A1A), 24, 6.0f, 0.6f, 0.6f);
-                                            }});
-  PrefabRegistry::Register("tank_explosion", {"TankExplosion", [](GameObject* g) {
-                                                BuildEffect(g, Color::Hex(0xFF6A00), 40, 7.0f, 0.9f, 0.9f);
-                                              }});
-  PrefabRegistry::Register("ally_bullet", {"AllyBullet", [](GameObject* g) {
-                                             BuildProjectile<AllyBulletScript>(g, Color::Hex(0xFFE38A), 0.08f, false,
-                                                                               enem);
-                                           }});
-  PrefabRegistry::Register("ally_shell", {"AllyShell", [](GameObject* g) {
-                                            BuildProjectile<AllyBulletScript>(g, Color::Hex(0x244C9E), 0.18f, true,
-                                                                              enem);
-                                          }});
-  PrefabRegistry::Register("enemy_bullet", {"EnemyBullet", [](GameObject* g) {
-                                              BuildProjectile<BulletScript>(g, Color::Hex(0xFFB0A0), 0.08f, false,
-                                                                            army);
-                                            }});
-  PrefabRegistry::Register("enemy_shell", {"EnemyShell", [](GameObject* g) {
-                                             BuildProjectile<BulletScript>(g, Color::Hex(0x8E2A22), 0.18f, true, army);
-                                           }});
-  PrefabRegistry::Register("ally_soldier", {"AllySoldier", BuildAllySoldier});
-  PrefabRegistry::Register("ally_tank", {"AllyTank", BuildAllyTank});
-  PrefabRegistry::Register("enemy_soldier", {"EnemySoldier", BuildEnemySoldier});
-  PrefabRegistry::Register("enemy_big_soldier", {"EnemyBigSoldier", BuildEnemyBigSoldier});
-  PrefabRegistry::Register("enemy_tank", {"EnemyTank", BuildEnemyTank});
+  for (const BurstDef& e : Effects().bursts)
+    PrefabRegistry::Register(e.id, {e.name, [e](GameObject* g) { BuildEffect(g, e); }});
+  for (const ProjectileDef& p : units.projectiles) {
+    if (p.ally)
+      PrefabRegistry::Register(p.id, {p.name, [p](GameObject* g) { BuildProjectile<AllyBulletScript>(g, p, enem); }});
+    else
+      PrefabRegistry::Register(p.id, {p.name, [p](GameObject* g) { BuildProjectile<BulletScript>(g, p, army); }});
+  }
+  for (const UnitDef& u : units.units) {
+    if (u.tank)
+      PrefabRegistry::Register(u.id, {u.name, [u](GameObject* g) { BuildTank(g, u); }});
+    else
+      PrefabRegistry::Register(u.id, {u.name, [u](GameObject* g) { BuildSoldier(g, u); }});
+  }
   return true;
 }
 

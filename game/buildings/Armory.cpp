@@ -17,8 +17,8 @@ void Armory::Start() {
 }
 
 Routine Armory::GiveInitialArmors() {
-  co_await WaitForSeconds{kInitialArmorsDelay};
-  for (int i = 0; i < kInitialArmors; ++i) SpawnBox();
+  co_await WaitForSeconds{initialArmorsDelay};
+  for (int i = 0; i < initialArmors; ++i) SpawnBox();
 }
 
 Vector3 Armory::NextBoxPlace() const {

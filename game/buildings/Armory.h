@@ -30,9 +30,9 @@ class Armory : public Behaviour {
   int currentSpawnPosition = 0;                                 // slot index of the next box, 0 .. slots - 1
   float currentStackHeight = 1.3f;  // world height of the current layer; 1.3 when the armory starts
 
-  static constexpr float kBaseStackHeight = 1.3f;     // world height of the first layer
-  static constexpr int kInitialArmors = 5;            // free boxes one second after the armory is revealed
-  static constexpr float kInitialArmorsDelay = 1.0f;  // seconds of game time
+  static constexpr float kBaseStackHeight = 1.3f;  // world height of the first layer
+  int initialArmors = 5;                           // free boxes initialArmorsDelay after the armory is revealed, >= 0
+  float initialArmorsDelay = 1.0f;                 // seconds of game time, >= 0
 
   // Adds one box where the marker stands and moves the marker on (no capacity test).
   void SpawnBox();

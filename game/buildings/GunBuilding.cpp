@@ -6,7 +6,7 @@
 namespace fl {
 
 void GunBuilding::OnEnable() {
-  if (GunManager* guns = GunManager::instance.get()) guns->ActivateGun(kRevealBullets);
+  if (GunManager* guns = GunManager::instance.get()) guns->ActivateGun(revealBullets);
   if (TweenPlayer* tween = tweenAnimation.get()) tween->Restart();
 }
 

@@ -4,8 +4,17 @@
 
 namespace fl {
 
+void PauseMenuScript::PauseButtonFunction() {
+  if (GameManager* gm = GameManager::instance.get()) gm->PauseGame();
+  if (GameObject* menu = pauseMenu.get()) {
+    menu->SetActive(true);
+    menu->transform()->SetAsLastSibling();
+  }
+}
+
 void PauseMenuScript::ResumeButtonFunction() {
   if (GameManager* gm = GameManager::instance.get()) gm->ResumeGame();
+  if (GameObject* menu = pauseMenu.get()) menu->SetActive(false);
 }
 
 void PauseMenuScript::MainMenuButtonFunction() {

@@ -9,20 +9,21 @@
 
 namespace fl {
 
-// The opening price is 10 x level + 20 while a price set by a level-up is
-// 10 x level + 30, so a fresh game asks 20, then 40, 50, 60 ...
+// The opening price is perLevel x level + opening while a price set by a level-up
+// is perLevel x level + afterLevelUp: with 10, 20 and 30 a fresh game asks 20,
+// then 40, 50, 60 ...
 void solidlvlup::Awake() {
   if (PlayerPrefs::HasKey(kPriceKey))
     numbercointag = PlayerPrefs::GetInt(kPriceKey, 0);
   else
-    numbercointag = 10 * PlayerPrefs::GetInt("solidlvl", 0) + 20;
+    numbercointag = pricePerLevel * PlayerPrefs::GetInt("solidlvl", 0) + openingPrice;
   ShowPrice();
 }
 
 void solidlvlup::LevelUp() {
   const int level = PlayerPrefs::GetInt("solidlvl", 0) + 1;
   PlayerPrefs::SetInt("solidlvl", level);
-  numbercointag = 10 * level + 30;
+  numbercointag = pricePerLevel * level + priceAfterLevelUp;
   if (IUpgradable* u = gameObject()->GetComponent<IUpgradable>()) u->OnUpgrade();
   ShowPrice();
   instantobject = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The soldier level-up spot: paid with gold coins, it never finishes. Each paid
-// price raises the saved soldier level "solidlvl", renews the price (10 more per
-// level) and resizes the march line.
+// price raises the saved soldier level "solidlvl", renews the price (pricePerLevel
+// more per level) and resizes the march line.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,8 +15,12 @@ class solidlvlup : public Behaviour, public IUpgradable {
  public:
   static constexpr const char* kPriceKey = "LevelUpGoldAmount";
 
-  Ref<Text> numbertag;                         // shows the remaining price; may be empty
-  int numbercointag = 0;                       // remaining price in gold coins
+  Ref<Text> numbertag;    // shows the remaining price; may be empty
+  int numbercointag = 0;  // remaining price in gold coins
+  // The price rule, in gold coins (the base builder sets them from its price list):
+  int pricePerLevel = 10;                      // added per soldier level, >= 0
+  int openingPrice = 20;                       // price at the first visit, before any level-up was paid
+  int priceAfterLevelUp = 30;                  // base of the price set by each level-up
   Ref<GameObject> tagbug;                      // coin destination, tagged "tagneeded"
   bool instantobject = false;                  // set at each level-up; read by nothing
   Ref<GameObject> gm;                          // not used

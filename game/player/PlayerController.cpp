@@ -14,6 +14,7 @@
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
 #include "game/player/PlayerShooting.h"
+#include "game/presentation/SoundManager.h"
 
 namespace fl {
 
@@ -27,6 +28,8 @@ void PlayerController::Awake() {
   die = false;
   if (LevelManager::instance) LevelManager::instance->SetPlayerTransform(transform());
   if (!footstepAudioSource) footstepAudioSource = GetComponent<AudioSource>();
+  if (AudioSource* s = footstepAudioSource.get(); s && !footstepSoundName.empty())
+    s->SetClip(SoundManager::FindClip(footstepSoundName));
   if (!thisRigidbody) thisRigidbody = GetComponent<Rigidbody>();
   if (!animator) animator = GetComponentInChildren<Animator>(true);
   if (!shootingScript) shootingScript = GetComponentInChildren<PlayerShooting>(true);

@@ -34,6 +34,7 @@ class PlayerController : public Behaviour {
   bool die = false;                      // the figure is dead; stops movement and shooting for good
   bool footstepEnabled = false;          // not used
   Ref<AudioSource> footstepAudioSource;  // looping footsteps; looked up on first activation
+  std::string footstepSoundName;         // effect the footsteps play, set up on first activation; empty: as built
   Ref<Transform> currentTarget;          // the enemy being shot at (written by PlayerShooting)
   Ref<Transform> gunHoldingPosition;     // hand that holds the gun
   Ref<Animator> animator;                // the figure's animator; looked up among the children when empty

@@ -10,6 +10,7 @@
 #include "game/buildings/GunManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
+#include "game/presentation/SoundManager.h"
 #include "game/ui/PopupScript.h"
 #include "game/units/ai/StateController.h"
 
@@ -23,6 +24,8 @@ void PlayerShooting::Awake() {
   nextShotTime = shootingRate;
   if (!playerController) playerController = GetComponentInParent<PlayerController>(true);
   if (!gunshotAudio) gunshotAudio = GetComponent<AudioSource>();
+  if (AudioSource* s = gunshotAudio.get(); s && !gunshotSoundName.empty())
+    s->SetClip(SoundManager::FindClip(gunshotSoundName));
 }
 
 // The gun hand-out is followed for as long as the range is enabled, so a figure

@@ -26,6 +26,7 @@ class PlayerShooting : public Behaviour {
   bool canShoot = false;                     // the figure stands still (written by PlayerController every frame)
   float nextShotTime = 0.0f;                 // game time of the earliest next shot
   Ref<AudioSource> gunshotAudio;             // shot sound; looked up on first activation; may be empty
+  std::string gunshotSoundName;              // effect the shot plays, set up on first activation; empty: as built
 
   bool shootingActive() const { return shootingActive_; }  // the figure is armed
 

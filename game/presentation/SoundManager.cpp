@@ -28,9 +28,20 @@ void SoundManager::OnEnable() {
   RefreshMusic();
 }
 
-bool SoundManager::IsSoundOn() const { return PlayerPrefs::GetInt(Sound, 1) == 1; }
+bool SoundManager::SoundSetting() { return PlayerPrefs::GetInt(Sound, 1) == 1; }
 
-bool SoundManager::IsMusicOn() const { return PlayerPrefs::GetInt(Music, 1) == 1; }
+bool SoundManager::MusicSetting() { return PlayerPrefs::GetInt(Music, 1) == 1; }
+
+std::shared_ptr<AudioClip> SoundManager::FindClip(const std::string& name) {
+  if (SoundManager* sm = instance.get())
+    for (const Sounds& s : sm->sounds)
+      if (s.name == name) return s.clip;
+  return nullptr;
+}
+
+bool SoundManager::IsSoundOn() const { return SoundSetting(); }
+
+bool SoundManager::IsMusicOn() const { return MusicSetting(); }
 
 void SoundManager::Play(const std::string& name) {
   if (!IsSoundOn()) return;

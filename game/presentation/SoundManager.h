@@ -34,6 +34,11 @@ class SoundManager : public Behaviour {
   float adsmytim = 60;       // countdown run by the older HUD
 
   void Play(const std::string& name);
+  // The saved sound-effects setting (on unless switched off), readable before any manager runs.
+  static bool SoundSetting();
+  static bool MusicSetting();
+  // The clip of the running manager's effect `name`; null without a manager or such an effect.
+  static std::shared_ptr<AudioClip> FindClip(const std::string& name);
   bool IsSoundOn() const;
   bool IsMusicOn() const;
   void SetSound();

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
 
 namespace fl {
@@ -36,6 +37,11 @@ void GameplayUI::UpdateSilverCoinText(int coinAmount) {
 
 void GameplayUI::UpdateGoldCoinText(int coinAmount) {
   if (goldCoinText) goldCoinText->SetText(std::to_string(coinAmount));
+}
+
+void GameplayUI::StartFight() {
+  if (LevelManager* level = LevelManager::instance.get()) level->StartFight();
+  if (GameObject* b = fightButton.get()) b->SetActive(false);
 }
 
 void GameplayUI::LoadMainMenu() {

@@ -10,15 +10,18 @@ class Text;
 
 class GameplayUI : public Behaviour {
  public:
-  Ref<Text> silverCoinText;  // may be empty
-  Ref<Text> goldCoinText;    // may be empty
-  Ref<Text> flagText;        // not used
+  Ref<Text> silverCoinText;     // may be empty
+  Ref<Text> goldCoinText;       // may be empty
+  Ref<Text> flagText;           // not used
+  Ref<GameObject> fightButton;  // hidden once pressed; may be empty
 
   // Subscribing waits this long after every enable; changes raised meanwhile are not shown.
   static constexpr float kSubscribeDelay = 0.2f;  // seconds of game time
 
   void UpdateSilverCoinText(int coinAmount);
   void UpdateGoldCoinText(int coinAmount);
+  // The fight button: starts the level's fight and hides the button.
+  void StartFight();
   void LoadMainMenu();
   void LoadNextLevel();
 

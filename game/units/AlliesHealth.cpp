@@ -32,7 +32,7 @@ void AlliesHealth::DisableController() {
   if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
 }
 
-// Soldiers lie for 3 s for their death animation; tanks go at once (the wreck stays).
+// Soldiers lie for deathDelay seconds for their death animation; tanks go at once (the wreck stays).
 void AlliesHealth::UnitDead() {
   if (isDead) return;
   DisableController();
@@ -44,7 +44,7 @@ void AlliesHealth::UnitDead() {
   PlayDestroyParticles();
   isDead = true;
   SpawnCoin();
-  Destroy(gameObject(), unitType == UnitType::Tank ? 0.0f : 3.0f);
+  Destroy(gameObject(), deathDelay);
 }
 
 void AlliesHealth::ReduceUnitFromLists() {

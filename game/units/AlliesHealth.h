@@ -12,10 +12,11 @@ class AnimationHandler;
 class AlliesHealth : public Behaviour, public IDamagable {
  public:
   Ref<Transform> coin;                        // hidden coin child released on death; may be empty
-  UnitType unitType = UnitType::FootSoldier;  // selects the ally list and the destroy delay
+  UnitType unitType = UnitType::FootSoldier;  // selects the ally list
   int currentHealth = 0;                      // hit points; set to maxHealth on first activation
   int maxHealth = 10;                         // full hit points
   bool isDead = false;                        // the death sequence has run
+  float deathDelay = 3.0f;                    // seconds the body stays after death (its animation), >= 0
   Ref<AnimationHandler> animHandler;          // looked up on first activation
 
   void TakeDamage(int damageAmount) override;

@@ -8,6 +8,8 @@ struct Prefab;
 
 class AllyTankHealth : public AlliesHealth {
  public:
+  AllyTankHealth() { deathDelay = 0.0f; }  // the wreck stays in its place
+
   const Prefab* destroyParticles = nullptr;  // explosion template; may be empty
   Ref<Transform> deadTank;                   // hidden wreck child released on death; may be empty
 

@@ -21,7 +21,7 @@ void EnemyTankHealth::UnitDead() {
   if (destroyParticles) Instantiate(destroyParticles, at, Quaternion::identity());
   if (h) h->SetEnabled(false);
   isDead = true;
-  Destroy(gameObject());
+  Destroy(gameObject(), deathDelay);
 }
 
 }  // namespace fl

@@ -57,7 +57,7 @@ void MarchLineManager::OnDisable() {
 
 // 8 points at soldier level 0 and 2 more per level, at most 40; points once shown stay.
 void MarchLineManager::UpdateWaitPoints() {
-  const int n = 2 * PlayerPrefs::GetInt("solidlvl", 0) + 8;
+  const int n = pointsPerLevel * PlayerPrefs::GetInt("solidlvl", 0) + startingPoints;
   activatedDotNumber = std::min(n, kMaxWaitPoints);
   const int shown = std::min(activatedDotNumber, static_cast<int>(waitPoints.size()));
   for (int i = 0; i < shown; ++i)

@@ -14,6 +14,8 @@ class MarchLineManager : public Behaviour {
   std::vector<Ref<Transform>> waitPoints;  // every descendant tagged "WaitPoint", depth first
   int activatedDotNumber = 0;              // points in use: the line's capacity
   int occupiedDotNumber = 0;               // points handed out since the line was last cleared
+  int startingPoints = 8;                  // the capacity at soldier level 0, > 0
+  int pointsPerLevel = 2;                  // capacity added per soldier level, >= 0
   Ref<Transform> waitAreaBackground;       // ground marking stretched to the line's length
 
   static constexpr int kMaxWaitPoints = 40;

@@ -3,9 +3,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
+#include "game/presentation/SoundManager.h"
 #include "game/units/BulletScript.h"
 
 namespace fl {
+
+// Many units fire at once, so their shots are quiet; with sound effects off they are silent.
+void UnitShooting::Awake() {
+  AudioSource* s = bulletSound.get();
+  if (!s || shotSoundName.empty()) return;
+  if (auto clip = SoundManager::FindClip(shotSoundName)) s->SetClip(clip);
+  s->SetVolume(SoundManager::SoundSetting() ? shotVolume : 0.0f);
+}
 
 void UnitShooting::Start() {
   if (!bulletSound) bulletSound = GetComponent<AudioSource>();

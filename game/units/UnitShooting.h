@@ -1,5 +1,7 @@
 #pragma once
 // Fires a unit's homing projectiles, with muzzle effect and shot sound.
+#include <string>
+
 #include "engine/core/GameObject.h"
 
 namespace fl {
@@ -16,11 +18,14 @@ class UnitShooting : public Behaviour {
   bool isAOE = false;                         // projectiles deal area damage
   float AOERadius = 5.0f;                     // area radius handed to each projectile
   Ref<AudioSource> bulletSound;               // looked up on the unit on first activation
+  std::string shotSoundName;                  // effect the bullet sound plays, set up on waking; empty: left as built
+  float shotVolume = 1.0f;                    // the bullet sound's volume with sound effects on (silent when off)
 
   // Creates one projectile homing on `targetTransform`; returns it (null without a template).
   GameObject* Shoot(Transform* targetTransform);
 
  protected:
+  void Awake() override;
   void Start() override;
 };
 

@@ -8,6 +8,7 @@
 
 #include "content/Content.h"
 #include "content/economy/CoinCarrying.h"
+#include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
@@ -94,7 +95,7 @@ TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
   EXPECT_EQ(r.outcome, Outcome::Won) << r.Line();
   EXPECT_EQ(r.levelNumber, 1);
   EXPECT_EQ(r.levelName, content::Levels()[0]->levelName);
-  EXPECT_GE(r.silverPicked, content::price::kStarterCoins) << "the coins laid on the base at the start";
+  EXPECT_GE(r.silverPicked, content::Price().starterCoins) << "the coins laid on the base at the start";
   EXPECT_GT(r.kills, 0);
   EXPECT_GT(r.gameSeconds, 30.0);
   EXPECT_EQ(healthAtWin, maxHealth) << "the figure was hit";

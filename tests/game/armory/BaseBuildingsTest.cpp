@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/economy/BaseBuildings.h"
+#include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/TweenPlayer.h"
@@ -18,6 +19,9 @@
 
 namespace fl::test {
 namespace {
+
+// "count/max" as the floating counters show it.
+std::string Counter(int count, int max) { return std::to_string(count) + "/" + std::to_string(max); }
 
 class BaseBuildingsTest : public ArmoryFixture {
  protected:
@@ -38,15 +42,20 @@ TEST_F(BaseBuildingsTest, BuiltArmoryPilesFreeBoxesOnItsDeckAndTakesTheFiguresCo
   EXPECT_EQ(root->transform()->position(), Vector3(-21, 0, -23));
   auto* built = root->GetComponent<Armory>();
   ASSERT_NE(built, nullptr);
+  const content::BuildingTuning& tuning = content::Buildings();
+  const int max = tuning.armoryMaxBoxes;
+  const int free = tuning.armoryFreeBoxes;
+  const size_t slots = static_cast<size_t>(tuning.armorySlotColumns * tuning.armorySlotRows);
+  ASSERT_GT(max, free + 6) << "the scenario below pays 6 coins into a pile with room for them";
   EXPECT_EQ(built->boxTemplate, PrefabRegistry::Find("armor_box"));
   EXPECT_EQ(built->boxTemplate, content::ArmorBoxTemplate());
-  ASSERT_EQ(built->spawnPositions.size(), 8u);
+  ASSERT_EQ(built->spawnPositions.size(), slots);
   std::set<std::pair<int, int>> places;  // slot x and z in centimetres
   for (const Ref<Transform>& slot : built->spawnPositions) {
     ASSERT_TRUE(slot);
     places.insert({Mathf::RoundToInt(slot->position().x * 100), Mathf::RoundToInt(slot->position().z * 100)});
   }
-  EXPECT_EQ(places.size(), 8u) << "eight distinct slots";
+  EXPECT_EQ(places.size(), slots) << "distinct slots";
   const Vector3 slot0 = built->spawnPositions.front()->position();
   EXPECT_EQ(built->spawnTransform->position(), Vector3(slot0.x, 1.3f, slot0.z));
 
@@ -66,11 +75,11 @@ TEST_F(BaseBuildingsTest, BuiltArmoryPilesFreeBoxesOnItsDeckAndTakesTheFiguresCo
   ASSERT_NE(indicator, nullptr);
   ASSERT_TRUE(indicator->armorNumberText);
   Step();
-  EXPECT_EQ(indicator->armorNumberText->text, "0/24");
-  StepSeconds(1.1f);
-  EXPECT_EQ(indicator->armorNumberText->text, "5/24");
-  ASSERT_EQ(built->spawnedBoxes.size(), 5u);
-  for (size_t i = 0; i < 5; ++i) {
+  EXPECT_EQ(indicator->armorNumberText->text, Counter(0, max));
+  StepSeconds(tuning.armoryFreeBoxesDelay + 0.1f);
+  EXPECT_EQ(indicator->armorNumberText->text, Counter(free, max));
+  ASSERT_EQ(built->spawnedBoxes.size(), static_cast<size_t>(free));
+  for (size_t i = 0; i < static_cast<size_t>(free) && i < slots; ++i) {
     Transform* box = built->spawnedBoxes[i]->transform();
     const Vector3 slot = built->spawnPositions[i]->position();
     EXPECT_EQ(box->position(), Vector3(slot.x, 1.3f, slot.z)) << i;
@@ -82,12 +91,12 @@ TEST_F(BaseBuildingsTest, BuiltArmoryPilesFreeBoxesOnItsDeckAndTakesTheFiguresCo
   MoveTo(figure, trigger->transform()->position());
   StepSeconds(3.0f);
   EXPECT_EQ(Carried(figure), 0);
-  EXPECT_EQ(indicator->armorNumberText->text, "11/24");
+  EXPECT_EQ(indicator->armorNumberText->text, Counter(free + 6, max));
   StepSeconds(1.0f);
   EXPECT_EQ(trigger->coinDestination->transform()->childCount(), 0) << "paid coins fly in and vanish";
   EXPECT_EQ(level->currentArmory.get(), built);
   EXPECT_TRUE(level->IsArmoured());
-  EXPECT_EQ(indicator->armorNumberText->text, "10/24");
+  EXPECT_EQ(indicator->armorNumberText->text, Counter(free + 5, max)) << "the new ally took a box";
 }
 
 // Behind an unlock box (as the base's unlocks hide it) the building arms the
@@ -122,17 +131,20 @@ TEST_F(BaseBuildingsTest, BuiltGunBuildingArmsTheFigureWhenRevealedAndSellsBulle
   auto* sign = root->GetComponentInChildren<GunBuildingModelRotation>(true);
   ASSERT_NE(sign, nullptr);
 
+  const int reveal = content::Buildings().gunRevealBullets;
+  const int price = content::Price().gunPrice;
+  const int sold = content::Price().gunBullets;
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 13);
+  GiveCoins(figure, "griscoin", 3 + price);
   MoveTo(figure, box->transform()->position());
   StepSeconds(2.0f);
   EXPECT_TRUE(root->activeInHierarchy());
   EXPECT_EQ(root->transform()->parent(), base->transform());
-  EXPECT_EQ(bullets, (std::vector<int>{50}));
+  EXPECT_EQ(bullets, (std::vector<int>{reveal}));
   EXPECT_TRUE(shooting->shootingActive());
-  EXPECT_EQ(shooting->ammo, 50);
-  ASSERT_EQ(Carried(figure), 10);
-  EXPECT_EQ(trigger->coinText->text, "0/10");
+  EXPECT_EQ(shooting->ammo, reveal);
+  ASSERT_EQ(Carried(figure), price);
+  EXPECT_EQ(trigger->coinText->text, Counter(0, price));
 
   auto* building = root->GetComponent<GunBuilding>();
   ASSERT_NE(building, nullptr);
@@ -143,10 +155,11 @@ TEST_F(BaseBuildingsTest, BuiltGunBuildingArmsTheFigureWhenRevealedAndSellsBulle
 
   MoveTo(figure, trigger->transform()->position());
   StepSeconds(3.0f);
-  EXPECT_EQ(bullets, (std::vector<int>{50, 50}));
+  EXPECT_EQ(bullets, (std::vector<int>{reveal, sold}));
   EXPECT_EQ(Carried(figure), 0);
-  EXPECT_EQ(trigger->coinText->text, "0/10");
-  EXPECT_EQ(shooting->ammo, 50);
+  EXPECT_EQ(trigger->coinText->text, Counter(0, price));
+  EXPECT_EQ(shooting->ammo, sold);
+  EXPECT_FLOAT_EQ(sign->rotationSpeed, content::Buildings().gunSignTurnSpeed);
   EXPECT_NEAR(Quaternion::Angle(signAt, sign->transform()->localRotation()), 3.0f * sign->rotationSpeed, 0.5f);
 }
 

@@ -1,5 +1,6 @@
 // The base's pay spots as the content builds them: prices read from their labels,
 // the level-based switches, and a figure walking onto an upgrade pad paying it.
+#include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/physics/BoxCollider.h"
@@ -74,7 +75,7 @@ TEST_F(PaySpotsTest, UnlockBoxLevelSwitches) {
 
 TEST_F(PaySpotsTest, LevelUpSpotShowsTheFreshPrice) {
   solidlvlup* spot = content::BuildLevelUpSpot(base->transform(), {-4, 0, 0});
-  EXPECT_EQ(spot->numbertag->text, "20");
+  EXPECT_EQ(spot->numbertag->text, std::to_string(content::Price().levelUpOpening)) << "a fresh game's price";
   EXPECT_TRUE(spot->gameObject()->CompareTag("solidlvl"));
   EXPECT_EQ(spot->upgradeEffect.size(), 2u);
   for (auto& effect : spot->upgradeEffect) EXPECT_FALSE(effect->activeSelf());
@@ -110,18 +111,18 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     auto* upgrade = lot->GetComponentInChildren<UpgradeBuilding>(true);
     ASSERT_NE(upgrade, nullptr);
     EXPECT_EQ(upgrade->currentBuilding.get(), barracks);
-    EXPECT_EQ(upgrade->coinsNeeded, content::price::kBarracksUpgrade);
-    EXPECT_EQ(boxes[0]->numbercointag, content::price::kBarracks);
+    EXPECT_EQ(upgrade->coinsNeeded, content::Price().barracksUpgrade);
+    EXPECT_EQ(boxes[0]->numbercointag, content::Price().barracks);
     EXPECT_EQ(boxes[1]->gm.get(), factory);
-    EXPECT_EQ(boxes[1]->numbercointag, content::price::kTankFactory);
+    EXPECT_EQ(boxes[1]->numbercointag, content::Price().tankFactory);
     ASSERT_TRUE(boxes[2]->gm);
     EXPECT_NE(boxes[2]->gm->GetComponent<Armory>(), nullptr);
     EXPECT_FALSE(boxes[2]->gm->activeSelf());
-    EXPECT_EQ(boxes[2]->numbercointag, content::price::kArmory);
+    EXPECT_EQ(boxes[2]->numbercointag, content::Price().armory);
     ASSERT_TRUE(boxes[3]->gm);
     EXPECT_NE(boxes[3]->gm->GetComponent<GunBuilding>(), nullptr);
     EXPECT_FALSE(boxes[3]->gm->activeSelf());
-    EXPECT_EQ(boxes[3]->numbercointag, content::price::kGunBuilding);
+    EXPECT_EQ(boxes[3]->numbercointag, content::Price().gunBuilding);
     EXPECT_NE(root->transform()->Find("LevelUpSpot"), nullptr);
     for (const char* tag : {"fight", "heal"}) {
       bool found = false;
@@ -144,8 +145,8 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
 TEST_F(PaySpotsTest, StarterCoinsLieLooseOnTheGroundReadyToPickUp) {
   content::RegisterCoinTemplates();
   GameObject* field = GameObject::Create("Field");
-  content::LayStarterCoins(field->transform(), {0, 0, 5}, content::price::kStarterCoins);
-  ASSERT_EQ(field->transform()->childCount(), content::price::kStarterCoins);
+  content::LayStarterCoins(field->transform(), {0, 0, 5}, content::Price().starterCoins);
+  ASSERT_EQ(field->transform()->childCount(), content::Price().starterCoins);
   for (Transform* coin : field->transform()->children()) {
     EXPECT_TRUE(coin->gameObject()->CompareTag("griscoin"));
     EXPECT_TRUE(coin->gameObject()->activeInHierarchy());

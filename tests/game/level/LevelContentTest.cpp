@@ -2,21 +2,21 @@
 // tile 0 of level 1 coming to life with the real enemy templates.
 #include <set>
 
+#include "content/economy/BaseTuning.h"
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
 #include "content/scenes/Battlefield.h"
 #include "content/units/UnitTemplates.h"
-#include "engine/core/Assets.h"
-#include "engine/core/Json.h"
-#include "engine/nav/NavMeshSource.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/Physics.h"
-#include "engine/spline/SplinePath.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentBackend.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/spline/SplinePath.h"
 #include "engine/ui/Text.h"
-#include "support/GameSounds.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
@@ -26,6 +26,7 @@
 #include "game/level/SO_World.h"
 #include "game/player/PlayerController.h"
 #include "game/units/ArmySpawnManager.h"
+#include "support/GameSounds.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {
@@ -108,8 +109,8 @@ TEST_F(LevelContentTest, WorldsHaveRightAndLeftTilesWithTheSharedLayout) {
       EXPECT_EQ(tile->tileType, right ? TileType::right : TileType::left);
       ASSERT_TRUE(tile->border && tile->flag && tile->nextLevelButton && tile->basePosition &&
                   tile->enemySpawnPoint && tile->playerSpawnPoint && tile->truckPath && tile->tileNameText);
-      EXPECT_EQ(tile->basePosition->localPosition(), content::tile::kBasePosition);
-      EXPECT_EQ(tile->enemySpawnPoint->localPosition(), content::tile::kEnemySpawn);
+      EXPECT_EQ(tile->basePosition->localPosition(), content::Layout().tile.basePosition);
+      EXPECT_EQ(tile->enemySpawnPoint->localPosition(), content::Layout().tile.enemySpawn);
       EXPECT_FALSE(tile->flag->gameObject()->activeSelf()) << "the flag shows when the enemies are placed";
       for (const char* part : {"EnemyCloth", "AllyCloth", "TopPosition", "BottomPosition"})
         EXPECT_NE(tile->flag->Find(part), nullptr) << part;
@@ -117,7 +118,7 @@ TEST_F(LevelContentTest, WorldsHaveRightAndLeftTilesWithTheSharedLayout) {
       EXPECT_GE(tile->truckPath->nodeCount(), 2);
       auto* nav = tileObj->GetComponentInChildren<NavMeshSource>();
       ASSERT_NE(nav, nullptr);
-      EXPECT_FLOAT_EQ(nav->size.z, content::tile::kRowDepth) << "tiles join into one walkable row";
+      EXPECT_FLOAT_EQ(nav->size.z, content::Layout().tile.rowDepth) << "tiles join into one walkable row";
       tile->SetTileText("Millbrook");
       EXPECT_EQ(tile->tileNameText->text, "Millbrook");
       DestroyImmediate(tileObj);
@@ -179,7 +180,7 @@ TEST_F(LevelContentTest, BattlefieldBuildsTheLevelObjects) {
   GameObject* base = GameObject::FindWithTag("PlayerBaseHolder");
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(LevelManager::instance->playerBaseParent.get(), base->transform());
-  EXPECT_EQ(base->transform()->position(), content::tile::kBasePosition);
+  EXPECT_EQ(base->transform()->position(), content::Layout().tile.basePosition);
   GameObject* player = GameObject::FindWithTag("Player");
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(LevelManager::instance->playerTransform.get(), player->transform());

@@ -5,16 +5,20 @@
 #include <set>
 
 #include "UnitsFixture.h"
+#include "content/economy/BaseTuning.h"
 #include "content/units/ArmyBase.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/presentation/SoundManager.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllyTankHealth.h"
 #include "game/units/AnimationHandler.h"
@@ -27,6 +31,7 @@
 #include "game/units/ai/StateController.h"
 #include "game/units/instantarmy.h"
 #include "game/units/tankinstant.h"
+#include "support/GameSounds.h"
 
 namespace fl::test {
 namespace {
@@ -112,6 +117,25 @@ TEST_F(ContentTest, EveryUnitTemplateIsCompleteAndTuned) {
   }
 }
 
+// Many units fire at once, so their shots are quiet; with sound effects off they are silent.
+TEST_F(ContentTest, UnitShotsPlayTheShotQuietlyAndFollowTheSoundSetting) {
+  SoundManager* sounds = AddGameSoundManager();
+  Step();
+  ASSERT_TRUE(SoundManager::FindClip("shot"));
+  for (int setting : {1, 0}) {
+    SCOPED_TRACE(setting);
+    PlayerPrefs::SetInt(SoundManager::Sound, setting);
+    for (const char* id : {"ally_soldier", "enemy_tank"}) {
+      GameObject* unit = Instantiate(PrefabRegistry::Find(id), {}, Quaternion::identity());
+      auto* gun = unit->GetComponent<UnitShooting>();
+      ASSERT_TRUE(gun && gun->bulletSound) << id;
+      EXPECT_EQ(gun->bulletSound->clip(), SoundManager::FindClip("shot")) << id;
+      EXPECT_FLOAT_EQ(gun->bulletSound->volume(), setting == 1 ? 0.25f : 0.0f) << id;
+    }
+  }
+  (void)sounds;
+}
+
 // Targeting actions subscribe each time they run and the marching claim takes a
 // point each time, so they belong in enter actions; start states pick no target
 // (an enemy does not know its zone yet); tanks never claim waiting points.
@@ -174,8 +198,8 @@ TEST_F(ContentTest, ArmyBaseHoldsTheLineBuildingsAndSpawner) {
   Step(1);
   ASSERT_TRUE(MarchLineManager::instance);
   MarchLineManager* line = MarchLineManager::instance.get();
-  EXPECT_EQ(line->waitPoints.size(), 40u);
-  EXPECT_EQ(line->activatedDotNumber, 8);
+  EXPECT_EQ(line->waitPoints.size(), static_cast<size_t>(MarchLineManager::kMaxWaitPoints));
+  EXPECT_EQ(line->activatedDotNumber, content::Layout().marchLineStart) << "a fresh game's line";
   // The marking starts at the first row and grows away from it along the line.
   Transform* bg = line->waitAreaBackground.get();
   ASSERT_TRUE(bg);
