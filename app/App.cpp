@@ -25,7 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
-#include "engine/ui/AdOverlayView.h"
+#include "engine/sdk/AdOverlayView.h"
 #include "game/core/GameSettings.h"
 
 namespace fl::app {

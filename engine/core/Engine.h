@@ -38,6 +38,15 @@ class EngineModule {
   virtual void OnSceneUnloaded() {}
 };
 
+// Hooks of a module that keeps process-wide state outside the world (input):
+// `created` runs in every Engine's constructor, `frameBegin` at the very start of
+// every frame, right after time advances and before main-thread posts are drained.
+// Either may be null. Registered once per process, usually at static initialisation.
+struct EngineHooks {
+  void (*created)() = nullptr;
+  void (*frameBegin)() = nullptr;
+};
+
 struct EngineConfig {
   bool headless = true;
   // Headless (and --fast) runs advance by exactly this unscaled step each frame.
@@ -67,6 +76,9 @@ class Engine {
   void RunFrames(int frames);
   // Runs frames until `seconds` of unscaled time have passed.
   void RunSeconds(float seconds);
+
+  // Adds hooks for every engine created from now on; returns true (for static initialisers).
+  static bool AddHooks(EngineHooks hooks);
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

@@ -1,4 +1,4 @@
-#include "engine/ui/AdOverlayView.h"
+#include "engine/sdk/AdOverlayView.h"
 
 #include <cmath>
 #include <string>
