@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/art/Sprites.h"
 #include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
 #include "content/units/UnitTemplates.h"
@@ -38,6 +39,7 @@ bool LoadLevels(std::string* error) {
 }  // namespace
 
 bool RegisterAll(std::string* error) {
+  RegisterSprites();
   if (!RegisterLevelContent(error)) return false;
   if (!RegisterUnitTemplates(error)) return false;
   if (!LoadLevels(error)) return false;
