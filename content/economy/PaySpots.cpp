@@ -4,16 +4,17 @@
 
 #include "content/art/Models.h"
 #include "content/economy/BaseBuildings.h"
-#include "content/units/ArmyBase.h"
-#include "engine/core/Prefab.h"
 #include "content/ui/UiKit.h"
+#include "content/units/ArmyBase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/Tags.h"
 #include "game/economy/LevelBasedBuildingActivation.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/UpgradeBuilding.h"
@@ -58,7 +59,7 @@ GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPos
 // Where paid coins land: a point on the pad, tagged so the coin carrier knows it.
 GameObject* MakeCoinTarget(GameObject* pad) {
   GameObject* target = GameObject::Create("CoinTarget", pad->transform());
-  target->SetTag("tagneeded");
+  target->SetTag(tags::kCoinTarget);
   target->transform()->SetLocalPosition({0, 0.3f, 0});
   return target;
 }
@@ -93,7 +94,7 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const
 
 instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, GameObject* building,
                            std::optional<int> freeOnLevel, int fromLevel) {
-  GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, "instantbox");
+  GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, tags::kUnlockBox);
   auto* box = pad->AddComponent<instantbox>();
   Image* fill = nullptr;
   box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill, "coin_silver");
@@ -110,7 +111,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 }
 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
-  GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, "solidlvl");
+  GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, tags::kLevelUpSpot);
   auto* spot = pad->AddComponent<solidlvlup>();
   spot->numbertag = MakePriceLabel(pad, 0, ui::palette::kGold, nullptr, "coin_gold");
   spot->tagbug = MakeCoinTarget(pad);
@@ -128,7 +129,7 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
 
 UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
                                   const Prefab* upgraded) {
-  GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, "Untagged");
+  GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, tags::kUntagged);
   auto* building = pad->AddComponent<UpgradeBuilding>();
   building->coinsNeeded = price;
   building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr, "coin_silver");
@@ -141,7 +142,8 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
 
 GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* tag, const std::string& caption,
                          Color color) {
-  GameObject* pad = MakePad(parent, std::string(tag) == "fight" ? "FightPad" : "HealPad", localPosition, color, tag);
+  GameObject* pad =
+      MakePad(parent, std::string(tag) == tags::kFightPad ? "FightPad" : "HealPad", localPosition, color, tag);
   MakePriceLabel(pad, 0, color, nullptr, nullptr, caption.size() > 2 ? 54 : 96)->text = caption;
   pad->SetActive(true);
   return pad;
@@ -163,8 +165,8 @@ void BuildBaseUnlocks(Transform* baseRoot) {
   BuildUnlockBox(baseRoot, layout::kArmoryBox, price::kArmory, BuildArmory(baseRoot, layout::kArmory));
   BuildUnlockBox(baseRoot, layout::kGunBuildingBox, price::kGunBuilding, BuildGunBuilding(baseRoot, layout::kGunBuilding));
   BuildLevelUpSpot(baseRoot, layout::kLevelUpSpot);
-  BuildZonePad(baseRoot, layout::kFightPad, "fight", "FIGHT", ui::palette::kGo);
-  BuildZonePad(baseRoot, layout::kHealPad, "heal", "+", ui::palette::kEnemy);
+  BuildZonePad(baseRoot, layout::kFightPad, tags::kFightPad, "FIGHT", ui::palette::kGo);
+  BuildZonePad(baseRoot, layout::kHealPad, tags::kHealPad, "+", ui::palette::kEnemy);
 }
 
 void LayStarterCoins(Transform* parent, Vector3 worldCenter, int count) {

@@ -11,15 +11,16 @@
 #include "content/units/ArmyBase.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Joystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Joystick.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/presentation/FireworksAudio.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
+#include "game/presentation/FireworksAudio.h"
 
 namespace fl::content {
 
@@ -91,7 +92,7 @@ void BuildBattlefield(GameObject* root) {
 
   // The base stands on tile 0 (the row starts at the origin); the truck moves it on.
   GameObject* base = GameObject::Create("PlayerBase", r);
-  base->SetTag("PlayerBaseHolder");
+  base->SetTag(tags::kPlayerBaseHolder);
   base->transform()->SetPosition(tile::kBasePosition);
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());

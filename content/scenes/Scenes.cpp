@@ -21,6 +21,8 @@
 #include "game/core/MenuScript.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/PauseMenuScript.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/SystemScript.h"
 #include "game/core/older/gamemanager.h"
 #include "game/level/SO_Level.h"
@@ -52,8 +54,8 @@ void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float 
                                  "icon_music_on", "icon_music_off", palette::kAlly);
   // The stored settings, read directly: on the first build of the menu the sound
   // manager has not registered yet.
-  SetIconToggle(sound, PlayerPrefs::GetInt(SoundManager::Sound, 1) == 1);
-  SetIconToggle(music, PlayerPrefs::GetInt(SoundManager::Music, 1) == 1);
+  SetIconToggle(sound, save::Get(save::kSound) == 1);
+  SetIconToggle(music, save::Get(save::kMusic) == 1);
   sound->onValueChanged.Add(sound, [](bool) {
     if (SoundManager* sm = SoundManager::instance.get()) sm->SetSound();
   });
@@ -246,11 +248,11 @@ void BuildOlderMenuScene() {
 }
 
 void RegisterScenes() {
-  SceneManager::Register(0, "Boot", BuildBootScene);
-  SceneManager::Register(1, "MainMenu_WithShop", BuildMainMenuScene);
-  SceneManager::Register(2, "Gameplay", BuildGameplayScene);
-  SceneManager::Register(3, "Menu", BuildOlderMenuScene);
-  SceneManager::RegisterAddress(kGameplayAddress, "Gameplay");
+  SceneManager::Register(scenes::kBootIndex, scenes::kBoot, BuildBootScene);
+  SceneManager::Register(scenes::kMainMenuIndex, scenes::kMainMenu, BuildMainMenuScene);
+  SceneManager::Register(scenes::kGameplayIndex, scenes::kGameplay, BuildGameplayScene);
+  SceneManager::Register(scenes::kOlderMenuIndex, scenes::kOlderMenu, BuildOlderMenuScene);
+  SceneManager::RegisterAddress(scenes::kGameplayAddress, scenes::kGameplay);
 }
 
 }  // namespace fl::content

@@ -16,6 +16,11 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
+#include "game/economy/goldcoin.h"
+#include "game/economy/griscoin.h"
+#include "game/presentation/SoundManager.h"
 #include "game/units/AllyArmySkinSelector.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllySetupScript.h"
@@ -26,9 +31,6 @@
 #include "game/units/EnemyTankHealth.h"
 #include "game/units/UnitEffect.h"
 #include "game/units/UnitShooting.h"
-#include "game/economy/goldcoin.h"
-#include "game/economy/griscoin.h"
-#include "game/presentation/SoundManager.h"
 #include "game/units/ai/AIAssets.h"
 #include "game/units/ai/AIState.h"
 #include "game/units/ai/EnemyTankStateController.h"
@@ -46,7 +48,7 @@ AudioSource* ShotSource(GameObject* root) {
   if (SoundManager* sm = SoundManager::instance.get())
     for (const Sounds& snd : sm->sounds)
       if (snd.name == "shot") src->SetClip(snd.clip);
-  src->SetVolume(PlayerPrefs::GetInt("Sound", 1) == 1 ? 0.25f : 0.0f);
+  src->SetVolume(save::Get(save::kSound) == 1 ? 0.25f : 0.0f);
   return src;
 }
 
@@ -285,7 +287,7 @@ void BuildCoin(GameObject* root, Color color, const char* tag) {
   trigger->SetRadius(0.6f);
   trigger->SetIsTrigger(true);
   // The coin's own motion: lining up on the figure's stack, flying into pay spots.
-  if (std::string_view(tag) == "griscoin")
+  if (std::string_view(tag) == tags::kSilverCoin)
     root->AddComponent<griscoin>();
   else
     root->AddComponent<goldcoin>();
@@ -294,10 +296,10 @@ void BuildCoin(GameObject* root, Color color, const char* tag) {
 }  // namespace
 
 void RegisterCoinTemplates() {
-  PrefabRegistry::Register("silver_coin",
-                           {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), "griscoin"); }});
+  PrefabRegistry::Register(
+      "silver_coin", {"SilverCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xC9CFD6), tags::kSilverCoin); }});
   PrefabRegistry::Register("gold_coin",
-                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), "goldcoin"); }});
+                           {"GoldCoin", [](GameObject* g) { BuildCoin(g, Color::Hex(0xF5C542), tags::kGoldCoin); }});
 }
 
 bool RegisterUnitTemplates(std::string* error) {

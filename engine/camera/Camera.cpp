@@ -57,7 +57,7 @@ Vector2 ScreenPixels() {
 Camera* Camera::main() {
   const std::vector<Camera*>& cams = allCameras();
   for (Camera* c : cams)
-    if (c->CompareTag("MainCamera")) return c;
+    if (c->CompareTag(kMainCameraTag)) return c;
   return cams.empty() ? nullptr : cams.front();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/MarchLineManager.h"
 
@@ -13,15 +14,15 @@ namespace fl {
 // 10 x level + 30, so a fresh game asks 20, then 40, 50, 60 ...
 void solidlvlup::Awake() {
   if (PlayerPrefs::HasKey(kPriceKey))
-    numbercointag = PlayerPrefs::GetInt(kPriceKey, 0);
+    numbercointag = save::Get(save::kLevelUpGoldAmount);
   else
-    numbercointag = 10 * PlayerPrefs::GetInt("solidlvl", 0) + 20;
+    numbercointag = 10 * save::Get(save::kSolidLevel) + 20;
   ShowPrice();
 }
 
 void solidlvlup::LevelUp() {
-  const int level = PlayerPrefs::GetInt("solidlvl", 0) + 1;
-  PlayerPrefs::SetInt("solidlvl", level);
+  const int level = save::Get(save::kSolidLevel) + 1;
+  save::Set(save::kSolidLevel, level);
   numbercointag = 10 * level + 30;
   if (IUpgradable* u = gameObject()->GetComponent<IUpgradable>()) u->OnUpgrade();
   ShowPrice();

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/BackgroundSoundManager.h"
 
 namespace fl {
@@ -28,9 +29,9 @@ void SoundManager::OnEnable() {
   RefreshMusic();
 }
 
-bool SoundManager::IsSoundOn() const { return PlayerPrefs::GetInt(Sound, 1) == 1; }
+bool SoundManager::IsSoundOn() const { return save::Get(save::kSound) == 1; }
 
-bool SoundManager::IsMusicOn() const { return PlayerPrefs::GetInt(Music, 1) == 1; }
+bool SoundManager::IsMusicOn() const { return save::Get(save::kMusic) == 1; }
 
 void SoundManager::Play(const std::string& name) {
   if (!IsSoundOn()) return;

@@ -13,6 +13,7 @@
 #include "game/buildings/GunBuilding.h"
 #include "game/buildings/GunBuildingBoxColliderActivation.h"
 #include "game/buildings/GunBuildingModelRotation.h"
+#include "game/core/Tags.h"
 #include "game/player/PlayerShooting.h"
 #include "tests/game/armory/ArmoryFixture.h"
 
@@ -24,7 +25,7 @@ class BaseBuildingsTest : public ArmoryFixture {
   void SetUp() override {
     ArmoryFixture::SetUp();
     base = GameObject::Create("PlayerBase");
-    base->SetTag("PlayerBaseHolder");
+    base->SetTag(tags::kPlayerBaseHolder);
     base->transform()->SetPosition({0, 0, -20});
   }
 
@@ -57,7 +58,7 @@ TEST_F(BaseBuildingsTest, BuiltArmoryPilesFreeBoxesOnItsDeckAndTakesTheFiguresCo
   EXPECT_TRUE(pad->isTrigger());
   EXPECT_EQ(trigger->parentArmory.get(), built);
   ASSERT_TRUE(trigger->coinDestination);
-  EXPECT_TRUE(trigger->coinDestination->CompareTag("tagneeded"));
+  EXPECT_TRUE(trigger->coinDestination->CompareTag(tags::kCoinTarget));
   EXPECT_TRUE(trigger->coinDestination->transform()->IsChildOf(trigger->transform()));
   EXPECT_GT(trigger->transform()->position().x, root->transform()->position().x + 3)
       << "the pay pad faces the base's centre line";
@@ -118,7 +119,7 @@ TEST_F(BaseBuildingsTest, BuiltGunBuildingArmsTheFigureWhenRevealedAndSellsBulle
   EXPECT_LT(trigger->transform()->position().x, root->transform()->position().x - 3)
       << "the pay pad faces the base's centre line";
   ASSERT_TRUE(trigger->coinDestination);
-  EXPECT_TRUE(trigger->coinDestination->CompareTag("tagneeded"));
+  EXPECT_TRUE(trigger->coinDestination->CompareTag(tags::kCoinTarget));
   auto* sign = root->GetComponentInChildren<GunBuildingModelRotation>(true);
   ASSERT_NE(sign, nullptr);
 

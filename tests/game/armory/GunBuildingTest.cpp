@@ -11,6 +11,7 @@
 #include "game/buildings/GunBuilding.h"
 #include "game/buildings/GunBuildingBoxColliderActivation.h"
 #include "game/buildings/GunBuildingModelRotation.h"
+#include "game/core/Tags.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/player/PlayerShooting.h"
 #include "tests/game/armory/ArmoryFixture.h"
@@ -79,7 +80,7 @@ TEST_F(GunBuildingTest, ThePurchaseArmsTheFiguresGun) {
   EXPECT_TRUE(pad->FilledOnce());
   pad->ResetFilledOnce();
   EXPECT_FALSE(pad->FilledOnce());
-  EXPECT_EQ(pad->ShareCoinDestination()->CompareTag("tagneeded"), true);
+  EXPECT_EQ(pad->ShareCoinDestination()->CompareTag(tags::kCoinTarget), true);
   pad->coinDestination = nullptr;
   EXPECT_EQ(pad->ShareCoinDestination(), pad->gameObject());
 }

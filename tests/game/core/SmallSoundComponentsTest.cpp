@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/FireworksAudio.h"
 #include "game/presentation/GenericSoundPlayer.h"
 #include "game/presentation/MainMenuBackgroundSoundHolder.h"
@@ -36,7 +37,7 @@ class SmallSoundComponentsTest : public SpineFixture {
 
 TEST_F(SmallSoundComponentsTest, GenericPlayerPlaysOnceWhenCreatedIfSoundIsOn) {
   for (int soundSetting : {1, 0}) {
-    PlayerPrefs::SetInt("Sound", soundSetting);
+    save::Set(save::kSound, soundSetting);
     AudioSource* src = nullptr;
     std::string name = "beep" + std::to_string(soundSetting);
     GameObject* go = SourceObject("player", Tone(name), &src);
@@ -68,7 +69,7 @@ TEST_F(SmallSoundComponentsTest, OlderMusicPlayerStartsAfterAPauseAndUnmutesOuts
   EXPECT_FALSE(src->mute());
 
   // With music off it stops the source instead.
-  PlayerPrefs::SetInt("Music", 0);
+  save::Set(save::kMusic, 0);
   go->SetActive(false);
   go->SetActive(true);
   StepSeconds(0.4f);

@@ -3,6 +3,7 @@
 #include "SpineFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundManager.h"
 
@@ -36,15 +37,15 @@ class SoundTest : public SpineFixture {
 TEST_F(SoundTest, SettingsDefaultOnAndAnyOtherStoredValueIsOff) {
   EXPECT_TRUE(sm->IsSoundOn());
   EXPECT_TRUE(sm->IsMusicOn());
-  PlayerPrefs::SetInt("Music", 2);
+  save::Set(save::kMusic, 2);
   EXPECT_FALSE(sm->IsMusicOn());
   sm->SetMusic();
-  EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
+  EXPECT_EQ(save::Get(save::kMusic), 1);
   sm->SetMusic();
   sm->SetMusic();
-  EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1) << "two toggles return to the old value";
+  EXPECT_EQ(save::Get(save::kMusic), 1) << "two toggles return to the old value";
   sm->SetSound();
-  EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 0);
+  EXPECT_EQ(save::Get(save::kSound), 0);
   audio().ClearPlays();
   sm->Play("click");
   EXPECT_EQ(audio().CountPlays("click"), 0) << "effects off";

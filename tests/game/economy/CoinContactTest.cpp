@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -172,7 +173,7 @@ TEST_F(CoinContactTest, StackedCoinsLineUpPointOneApartAndCloseGapsWhenOneLeaves
   EXPECT_NEAR(figure->goldbug->transform()->localPosition().y, 0.6f + 0.3f, 1e-3f);
 
   GameObject* sink = GameObject::Create("sink");
-  sink->SetTag("tagneeded");
+  sink->SetTag(tags::kCoinTarget);
   sink->transform()->SetPosition({3, 0, 0});
   // As a transfer does: the paid coin's collider goes off first.
   stack->GetChild(0)->gameObject()->GetComponent<Collider>()->SetEnabled(false);
@@ -187,7 +188,7 @@ TEST_F(CoinContactTest, StackedCoinsLineUpPointOneApartAndCloseGapsWhenOneLeaves
 
 TEST_F(CoinContactTest, ACoinOnItsWayToAPaySpotIsRemovedOnlyOnceItArrives) {
   GameObject* sink = GameObject::Create("sink");
-  sink->SetTag("tagneeded");
+  sink->SetTag(tags::kCoinTarget);
   GameObject* coin = MakeCoin("goldcoin", {10, 0, 0});
   coin->transform()->SetParent(sink->transform(), true);
   Ref<GameObject> ref = coin;

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/units/MarchLineManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 
@@ -95,7 +97,7 @@ TEST_F(CoinTransferTest, PaidUpBoxRevealsItsBuildingAndKeepsTheRestOfTheStack) {
   coincolid* figure = MakeFigure();
   GiveCoins(figure, "griscoin", 5);
   GameObject* base = GameObject::Create("Base");
-  base->SetTag("PlayerBaseHolder");
+  base->SetTag(tags::kPlayerBaseHolder);
   instantbox* box = MakeBox("2", {0, 0, 0});
   Ref<GameObject> boxObject = box->gameObject();
   Ref<GameObject> building = box->gm;
@@ -127,7 +129,7 @@ TEST_F(CoinTransferTest, DestroyedTargetEndsTheTransferAtItsNextStep) {
 
 TEST_F(CoinTransferTest, GoldLevelsTheSpotUpMidStackAndStopsThere) {
   GameObject* line = GameObject::Create("MarchLine");
-  for (int i = 0; i < 12; ++i) GameObject::Create("Point", line->transform())->SetTag("WaitPoint");
+  for (int i = 0; i < 12; ++i) GameObject::Create("Point", line->transform())->SetTag(tags::kWaitPoint);
   auto* march = line->AddComponent<MarchLineManager>();
   coincolid* figure = MakeFigure();
   GiveCoins(figure, "goldcoin", 22);
@@ -143,7 +145,7 @@ TEST_F(CoinTransferTest, GoldLevelsTheSpotUpMidStackAndStopsThere) {
   const std::vector<double> paid = WatchPrice(spot->numbercointag, 6.0);
   ASSERT_EQ(paid.size(), 20u) << "19 coins lower the price; the 20th renews it";
   EXPECT_NEAR(paid[0] - entered, 1.0, 0.05);
-  EXPECT_EQ(PlayerPrefs::GetInt("solidlvl", 0), 1);
+  EXPECT_EQ(save::Get(save::kSolidLevel), 1);
   EXPECT_EQ(spot->numbercointag, 40);
   EXPECT_EQ(label->text, "40");
   EXPECT_EQ(PlayerPrefs::GetInt(solidlvlup::kPriceKey, -1), 40);

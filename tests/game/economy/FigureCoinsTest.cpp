@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/player/PlayerFigure.h"
+#include "game/economy/CoinHolders.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace fl::test {
@@ -16,7 +17,7 @@ TEST_F(FigureCoinsTest, RealFigurePicksUpWithItsBodyNotWithItsShootingRange) {
   coincolid* coins = figure->GetComponent<coincolid>();
   ASSERT_NE(coins, nullptr);
   ASSERT_EQ(coins->healthScript.get(), figure->GetComponent<healthctr>());
-  ASSERT_EQ(figure->transform()->Find("grisbug"), coins->grisbug->transform());
+  ASSERT_EQ(figure->transform()->Find(holders::kSilver), coins->grisbug->transform());
   Step();
 
   // Inside the 14-unit shooting range but far from the body.

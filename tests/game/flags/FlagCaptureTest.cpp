@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/level/FlagScript.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/SO_World.h"
@@ -106,7 +107,7 @@ TEST_F(FlagCaptureTest, TileTemplateFlagStartsAsTheEnemysFlag) {
 TEST_F(FlagCaptureTest, OnlyTheFiguresFlagSensorTouchesTheFlag) {
   auto makeWalker = [](const char* name, int layer) {
     GameObject* walker = GameObject::Create(name);
-    walker->SetTag("Player");
+    walker->SetTag(tags::kPlayer);
     walker->SetLayer(layer);
     walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
     walker->AddComponent<SphereCollider>()->SetRadius(0.5f);

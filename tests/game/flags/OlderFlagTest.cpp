@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/level/flagctr.h"
 #include "game/presentation/materailctr.h"
 #include "game/ui/older/UiManager.h"
@@ -41,7 +43,7 @@ class OlderFlagTest : public FlagsFixture {
     cloth = GameObject::Create("Cloth", flagObj->transform())->AddComponent<MeshRenderer>();
     flag = flagObj->AddComponent<flagctr>();
     GameObject* player = GameObject::Create("Player");
-    player->SetTag("Player");
+    player->SetTag(tags::kPlayer);
     figure = player->AddComponent<SphereCollider>();
   }
   static bool LogHas(const std::vector<LogLine>& lines, const std::string& text) {
@@ -69,8 +71,8 @@ class OlderFlagTouchTest : public OlderFlagTest, public ::testing::WithParamInte
 
 TEST_P(OlderFlagTouchTest, LevelAgainstFlagsTakenPicksTheRoutine) {
   const TouchCase c = GetParam();
-  PlayerPrefs::SetInt("level", c.level);
-  PlayerPrefs::SetInt("flaglvl", 5);
+  save::Set(save::kOlderLevel, c.level);
+  save::Set(save::kOlderFlagLevel, 5);
   ui->flagcount = c.taken;
   Step();
   Log::BeginCapture();
@@ -78,7 +80,7 @@ TEST_P(OlderFlagTouchTest, LevelAgainstFlagsTakenPicksTheRoutine) {
   EXPECT_TRUE(flag->flago);
   StepSeconds(2.6f);  // past the flag-level raise of either routine
   const int flagLevel = c.outcome == Outcome::None ? 5 : 6;
-  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), flagLevel);
+  EXPECT_EQ(save::Get(save::kOlderFlagLevel), flagLevel);
   EXPECT_EQ(audio().CountPlays("flag"), c.outcome == Outcome::None ? 0 : 1);
   StepSeconds(2.0f);
   const auto lines = Log::EndCapture();
@@ -94,18 +96,18 @@ TEST_P(OlderFlagTouchTest, LevelAgainstFlagsTakenPicksTheRoutine) {
       EXPECT_FALSE(ui->flagdown);
       EXPECT_EQ(ui->flaglvl->text, "6");
       EXPECT_EQ(audio().CountPlays("win"), 1);
-      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level);
+      EXPECT_EQ(save::Get(save::kOlderLevel), c.level);
       EXPECT_EQ(group->transform()->childCount(), 0) << "the flag is removed at the end";
       break;
     case Outcome::Win:
-      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level + 1);
+      EXPECT_EQ(save::Get(save::kOlderLevel), c.level + 1);
       EXPECT_TRUE(ui->wineffect->activeSelf());
       EXPECT_EQ(audio().CountPlays("wingame"), 1);
       EXPECT_EQ(ui->flagcount, c.taken);
       EXPECT_EQ(group->transform()->childCount(), 1);
       break;
     case Outcome::None:
-      EXPECT_EQ(PlayerPrefs::GetInt("level"), c.level);
+      EXPECT_EQ(save::Get(save::kOlderLevel), c.level);
       EXPECT_EQ(ui->flagcount, c.taken);
       EXPECT_EQ(group->transform()->childCount(), 1);
       break;
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OlderFlagTouchTest,
                                            TouchCase{1, 2, Outcome::None}));
 
 TEST_F(OlderFlagTest, TouchWhileEnemiesRemainIsIgnoredAndCanBeRepeated) {
-  PlayerPrefs::SetInt("level", 3);
+  save::Set(save::kOlderLevel, 3);
   ui->flagcount = 1;
   GameObject* enemy = GameObject::Create("Enemy", group->transform());
   Step();
@@ -158,8 +160,8 @@ TEST_F(OlderFlagTest, FlagUpDownKeepsItsTimeline) {
   ui->fight = true;
   auto* army = GameObject::Create("Army")->AddComponent<ArmySpawnManager>();
   army->currentSpawnNumber = 4;
-  PlayerPrefs::SetInt("level", 3);
-  PlayerPrefs::SetInt("flaglvl", 2);
+  save::Set(save::kOlderLevel, 3);
+  save::Set(save::kOlderFlagLevel, 2);
   ui->flagcount = 1;
   Step();
   Ref<GameObject> flagRef = flag->gameObject();
@@ -170,13 +172,13 @@ TEST_F(OlderFlagTest, FlagUpDownKeepsItsTimeline) {
   EXPECT_FALSE(ClothIsGreen());
   StepSeconds(0.2f);
   EXPECT_TRUE(ClothIsGreen());
-  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 2);
+  EXPECT_EQ(save::Get(save::kOlderFlagLevel), 2);
 
   StepSeconds(0.8f);
-  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 2);
+  EXPECT_EQ(save::Get(save::kOlderFlagLevel), 2);
   EXPECT_EQ(audio().CountPlays("win"), 0);
   StepSeconds(0.2f);
-  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 3);
+  EXPECT_EQ(save::Get(save::kOlderFlagLevel), 3);
   EXPECT_EQ(ui->flaglvl->text, "3");
   EXPECT_EQ(audio().CountPlays("win"), 1);
 
@@ -200,7 +202,7 @@ TEST_F(OlderFlagTest, FlagUpDownKeepsItsTimeline) {
   EXPECT_EQ(army->currentSpawnNumber, 0) << "the allies are discarded";
   EXPECT_FALSE(ui->fight);
   EXPECT_FALSE(flagRef);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 3) << "only the final flag raises the older level";
+  EXPECT_EQ(save::Get(save::kOlderLevel), 3) << "only the final flag raises the older level";
 }
 
 // The final flag: green, the win effect, "wingame" and the flag level after 1 s;
@@ -210,8 +212,8 @@ TEST_F(OlderFlagTest, FalgWinWinsTheGameFourSecondsAfterTheTouch) {
   GameObject* states = GameObject::Create("GameManager");
   auto* gm = states->AddComponent<GameManager>();
   gm->SetEnabled(false);  // no start-up menu load; only the state change is watched
-  PlayerPrefs::SetInt("level", 3);
-  PlayerPrefs::SetInt("flaglvl", 0);
+  save::Set(save::kOlderLevel, 3);
+  save::Set(save::kOlderFlagLevel, 0);
   ui->flagcount = 3;
   Step();
   Log::BeginCapture();
@@ -228,14 +230,14 @@ TEST_F(OlderFlagTest, FalgWinWinsTheGameFourSecondsAfterTheTouch) {
   EXPECT_TRUE(ClothIsGreen());
   EXPECT_TRUE(ui->wineffect->activeSelf());
   EXPECT_EQ(audio().CountPlays("wingame"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("flaglvl"), 1);
+  EXPECT_EQ(save::Get(save::kOlderFlagLevel), 1);
   EXPECT_EQ(ui->flaglvl->text, "1");
 
   StepSeconds(2.8f);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+  EXPECT_EQ(save::Get(save::kOlderLevel), 3);
   EXPECT_NE(gm->currentGameState, GameStates::GameSuccess);
   StepSeconds(0.2f);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+  EXPECT_EQ(save::Get(save::kOlderLevel), 4);
   EXPECT_EQ(gm->currentGameState, GameStates::GameSuccess);
   EXPECT_EQ(ui->flagcount, 3) << "the final flag is not counted";
 }

@@ -10,6 +10,8 @@
 #include "game/buildings/Armory.h"
 #include "game/buildings/GunBuilding.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/Tags.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/UpgradeBuilding.h"
@@ -25,7 +27,7 @@ class PaySpotsTest : public FlagsFixture {
   void SetUp() override {
     FlagsFixture::SetUp();
     base = GameObject::Create("Base");
-    base->SetTag("PlayerBaseHolder");
+    base->SetTag(tags::kPlayerBaseHolder);
     levels = GameObject::Create("LevelLoadManager")->AddComponent<LevelLoadManager>();
   }
   GameObject* base = nullptr;
@@ -41,8 +43,8 @@ TEST_F(PaySpotsTest, UnlockBoxTakesItsPriceFromItsLabelAndHidesItsBuilding) {
   EXPECT_EQ(box->numbertag->text, "12");
   ASSERT_TRUE(box->fillingImage);
   EXPECT_FLOAT_EQ(box->fillingImage->fillAmount, 0.0f);
-  EXPECT_TRUE(box->gameObject()->CompareTag("instantbox"));
-  EXPECT_TRUE(box->tagbug->CompareTag("tagneeded"));
+  EXPECT_TRUE(box->gameObject()->CompareTag(tags::kUnlockBox));
+  EXPECT_TRUE(box->tagbug->CompareTag(tags::kCoinTarget));
   auto* trigger = box->GetComponent<BoxCollider>();
   ASSERT_NE(trigger, nullptr);
   EXPECT_TRUE(trigger->isTrigger());
@@ -75,7 +77,7 @@ TEST_F(PaySpotsTest, UnlockBoxLevelSwitches) {
 TEST_F(PaySpotsTest, LevelUpSpotShowsTheFreshPrice) {
   solidlvlup* spot = content::BuildLevelUpSpot(base->transform(), {-4, 0, 0});
   EXPECT_EQ(spot->numbertag->text, "20");
-  EXPECT_TRUE(spot->gameObject()->CompareTag("solidlvl"));
+  EXPECT_TRUE(spot->gameObject()->CompareTag(tags::kLevelUpSpot));
   EXPECT_EQ(spot->upgradeEffect.size(), 2u);
   for (auto& effect : spot->upgradeEffect) EXPECT_FALSE(effect->activeSelf());
 }
@@ -130,7 +132,7 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     }
 
     GameObject* figure = GameObject::Create("Player");
-    figure->SetTag("Player");
+    figure->SetTag(tags::kPlayer);
     boxes[0]->GetComponent<LevelBasedFreeUnlock>()->OnTriggerEnter(figure->AddComponent<SphereCollider>());
     Step();
     EXPECT_EQ(barracks->activeInHierarchy(), c.barracksOpensOnTouch);
@@ -147,7 +149,7 @@ TEST_F(PaySpotsTest, StarterCoinsLieLooseOnTheGroundReadyToPickUp) {
   content::LayStarterCoins(field->transform(), {0, 0, 5}, content::price::kStarterCoins);
   ASSERT_EQ(field->transform()->childCount(), content::price::kStarterCoins);
   for (Transform* coin : field->transform()->children()) {
-    EXPECT_TRUE(coin->gameObject()->CompareTag("griscoin"));
+    EXPECT_TRUE(coin->gameObject()->CompareTag(tags::kSilverCoin));
     EXPECT_TRUE(coin->gameObject()->activeInHierarchy());
     EXPECT_NEAR(coin->position().z, 5.0f, 1.0f);
   }
@@ -161,14 +163,14 @@ TEST_F(PaySpotsTest, FigureWalkingOntoAnUpgradePadPaysIt) {
   UpgradeBuilding* spot = content::BuildUpgradeSpot(base->transform(), {0, 0, 8}, 2, hut, bigger);
 
   GameObject* figure = GameObject::Create("Player");
-  figure->SetTag("Player");
+  figure->SetTag(tags::kPlayer);
   figure->transform()->SetPosition({0, 0, -10});
   figure->AddComponent<Rigidbody>()->SetIsKinematic(true);
   auto* body = figure->AddComponent<SphereCollider>();
   body->SetRadius(0.5f);
   body->SetCenter({0, 0.5f, 0});
   auto* area = figure->AddComponent<EnterUpgradeArea>();
-  GameObject* stack = GameObject::Create("grisbug", figure->transform());
+  GameObject* stack = GameObject::Create(holders::kSilver, figure->transform());
   area->silverCoinHolder = stack;
   for (int i = 0; i < 4; ++i) GameObject::Create("silver_coin", stack->transform());
   Step(3);

@@ -6,6 +6,8 @@
 #include "engine/sdk/Handheld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/economy/LevelBasedBuildingActivation.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/instantbox.h"
@@ -24,7 +26,7 @@ class UnlockTest : public FlagsFixture {
     FlagsFixture::SetUp();
     GameObject::Create("Vibration")->AddComponent<VibrationManager>();
     base = GameObject::Create("Base");
-    base->SetTag("PlayerBaseHolder");
+    base->SetTag(tags::kPlayerBaseHolder);
     base->transform()->SetPosition({0, 0, -20});
   }
 
@@ -32,7 +34,7 @@ class UnlockTest : public FlagsFixture {
   instantbox* MakeBox(const std::string& label, bool withFill = true) {
     GameObject* boxObj = GameObject::Create("Box");
     boxObj->SetActive(false);
-    boxObj->SetTag("instantbox");
+    boxObj->SetTag(tags::kUnlockBox);
     auto* box = boxObj->AddComponent<instantbox>();
     box->numbertag = GameObject::Create("Price", boxObj->transform())->AddComponent<Text>();
     box->numbertag->SetText(label);
@@ -109,14 +111,14 @@ class LevelUpTest : public UnlockTest {
     GameObject* lineObj = GameObject::Create("MarchLine");
     lineObj->SetActive(false);
     for (int i = 0; i < 40; ++i)
-      GameObject::Create("Point" + std::to_string(i), lineObj->transform())->SetTag("WaitPoint");
+      GameObject::Create("Point" + std::to_string(i), lineObj->transform())->SetTag(tags::kWaitPoint);
     line = lineObj->AddComponent<MarchLineManager>();
     lineObj->SetActive(true);
   }
   solidlvlup* MakeSpot() {
     GameObject* spotObj = GameObject::Create("LevelUp");
     spotObj->SetActive(false);
-    spotObj->SetTag("solidlvl");
+    spotObj->SetTag(tags::kLevelUpSpot);
     auto* spot = spotObj->AddComponent<solidlvlup>();
     spot->numbertag = GameObject::Create("Price", spotObj->transform())->AddComponent<Text>();
     for (int i = 0; i < 2; ++i) {
@@ -145,7 +147,7 @@ TEST_F(LevelUpTest, FreshGameAsksTwentyThenFortyThenFiftyAndTheLineGrows) {
     SCOPED_TRACE(s.level);
     spot->LevelUp();
     ++ups;
-    EXPECT_EQ(PlayerPrefs::GetInt("solidlvl"), s.level);
+    EXPECT_EQ(save::Get(save::kSolidLevel), s.level);
     EXPECT_EQ(spot->numbercointag, s.price);
     EXPECT_EQ(spot->numbertag->text, std::to_string(s.price));
     EXPECT_EQ(PlayerPrefs::GetInt(solidlvlup::kPriceKey), s.price);
@@ -167,7 +169,7 @@ TEST_F(LevelUpTest, OpeningPriceComesFromTheStoreOrFromTheLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.solidlvl << "/" << c.storedPrice);
     PlayerPrefs::DeleteKey(solidlvlup::kPriceKey);
-    PlayerPrefs::SetInt("solidlvl", c.solidlvl);
+    save::Set(save::kSolidLevel, c.solidlvl);
     if (c.storedPrice >= 0) PlayerPrefs::SetInt(solidlvlup::kPriceKey, c.storedPrice);
     solidlvlup* spot = MakeSpot();
     EXPECT_EQ(spot->numbercointag, c.price);
@@ -176,12 +178,12 @@ TEST_F(LevelUpTest, OpeningPriceComesFromTheStoreOrFromTheLevel) {
 }
 
 TEST_F(LevelUpTest, LineStopsGrowingAtForty) {
-  PlayerPrefs::SetInt("solidlvl", 15);
+  save::Set(save::kSolidLevel, 15);
   solidlvlup* spot = MakeSpot();
   spot->LevelUp();
   EXPECT_EQ(line->activatedDotNumber, 40);
   spot->LevelUp();
-  EXPECT_EQ(PlayerPrefs::GetInt("solidlvl"), 17);
+  EXPECT_EQ(save::Get(save::kSolidLevel), 17);
   EXPECT_EQ(line->activatedDotNumber, 40);
 }
 

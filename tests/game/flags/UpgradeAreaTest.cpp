@@ -6,6 +6,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Tags.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/UpgradeBuilding.h"
 #include "game/ui/older/UiManager.h"
@@ -19,13 +21,13 @@ class UpgradeAreaTest : public FlagsFixture {
   void SetUp() override {
     FlagsFixture::SetUp();
     base = GameObject::Create("Base");
-    base->SetTag("PlayerBaseHolder");
+    base->SetTag(tags::kPlayerBaseHolder);
     ui = GameObject::Create("UiManager")->AddComponent<UiManager>();
     ui->griscount = GameObject::Create("SilverCount")->AddComponent<Text>();
     GameObject* figure = GameObject::Create("Player");
-    figure->SetTag("Player");
+    figure->SetTag(tags::kPlayer);
     area = figure->AddComponent<EnterUpgradeArea>();
-    stack = GameObject::Create("grisbug", figure->transform());
+    stack = GameObject::Create(holders::kSilver, figure->transform());
     area->silverCoinHolder = stack;
     bigHut = PrefabRegistry::Register("flags_test_big_hut", Prefab{"BigHut", [](GameObject*) {}});
   }
@@ -33,7 +35,7 @@ class UpgradeAreaTest : public FlagsFixture {
   void Carry(int coins) {
     for (int i = 0; i < coins; ++i) {
       GameObject* coin = GameObject::Create("silver_coin", stack->transform());
-      coin->SetTag("griscoin");
+      coin->SetTag(tags::kSilverCoin);
       coin->AddComponent<SphereCollider>()->SetIsTrigger(true);
     }
   }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Layers.h"
 #include "game/units/ai/StateController.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -52,7 +53,7 @@ TEST_F(EnemyZoneTest, ZoneStartSetsLayerRadiusStandsAndCreatesItsEnemies) {
   zone->positionHolder->GetChild(1)->gameObject()->SetActive(false);
   Step();
 
-  EXPECT_EQ(zone->gameObject()->layer(), LayerMask::NameToLayer("EnemyTerritory"));
+  EXPECT_EQ(zone->gameObject()->layer(), LayerMask::NameToLayer(layers::kEnemyTerritory));
   ASSERT_TRUE(zone->sphereCollider);
   EXPECT_TRUE(zone->sphereCollider->isTrigger());
   EXPECT_FLOAT_EQ(zone->sphereCollider->radius(), 15.0f);

@@ -6,25 +6,27 @@
 #include "content/level/TileTemplates.h"
 #include "content/scenes/Battlefield.h"
 #include "content/units/UnitTemplates.h"
-#include "engine/core/Assets.h"
-#include "engine/core/Json.h"
-#include "engine/nav/NavMeshSource.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/Physics.h"
-#include "engine/spline/SplinePath.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentBackend.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/spline/SplinePath.h"
 #include "engine/ui/Text.h"
-#include "support/GameSounds.h"
 #include "game/buildings/TruckManager.h"
+#include "game/core/Layers.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/instantbox.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
 #include "game/units/ArmySpawnManager.h"
+#include "support/GameSounds.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace fl::test {
@@ -41,7 +43,7 @@ class LevelContentTest : public LevelFixture {
   // Walks the figure onto the first barracks' box, which opens for free on the
   // first level; the figure then goes back to where it started.
   void OpenTheBarracks() {
-    GameObject* player = GameObject::FindWithTag("Player");
+    GameObject* player = GameObject::FindWithTag(tags::kPlayer);
     ASSERT_NE(player, nullptr);
     instantbox* box = nullptr;
     for (instantbox* b : FindObjectsOfType<instantbox>())
@@ -59,9 +61,9 @@ class LevelContentTest : public LevelFixture {
 };
 
 TEST_F(LevelContentTest, LayersAndWhoMeetsWhom) {
-  EXPECT_EQ(LayerMask::NameToLayer("army"), 8);
-  EXPECT_EQ(LayerMask::NameToLayer("enem"), 9);
-  EXPECT_EQ(LayerMask::NameToLayer("EnemyTerritory"), 10);
+  EXPECT_EQ(LayerMask::NameToLayer(layers::kArmy), 8);
+  EXPECT_EQ(LayerMask::NameToLayer(layers::kEnemy), 9);
+  EXPECT_EQ(LayerMask::NameToLayer(layers::kEnemyTerritory), 10);
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(10, 8)) << "zones notice allies";
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 9));
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 0));
@@ -155,7 +157,8 @@ TEST_F(LevelContentTest, FirstTileOfTheFirstLevelComesToLife) {
   EXPECT_EQ(esm->spawnedEnemyZones.size(), 2u);
   EXPECT_EQ(esm->totalEnemyZonesThisTile, 2);
   ASSERT_EQ(esm->spawnedEnemies.size(), 8u);
-  for (const Ref<Transform>& e : esm->spawnedEnemies) EXPECT_EQ(e->gameObject()->layer(), LayerMask::NameToLayer("enem"));
+  for (const Ref<Transform>& e : esm->spawnedEnemies)
+    EXPECT_EQ(e->gameObject()->layer(), LayerMask::NameToLayer(layers::kEnemy));
   EXPECT_TRUE(lsm->ShareCurrentTileScript()->flag->gameObject()->activeSelf());
 }
 
@@ -175,11 +178,11 @@ TEST_F(LevelContentTest, BattlefieldBuildsTheLevelObjects) {
   ASSERT_TRUE(LevelManager::instance);
   ASSERT_TRUE(EnemySpawnManager::instance);
   EXPECT_EQ(LevelSpawnManager::instance->spawnedTiles.size(), 2u);
-  GameObject* base = GameObject::FindWithTag("PlayerBaseHolder");
+  GameObject* base = GameObject::FindWithTag(tags::kPlayerBaseHolder);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(LevelManager::instance->playerBaseParent.get(), base->transform());
   EXPECT_EQ(base->transform()->position(), content::tile::kBasePosition);
-  GameObject* player = GameObject::FindWithTag("Player");
+  GameObject* player = GameObject::FindWithTag(tags::kPlayer);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(LevelManager::instance->playerTransform.get(), player->transform());
   EXPECT_TRUE(LevelManager::instance->lookCamTarget);

@@ -7,6 +7,7 @@
 #include "game/buildings/Armory.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/older/UiManager.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -43,7 +44,7 @@ TEST_P(LevelStartAdTest, InterstitialGating) {
   const AdCase& c = GetParam();
   SdkSettings::current().reachability = c.online ? "lan" : "none";
   SdkSettings::current().adsInitDelay = 1000;
-  if (c.storedShowAd >= 0) PlayerPrefs::SetInt("ShowAd", c.storedShowAd);
+  if (c.storedShowAd >= 0) save::Set(save::kShowAd, c.storedShowAd);
   MakeLevelList(1, c.levelIndex);
   GameObject::Create("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
   GameObject::Create("LevelManager")->AddComponent<LevelManager>();
@@ -55,9 +56,9 @@ TEST_P(LevelStartAdTest, InterstitialGating) {
   EXPECT_EQ(Names(rows), c.events);
   EXPECT_EQ(internetLine, c.events.size() > 1);
   if (c.showAdAfter < 0) {
-    EXPECT_FALSE(PlayerPrefs::HasKey("ShowAd"));
+    EXPECT_FALSE(save::Has(save::kShowAd));
   } else {
-    EXPECT_EQ(PlayerPrefs::GetInt("ShowAd"), c.showAdAfter);
+    EXPECT_EQ(save::Get(save::kShowAd), c.showAdAfter);
   }
   if (rows.size() == 3) {
     const std::string params = "{\"ad_type\":\"Interstitial\",\"placement\":\"On_Level_Start\",\"result\":\"Start\","

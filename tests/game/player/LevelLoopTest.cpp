@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/SO_Level.h"
 #include "game/player/healthctr.h"
@@ -35,7 +36,7 @@ class LevelLoopTest : public PlayerFixture {
     GameObject* root = GameObject::Create("Battlefield");
     BuildScope scope;
     content::BuildBattlefield(root);
-    content::BuildLevelServices(root->transform(), GameObject::FindWithTag("PlayerBaseHolder")->transform());
+    content::BuildLevelServices(root->transform(), GameObject::FindWithTag(tags::kPlayerBaseHolder)->transform());
     dev = GameObject::Create("DevFight")->AddComponent<DevFight>();
     dev->quitWhenDone = false;
   }
@@ -70,7 +71,7 @@ TEST_F(LevelLoopTest, FigureStandingInEnemyFireDiesAndTheGameIsOver) {
   StepSeconds(4.0f);
   ASSERT_TRUE(EnemySpawnManager::instance);
   ASSERT_FALSE(EnemySpawnManager::instance->spawnedEnemyZones.empty());
-  GameObject* figure = GameObject::FindWithTag("Player");
+  GameObject* figure = GameObject::FindWithTag(tags::kPlayer);
   ASSERT_NE(figure, nullptr);
   const Vector3 zone = EnemySpawnManager::instance->spawnedEnemyZones[0]->position();
   figure->transform()->SetPosition({zone.x, figure->transform()->position().y, zone.z});

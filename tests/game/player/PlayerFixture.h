@@ -23,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsStore.h"
 #include "engine/sdk/SdkSettings.h"
+#include "game/core/Layers.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerShooting.h"
@@ -55,7 +56,7 @@ class PlayerFixture : public GameFixture {
   // counted in `shotTimes`.
   PlayerController* MakeFigure(float rangeRadius = 10.0f) {
     GameObject* figure = GameObject::Create("Player");
-    figure->SetLayer("army");
+    figure->SetLayer(layers::kArmy);
     auto* body = figure->AddComponent<Rigidbody>();
     body->SetUseGravity(false);
     body->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);

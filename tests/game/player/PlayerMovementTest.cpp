@@ -6,6 +6,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/Layers.h"
 #include "game/player/healthctr.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -171,7 +172,7 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   ASSERT_NE(shooting, nullptr);
   const int rangeLayer = shooting->gameObject()->layer();
   EXPECT_NE(rangeLayer, figure->layer());
-  const int enem = LayerMask::NameToLayer("enem");
+  const int enem = LayerMask::NameToLayer(layers::kEnemy);
   for (int layer = 0; layer < 32; ++layer)
     EXPECT_EQ(Physics::GetIgnoreLayerCollision(rangeLayer, layer), layer != enem) << "layer " << layer;
 

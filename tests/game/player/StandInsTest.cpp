@@ -6,6 +6,7 @@
 #include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/meta/TutorialArrowManager.h"
 #include "game/presentation/MoveLookCamTarget.h"
 #include "game/presentation/SoundLibrary.h"
@@ -13,8 +14,8 @@
 #include "game/presentation/materailctr.h"
 #include "game/services/GameReviewManager.h"
 #include "game/ui/PopupScript.h"
-#include "game/ui/older/UiManager.h"
 #include "game/ui/VibrationManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/MarchLineManager.h"
 #include "tests/game/core/SpineFixture.h"
 
@@ -75,10 +76,10 @@ TEST_F(StandInsTest, VibrationFollowsItsStoredSwitch) {
   vibration->VibrateDevice();
   EXPECT_EQ(Handheld::vibrations(), before + 1);
   vibration->SetVibrations();
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kVibration.name, -1), 0);
   vibration->VibrateDevice();
   EXPECT_EQ(Handheld::vibrations(), before + 1);
-  PlayerPrefs::SetInt("Vibration", 7);  // anything but 1 is off, and toggles back to on
+  save::Set(save::kVibration, 7);  // anything but 1 is off, and toggles back to on
   vibration->VibrateDevice();
   EXPECT_EQ(Handheld::vibrations(), before + 1);
   vibration->SetVibrations();

@@ -17,6 +17,8 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/older/gamemanager.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/level/EnemySpawnManager.h"
@@ -32,8 +34,8 @@
 #include "game/ui/LevelNameIndicator.h"
 #include "game/ui/PopupScript.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/older/UiManager.h"
 #include "game/ui/WinTitleSetter.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "tests/game/core/SpineFixture.h"
 
@@ -122,7 +124,7 @@ TEST_F(ScreensTest, BannerAndGameCompletePanelAreNotClearedWithTheScreens) {
 }
 
 TEST_F(ScreensTest, LoseAndWinStatesShowTheirBuiltScreensAndLoseButtonsChangeState) {
-  SceneManager::LoadScene("MainMenu_WithShop");
+  SceneManager::LoadScene(scenes::kMainMenu);
   Step(2);
   ASSERT_TRUE(GameManager::instance);
   GameManager* gm = GameManager::instance.get();
@@ -170,7 +172,7 @@ TEST_F(ScreensTest, ScreenButtonsLeadFromTheWinScreenToTheNextLevelPanel) {
 // The older counter follows the levels; after the last one it stays there and
 // the last level is played again rather than leaving the button dead.
 TEST_F(ScreensTest, NextLevelButtonAdvancesTheOlderLevelAndStartsGameplay) {
-  SceneManager::LoadScene("MainMenu_WithShop");
+  SceneManager::LoadScene(scenes::kMainMenu);
   Step(2);
   ASSERT_TRUE(GameManager::instance);
   GameObject* run = GameObject::Create("Run");
@@ -190,11 +192,11 @@ TEST_F(ScreensTest, NextLevelButtonAdvancesTheOlderLevelAndStartsGameplay) {
   };
   for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
     SCOPED_TRACE(c.levelBefore);
-    PlayerPrefs::SetInt("level", c.levelBefore);
+    save::Set(save::kOlderLevel, c.levelBefore);
     GameManager::instance->currentGameState = GameStates::GameSuccess;
     ui->ActivateScreen(3);
     next->onClick.Invoke();
-    EXPECT_EQ(PlayerPrefs::GetInt("level"), c.levelAfter);
+    EXPECT_EQ(save::Get(save::kOlderLevel), c.levelAfter);
     EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
   }
 }
@@ -416,13 +418,13 @@ TEST_F(ScreensTest, AdvertPopupPausesOrResumesAtOnceWhenMissing) {
 TEST_F(ScreensTest, IndicatorsTakeTheirNumberOnEveryEnableOnly) {
   auto* currencies = GameObject::Create("Currencies")->AddComponent<GameCurrencyManager>();
   currencies->gameCurrencies = {GameCurrency{"Gold", "GoldCoins", 0}};
-  PlayerPrefs::SetInt("GoldCoins", 42);
+  save::Set(save::kGoldCoins, 42);
   Text* label = MakeLabel("Saved Gold", false);
   label->gameObject()->AddComponent<MM_GoldCoinIndicator>();
   label->gameObject()->SetActive(true);
   Step();
   EXPECT_EQ(label->text, "42");
-  PlayerPrefs::SetInt("GoldCoins", 50);
+  save::Set(save::kGoldCoins, 50);
   Step(3);
   EXPECT_EQ(label->text, "42") << "not refreshed while the panel stays open";
   label->gameObject()->SetActive(false);
@@ -438,7 +440,7 @@ TEST_F(ScreensTest, EndOfLevelIndicatorsShowTheirManagersNumbers) {
   army->numberOfAlliesDied = 4;
   enemies->enemiesKilled = 17;
   currencies->gameCurrencies[0].currentLevelAmount = 9;
-  PlayerPrefs::SetInt("GoldCoins", 120);
+  save::Set(save::kGoldCoins, 120);
 
   Text* allies = MakeLabel("Allies", false);
   allies->gameObject()->AddComponent<AlliesDiedText>();
@@ -470,8 +472,8 @@ TEST_F(ScreensTest, OlderHudWritesLevelAndRemovesHintsAfterTheFirstLevel) {
     bool hintsKept;
   };
   for (const Case& c : {Case{0, "Level 1", true}, Case{2, "Level 3", false}}) {
-    PlayerPrefs::SetInt("level", c.olderLevel);
-    PlayerPrefs::SetInt("flaglvl", 4);
+    save::Set(save::kOlderLevel, c.olderLevel);
+    save::Set(save::kOlderFlagLevel, 4);
     GameObject* holder = GameObject::Create("UiManager");
     holder->SetActive(false);
     auto* older = holder->AddComponent<UiManager>();
@@ -494,10 +496,10 @@ TEST_F(ScreensTest, OlderHudWritesLevelAndRemovesHintsAfterTheFirstLevel) {
 }
 
 TEST_F(ScreensTest, OlderNextLevelRaisesTheLevel) {
-  PlayerPrefs::SetInt("level", 1);
+  save::Set(save::kOlderLevel, 1);
   auto* older = GameObject::Create("UiManager")->AddComponent<UiManager>();
   older->nextlvl();
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 2);
+  EXPECT_EQ(save::Get(save::kOlderLevel), 2);
 }
 
 // The older next-level button loads the gameplay scene only while the raised level
@@ -521,11 +523,11 @@ TEST_F(ScreensTest, OlderNextLevelLoadsOnlyWhileThatLevelExists) {
   };
   for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
     SCOPED_TRACE(c.levelBefore);
-    PlayerPrefs::SetInt("level", c.levelBefore);
+    save::Set(save::kOlderLevel, c.levelBefore);
     loading->loadHandle = nullptr;
     overlay->SetActive(false);
     older->nextlvl();
-    EXPECT_EQ(PlayerPrefs::GetInt("level"), c.levelBefore + 1);
+    EXPECT_EQ(save::Get(save::kOlderLevel), c.levelBefore + 1);
     EXPECT_EQ(loading->loadHandle != nullptr, c.loads);
     EXPECT_EQ(overlay->activeSelf(), c.loads);
   }
