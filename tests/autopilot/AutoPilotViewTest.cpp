@@ -30,7 +30,7 @@ class AutoPilotViewTest : public GameFixture {
  protected:
   static GameObject* Coin(const char* name, bool gold, Vector3 at, Transform* parent = nullptr) {
     GameObject* coin = GameObject::Create(name, parent);
-    coin->SetTag(gold ? "goldcoin" : "griscoin");
+    coin->SetTag(gold ? tags::kGoldCoin : tags::kSilverCoin);
     coin->transform()->SetPosition(at);
     return coin;
   }

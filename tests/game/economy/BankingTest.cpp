@@ -87,7 +87,7 @@ TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
   coincolid* figure = MakeFigure();
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
   Step();
-  GiveCoins(figure, "goldcoin", 5);
+  GiveCoins(figure, tags::kGoldCoin, 5);
   MoveTo(figure, spot->transform()->position());
   Step();
   while (spot->numbercointag > 18) Step();

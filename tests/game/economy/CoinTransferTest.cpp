@@ -25,7 +25,7 @@ class CoinTransferTest : public EconomyFixture {
 
 TEST_F(CoinTransferTest, SilverWaitsOneSecondThenPaysOneCoinPerGivingStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 4);
+  GiveCoins(figure, tags::kSilverCoin, 4);
   silverReports.clear();
   instantbox* box = MakeBox("10", {0, 0, 0});
   auto* fill = GameObject::Create("Fill")->AddComponent<Image>();
@@ -49,7 +49,7 @@ TEST_F(CoinTransferTest, SilverWaitsOneSecondThenPaysOneCoinPerGivingStep) {
 
 TEST_F(CoinTransferTest, LeavingTheBoxStopsTheTransferAtItsNextStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 10);
+  GiveCoins(figure, tags::kSilverCoin, 10);
   instantbox* box = MakeBox("20", {0, 0, 0});
   Step();
   Enter(figure, box);
@@ -79,7 +79,7 @@ TEST_F(CoinTransferTest, EmptyStackOnABoxDoesNothingAndLaterCoinsWaitForReEntry)
   EXPECT_TRUE(figure->myexit);
   EXPECT_FALSE(figure->currentSilverCoinTarget);
 
-  GiveCoins(figure, "griscoin", 3);
+  GiveCoins(figure, tags::kSilverCoin, 3);
   ASSERT_EQ(figure->SilverCount(), 3);
   StepSeconds(3.0f);
   EXPECT_EQ(box->numbercointag, 5) << "coins picked up on the box are not paid in while standing there";
@@ -95,7 +95,7 @@ TEST_F(CoinTransferTest, EmptyStackOnABoxDoesNothingAndLaterCoinsWaitForReEntry)
 
 TEST_F(CoinTransferTest, PaidUpBoxRevealsItsBuildingAndKeepsTheRestOfTheStack) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 5);
+  GiveCoins(figure, tags::kSilverCoin, 5);
   GameObject* base = GameObject::Create("Base");
   base->SetTag(tags::kPlayerBaseHolder);
   instantbox* box = MakeBox("2", {0, 0, 0});
@@ -116,7 +116,7 @@ TEST_F(CoinTransferTest, PaidUpBoxRevealsItsBuildingAndKeepsTheRestOfTheStack) {
 
 TEST_F(CoinTransferTest, DestroyedTargetEndsTheTransferAtItsNextStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 6);
+  GiveCoins(figure, tags::kSilverCoin, 6);
   instantbox* box = MakeBox("20", {0, 0, 0});
   Step();
   Enter(figure, box);
@@ -132,7 +132,7 @@ TEST_F(CoinTransferTest, GoldLevelsTheSpotUpMidStackAndStopsThere) {
   for (int i = 0; i < 12; ++i) GameObject::Create("Point", line->transform())->SetTag(tags::kWaitPoint);
   auto* march = line->AddComponent<MarchLineManager>();
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "goldcoin", 22);
+  GiveCoins(figure, tags::kGoldCoin, 22);
   goldReports.clear();
   auto* label = GameObject::Create("Price")->AddComponent<Text>();
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
@@ -183,7 +183,7 @@ TEST_F(CoinTransferTest, LeavingTheLevelUpSpotStoresItsPriceEvenWhenNothingWasPa
 // still on an unlock box ends the silver transfer too.
 TEST_F(CoinTransferTest, LeavingTheLevelUpSpotAlsoStopsASilverTransfer) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 10);
+  GiveCoins(figure, tags::kSilverCoin, 10);
   instantbox* box = MakeBox("20", {0, 0, 0});
   MakeLevelUpSpot({1.5f, 0, 0});
   Step();
@@ -219,8 +219,8 @@ TEST_F(CoinTransferTest, AnUnlockBoxMoveStopsARunningGoldTransfer) {
     SCOPED_TRACE(row.name);
     PlayerPrefs::DeleteKey(solidlvlup::kPriceKey);
     coincolid* figure = MakeFigure();
-    GiveCoins(figure, "griscoin", row.silver);
-    GiveCoins(figure, "goldcoin", 10);
+    GiveCoins(figure, tags::kSilverCoin, row.silver);
+    GiveCoins(figure, tags::kGoldCoin, 10);
     instantbox* box = MakeBox("20", {0, 0, 0});
     solidlvlup* spot = MakeLevelUpSpot({1.5f, 0, 0});
     Step();
@@ -252,7 +252,7 @@ TEST_F(CoinTransferTest, AnUnlockBoxMoveStopsARunningGoldTransfer) {
 // pays one coin per giving step.
 TEST_F(CoinTransferTest, QuickReEntryOnTheLevelUpSpotPaysAtOneRate) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "goldcoin", 10);
+  GiveCoins(figure, tags::kGoldCoin, 10);
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
   Step();
   Enter(figure, spot);

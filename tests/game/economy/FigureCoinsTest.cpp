@@ -21,8 +21,8 @@ TEST_F(FigureCoinsTest, RealFigurePicksUpWithItsBodyNotWithItsShootingRange) {
   Step();
 
   // Inside the 14-unit shooting range but far from the body.
-  GameObject* far = MakeCoin("griscoin", {6, 0, 6});
-  GameObject* near = MakeCoin("goldcoin", {0.3f, 0.5f, 0});
+  GameObject* far = MakeCoin(tags::kSilverCoin, {6, 0, 6});
+  GameObject* near = MakeCoin(tags::kGoldCoin, {0.3f, 0.5f, 0});
   Step(3);
   EXPECT_EQ(far->transform()->parent(), nullptr);
   EXPECT_EQ(near->transform()->parent(), coins->goldbug->transform());

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <set>
 
-#include "UnitsFixture.h"
 #include "content/units/ArmyBase.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/anim/Animator.h"
@@ -15,6 +14,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "game/core/Tags.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllyTankHealth.h"
 #include "game/units/AnimationHandler.h"
@@ -27,6 +27,7 @@
 #include "game/units/ai/StateController.h"
 #include "game/units/instantarmy.h"
 #include "game/units/tankinstant.h"
+#include "tests/game/units/UnitsFixture.h"
 
 namespace fl::test {
 namespace {
@@ -51,8 +52,8 @@ TEST_F(ContentTest, EveryUnitTemplateIsCompleteAndTuned) {
   const Case cases[] = {
       {"ally_soldier", content::kArmyLayer, UnitType::FootSoldier, nullptr, false},
       {"ally_tank", content::kArmyLayer, UnitType::Tank, nullptr, true},
-      {"enemy_soldier", content::kEnemyLayer, UnitType::FootSoldier, "griscoin", false},
-      {"enemy_big_soldier", content::kEnemyLayer, UnitType::BigSoldier, "goldcoin", false},
+      {"enemy_soldier", content::kEnemyLayer, UnitType::FootSoldier, tags::kSilverCoin, false},
+      {"enemy_big_soldier", content::kEnemyLayer, UnitType::BigSoldier, tags::kGoldCoin, false},
       {"enemy_tank", content::kEnemyLayer, UnitType::Tank, nullptr, true},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/units/AlliesHealth.h"
 #include "game/units/AllyArmySkinSelector.h"
-#include "tests/game/armory/ArmoryFixture.h"
+#include "tests/game/buildings/ArmoryFixture.h"
 
 namespace fl::test {
 namespace {
@@ -124,7 +124,7 @@ TEST_F(ArmoryTest, SpawnBoxIgnoresTheCapacityAndAnEmptyPileGivesNothing) {
 // After the five free boxes, 19 coins fill the pile; the 20th stays carried.
 TEST_F(ArmoryTest, NineteenPaidCoinsFillThePileAndTheTwentiethStaysOnTheStack) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 20);
+  GiveCoins(figure, tags::kSilverCoin, 20);
   ASSERT_EQ(Carried(figure), 20);
   MakeArmory();
   StepSeconds(1.1f);
@@ -154,7 +154,7 @@ TEST_F(ArmoryTest, NineteenPaidCoinsFillThePileAndTheTwentiethStaysOnTheStack) {
 
 TEST_F(ArmoryTest, ATransferRunsUntilTheCoinsRunOutAndPaidCoinsGoToTheDestination) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 3);
+  GiveCoins(figure, tags::kSilverCoin, 3);
   MakeArmory();
   StepSeconds(1.1f);
   GameObject* destination = Trigger()->coinDestination.get();

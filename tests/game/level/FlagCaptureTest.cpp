@@ -15,7 +15,7 @@
 #include "game/level/SO_World.h"
 #include "game/meta/TutorialArrowManager.h"
 #include "game/player/PlayerController.h"
-#include "tests/game/flags/FlagsFixture.h"
+#include "tests/game/level/FlagsFixture.h"
 
 namespace fl::test {
 namespace {

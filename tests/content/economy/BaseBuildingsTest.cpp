@@ -15,7 +15,7 @@
 #include "game/buildings/GunBuildingModelRotation.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerShooting.h"
-#include "tests/game/armory/ArmoryFixture.h"
+#include "tests/game/buildings/ArmoryFixture.h"
 
 namespace fl::test {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(BaseBuildingsTest, BuiltArmoryPilesFreeBoxesOnItsDeckAndTakesTheFiguresCo
   }
 
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 6);
+  GiveCoins(figure, tags::kSilverCoin, 6);
   MoveTo(figure, trigger->transform()->position());
   StepSeconds(3.0f);
   EXPECT_EQ(Carried(figure), 0);
@@ -124,7 +124,7 @@ TEST_F(BaseBuildingsTest, BuiltGunBuildingArmsTheFigureWhenRevealedAndSellsBulle
   ASSERT_NE(sign, nullptr);
 
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 13);
+  GiveCoins(figure, tags::kSilverCoin, 13);
   MoveTo(figure, box->transform()->position());
   StepSeconds(2.0f);
   EXPECT_TRUE(root->activeInHierarchy());

@@ -17,7 +17,7 @@
 #include "game/economy/UpgradeBuilding.h"
 #include "game/economy/instantbox.h"
 #include "game/economy/solidlvlup.h"
-#include "tests/game/flags/FlagsFixture.h"
+#include "tests/game/level/FlagsFixture.h"
 
 namespace fl::test {
 namespace {

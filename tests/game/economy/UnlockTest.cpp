@@ -15,7 +15,7 @@
 #include "game/meta/TutorialArrowManager.h"
 #include "game/ui/VibrationManager.h"
 #include "game/units/MarchLineManager.h"
-#include "tests/game/flags/FlagsFixture.h"
+#include "tests/game/level/FlagsFixture.h"
 
 namespace fl::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/core/Tags.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/player/PlayerShooting.h"
-#include "tests/game/armory/ArmoryFixture.h"
+#include "tests/game/buildings/ArmoryFixture.h"
 
 namespace fl::test {
 namespace {
@@ -33,7 +33,7 @@ class GunBuildingTest : public ArmoryFixture {
 
 TEST_F(GunBuildingTest, TwentyFiveCoinsInOneVisitBuyOnceAndEachNewVisitBuysAgain) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 25);
+  GiveCoins(figure, tags::kSilverCoin, 25);
   GunBuildingTrigger* pad = MakeGunPad();
   Step();
   EXPECT_EQ(pad->coinText->text, "0/10");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SpineFixture.h"
+#include "tests/game/core/SpineFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/SaveKeys.h"

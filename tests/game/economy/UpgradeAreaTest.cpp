@@ -11,7 +11,7 @@
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/UpgradeBuilding.h"
 #include "game/ui/older/UiManager.h"
-#include "tests/game/flags/FlagsFixture.h"
+#include "tests/game/level/FlagsFixture.h"
 
 namespace fl::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/presentation/materailctr.h"
 #include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
-#include "tests/game/flags/FlagsFixture.h"
+#include "tests/game/level/FlagsFixture.h"
 
 namespace fl::test {
 namespace {
