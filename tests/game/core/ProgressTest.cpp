@@ -65,10 +65,19 @@ TEST_F(ProgressTest, FirstRunKeysAreWrittenOnce) {
   GameObject::Create("p1")->AddComponent<gamemanager>();
   int first = PrefsWrites(Trace::EndCapture());
   EXPECT_EQ(first, 18);
-  const std::vector<std::pair<const char*, int>> expected = {
-      {"count", 1},   {"coin", 0},         {"level", 0},    {"solidlvl", 0},  {"flaglvl", 0},
-      {"playerCounter", 0}, {"firsttime", 0}, {"pourcentage", 0}, {"activSkin", 0}, {"skin0", 1},
-      {"skin1", 0},   {"skin8", 0}};
+  using namespace save;
+  const std::vector<std::pair<std::string, int>> expected = {{std::string(kOlderCount.name), 1},
+                                                             {std::string(kOlderCoin.name), 0},
+                                                             {std::string(kOlderLevel.name), 0},
+                                                             {std::string(kSolidLevel.name), 0},
+                                                             {std::string(kOlderFlagLevel.name), 0},
+                                                             {std::string(kOlderPlayerCounter.name), 0},
+                                                             {std::string(kOlderFirstTime.name), 0},
+                                                             {std::string(kOlderPercentage.name), 0},
+                                                             {std::string(kOlderActiveSkin.name), 0},
+                                                             {OlderSkinKey(0), 1},
+                                                             {OlderSkinKey(1), 0},
+                                                             {OlderSkinKey(8), 0}};
   for (auto& [k, v] : expected) {
     EXPECT_TRUE(PlayerPrefs::HasKey(k)) << k;
     EXPECT_EQ(PlayerPrefs::GetInt(k, -99), v) << k;
@@ -97,8 +106,10 @@ TEST_F(ProgressTest, ResetAllTouchesExactlyItsKeys) {
   skins->UnlockSkin(1);
   save::Set(save::kCurrentSkinIndex, 1);
   auto* older = GameObject::Create("older")->AddComponent<gamemanager>();
-  for (const char* k : {"level", "solidlvl", "flaglvl", "pourcentage", "activSkin", "skin4", "coin"})
-    PlayerPrefs::SetInt(k, 7);
+  for (save::IntKey k : {save::kOlderLevel, save::kSolidLevel, save::kOlderFlagLevel, save::kOlderPercentage,
+                         save::kOlderActiveSkin, save::kOlderCoin})
+    save::Set(k, 7);
+  PlayerPrefs::SetInt(save::OlderSkinKey(4), 7);
   save::Set(save::kOlderCount, 5);
   save::Set(save::kLevelUpGoldAmount, 9);
   save::Set(save::kTotalRankPoints, 44);
@@ -107,17 +118,19 @@ TEST_F(ProgressTest, ResetAllTouchesExactlyItsKeys) {
 
   older->resetall();
 
-  for (const char* k : {"coin", "pourcentage", "level", "solidlvl", "flaglvl", "activSkin", "skin1", "skin4", "skin8"})
-    EXPECT_EQ(PlayerPrefs::GetInt(k, -1), 0) << k;
+  for (save::IntKey k : {save::kOlderCoin, save::kOlderPercentage, save::kOlderLevel, save::kSolidLevel,
+                         save::kOlderFlagLevel, save::kOlderActiveSkin})
+    EXPECT_EQ(PlayerPrefs::GetInt(k.name, -1), 0) << k.name;
+  for (int skin : {1, 4, 8}) EXPECT_EQ(PlayerPrefs::GetInt(save::OlderSkinKey(skin), -1), 0) << skin;
   EXPECT_EQ(save::Get(save::kOlderCount), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("skin0"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::OlderSkinKey(0)), 1);
   EXPECT_FALSE(save::Has(save::kOlderFirstTime));
   EXPECT_FALSE(save::Has(save::kLevelUpGoldAmount));
   EXPECT_FALSE(save::Has(save::kCurrentLevelIndex));
   EXPECT_EQ(PlayerPrefs::GetInt("GoldSaved", -1), 0);
   EXPECT_FALSE(PlayerPrefs::HasKey("GemsSaved")) << "resets never create currency keys";
-  EXPECT_FALSE(PlayerPrefs::HasKey("3")) << "skins locked";
-  EXPECT_TRUE(PlayerPrefs::HasKey("0")) << "the first skin unlocked again";
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::SkinUnlockKey(3))) << "skins locked";
+  EXPECT_TRUE(PlayerPrefs::HasKey(save::SkinUnlockKey(0))) << "the first skin unlocked again";
   EXPECT_FALSE(save::Has(save::kCurrentSkinIndex));
   // Ranks, unlock progress and settings are not touched.
   EXPECT_EQ(save::Get(save::kTotalRankPoints), 44);

@@ -82,7 +82,7 @@ TEST_F(CoinContactTest, EachZoneTagHasItsOwnEnterAndExitEffect) {
     SCOPED_TRACE(row.name);
     level->isInFight = row.inFight;
     army->currentSpawnNumber = row.allies;
-    GameObject* zone = MakeZone("fight", {0, 0, 0});
+    GameObject* zone = MakeZone(tags::kFightPad, {0, 0, 0});
     Step();
     MoveTo(figure, {0, 0, 0});
     Step(2);
@@ -97,7 +97,7 @@ TEST_F(CoinContactTest, EachZoneTagHasItsOwnEnterAndExitEffect) {
 TEST_F(CoinContactTest, HealZoneHealsOnePointPerFrameUntilLeft) {
   coincolid* figure = MakeFigure();
   health->health = 100;
-  MakeZone("heal", {0, 0, 0});
+  MakeZone(tags::kHealPad, {0, 0, 0});
   Step();
   MoveTo(figure, {0, 0, 0});
   Step(2);

@@ -74,7 +74,7 @@ class EconomyFixture : public LevelFixture {
 
   // An unlock box whose label reads `price`, revealing an inactive building.
   instantbox* MakeBox(const std::string& price, Vector3 pos) {
-    GameObject* zone = MakeZone("instantbox", pos);
+    GameObject* zone = MakeZone(tags::kUnlockBox, pos);
     zone->SetActive(false);
     auto* box = zone->AddComponent<instantbox>();
     auto* label = GameObject::Create("Price", zone->transform())->AddComponent<Text>();
@@ -89,7 +89,7 @@ class EconomyFixture : public LevelFixture {
   }
 
   solidlvlup* MakeLevelUpSpot(Vector3 pos) {
-    GameObject* zone = MakeZone("solidlvl", pos);
+    GameObject* zone = MakeZone(tags::kLevelUpSpot, pos);
     zone->SetActive(false);
     auto* spot = zone->AddComponent<solidlvlup>();
     spot->tagbug = MakeDestination(zone);

@@ -125,7 +125,7 @@ TEST_F(PaySpotsTest, BaseUnlocksHideTheBuildingsBehindBoxesAndTheBarracksIsFreeF
     EXPECT_FALSE(boxes[3]->gm->activeSelf());
     EXPECT_EQ(boxes[3]->numbercointag, content::price::kGunBuilding);
     EXPECT_NE(root->transform()->Find("LevelUpSpot"), nullptr);
-    for (const char* tag : {"fight", "heal"}) {
+    for (const char* tag : {tags::kFightPad, tags::kHealPad}) {
       bool found = false;
       for (Transform* child : root->transform()->children()) found |= child->gameObject()->CompareTag(tag);
       EXPECT_TRUE(found) << tag;

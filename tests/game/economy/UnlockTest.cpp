@@ -197,7 +197,8 @@ TEST_F(UnlockTest, FreeUnlockOpensTheBoxOnlyOnItsLevelAndOnlyForThePlayer) {
     const char* tag;
     bool opens;
   };
-  const Case cases[] = {{0, "Player", true}, {1, "Player", false}, {0, "Untagged", false}, {0, "instantbox", false}};
+  const Case cases[] = {
+      {0, tags::kPlayer, true}, {1, tags::kPlayer, false}, {0, tags::kUntagged, false}, {0, tags::kUnlockBox, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.level << " " << c.tag);
     arrow->SetActive(true);

@@ -173,7 +173,8 @@ TEST_F(EnemyZoneTest, OnlyArmyLayerCollidersBecomeTargets) {
     const char* layer;
     bool target;
   };
-  const Case cases[] = {{"army", true}, {"enem", false}, {"EnemyTerritory", false}, {"Default", false}};
+  const Case cases[] = {
+      {layers::kArmy, true}, {layers::kEnemy, false}, {layers::kEnemyTerritory, false}, {"Default", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layer);
     GameObject* unit = GameObject::Create("Unit");
@@ -230,7 +231,7 @@ TEST_F(EnemyZoneTest, AlliesLeavingOrDyingLeaveTheZone) {
   EnemyHolder* zone = Zones(point).at(0);
   auto makeAlly = [](const char* name) {
     GameObject* ally = GameObject::Create(name);
-    ally->SetLayer(std::string_view("army"));
+    ally->SetLayer(std::string_view(layers::kArmy));
     ally->AddComponent<StateController>()->SetEnabled(false);
     return ally;
   };

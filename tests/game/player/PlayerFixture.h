@@ -82,7 +82,7 @@ class PlayerFixture : public GameFixture {
   }
 
   // A unit on `layer` with a solid collider at `position`.
-  static GameObject* MakeUnit(const std::string& name, Vector3 position, std::string_view layer = "enem") {
+  static GameObject* MakeUnit(const std::string& name, Vector3 position, std::string_view layer = layers::kEnemy) {
     GameObject* unit = GameObject::Create(name);
     unit->SetLayer(layer);
     unit->transform()->SetPosition(position);

@@ -535,7 +535,7 @@ TEST_F(ScreensTest, OlderNextLevelLoadsOnlyWhileThatLevelExists) {
 
 TEST_F(ScreensTest, PopupShowsItsMessageAndFacesTheWayTheCameraLooks) {
   GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->SetTag("MainCamera");
+  camObj->SetTag(Camera::kMainCameraTag);
   camObj->AddComponent<Camera>();
   camObj->transform()->SetRotation(Quaternion::Euler(30, 45, 0));
   ASSERT_EQ(Camera::main(), camObj->GetComponent<Camera>());
