@@ -3,13 +3,14 @@
 // rendering, ...) and runs the frame loop.
 //
 // One Tick, in order:
-//   time advance (and main-thread posts) -> pending Starts -> fixed steps
-//   (FixedUpdate, module fixed steps such as physics and its messages, routines
-//   waiting for the fixed update) -> Update -> module updates -> routines resumed
-//   on "next frame", timed waits and conditions -> LateUpdate -> module late
-//   updates (camera director) -> render -> end-of-frame routines -> deferred
-//   destroys -> pending scene load (and the destroys its builder asked for, so a
-//   duplicate singleton made by the load never starts) -> module frame ends.
+//   time advance (then the hooks' frameBegin and main-thread posts) -> pending
+//   Starts -> fixed steps (FixedUpdate, module fixed steps such as physics and
+//   its messages, routines waiting for the fixed update) -> Update -> module
+//   updates -> routines resumed on "next frame", timed waits and conditions ->
+//   LateUpdate -> module late updates (camera director) -> render -> end-of-frame
+//   routines -> deferred destroys -> pending scene load (and the destroys its
+//   builder asked for, so a duplicate singleton made by the load never starts) ->
+//   module frame ends.
 #include <cstdint>
 #include <memory>
 #include <string>
