@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/input/Input.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 namespace fl {
 

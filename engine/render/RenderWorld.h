@@ -1,8 +1,9 @@
 #pragma once
 // What there is to draw: the mesh and sprite renderers, lights and particle
 // systems, registered by the components themselves while they are active and
-// enabled (the cameras keep a list of their own, Camera::allCameras). Exists headless too; it also steps the particle systems
-// once per frame, so effects behave the same with and without a window.
+// enabled (the cameras keep a list of their own, Camera::allCameras). Exists
+// headless too; it also steps the particle systems once per frame, so effects
+// behave the same with and without a window.
 #include <vector>
 
 #include "engine/core/Engine.h"

@@ -69,9 +69,8 @@ TEST_F(HubTest, RaisingIsSynchronousCarriesItsArgumentsAndIsLostWithNobodyListen
   std::vector<std::string> heard;
   int key = 0;
   hub->onTileClear.Add(&key, [&] { heard.push_back("tile clear"); });
-  hub->onLevelLoad.Add(&key, [&](std::string name, int tiles) {
-    heard.push_back("level load " + name + " " + std::to_string(tiles));
-  });
+  hub->onLevelLoad.Add(
+      &key, [&](std::string name, int tiles) { heard.push_back("level load " + name + " " + std::to_string(tiles)); });
   hub->onLevelComplete.Add(&key, [&](int index) { heard.push_back("level complete " + std::to_string(index)); });
   hub->onErrorInGDPR.Add(&key, [&](std::string message) { heard.push_back("gdpr " + message); });
   Step();
@@ -82,8 +81,8 @@ TEST_F(HubTest, RaisingIsSynchronousCarriesItsArgumentsAndIsLostWithNobodyListen
   hub->ActivateTileClear();
   hub->ActivateOnLevelComplete(2);
   hub->ActivateOnErrorInGDPR("no consent");
-  EXPECT_EQ(heard, (std::vector<std::string>{"level load Pine Ridge 4", "tile clear", "level complete 2",
-                                             "gdpr no consent"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"level load Pine Ridge 4", "tile clear", "level complete 2", "gdpr no consent"}));
   hub->onTileClear.Remove(&key);
   hub->ActivateTileClear();
   EXPECT_EQ(heard.size(), 4u) << "a removed handler hears nothing more";
