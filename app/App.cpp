@@ -24,10 +24,11 @@
 #include "engine/prefs/PrefsTool.h"
 #include "engine/render/DevOverlay.h"
 #include "engine/render/Renderer.h"
+#include "engine/sdk/AdOverlayView.h"
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
-#include "engine/ui/AdOverlayView.h"
 #include "game/core/GameSettings.h"
+#include "game/core/SceneNames.h"
 
 namespace fl::app {
 
@@ -195,7 +196,7 @@ int Main(int argc, char** argv) {
     }
   }
   if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(scenes::kBootIndex);
 
   int frames = 0;
   size_t nextShot = 0;  // index into opt.screenshotAt of the next picture

@@ -10,6 +10,8 @@
 #include "game/buildings/GunBuildingTrigger.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/ICoinCollector.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/UpgradeBuilding.h"
@@ -59,7 +61,7 @@ bool IsCarriedOrPaid(const GameObject* coin) {
   Transform* parent = coin->transform()->parent();
   if (!parent) return false;
   const std::string& name = parent->gameObject()->name();
-  return name == "grisbug" || name == "goldbug" || parent->gameObject()->CompareTag("tagneeded");
+  return name == holders::kSilver || name == holders::kGold || parent->gameObject()->CompareTag(tags::kCoinTarget);
 }
 
 // A box that reveals a barracks (the building is hidden until the box is paid).
@@ -109,7 +111,7 @@ bool AutoPilotView::Look() {
   LevelManager* level = LevelManager::instance.get();
   Transform* body = level ? level->playerTransform.get() : nullptr;
   if (!body) {
-    if (GameObject* tagged = GameObject::FindWithTag("Player")) body = tagged->transform();
+    if (GameObject* tagged = GameObject::FindWithTag(tags::kPlayer)) body = tagged->transform();
   }
   if (!body || !body->gameObject()->activeInHierarchy()) return false;
   figure = body;
@@ -169,21 +171,21 @@ bool AutoPilotView::Look() {
   for (GameObject* go : AllGameObjects()) {
     if (go->freed() || !go->activeInHierarchy()) continue;
     const std::string& tag = go->tag();
-    if (tag == "griscoin" || tag == "goldcoin") {
-      if (!IsCarriedOrPaid(go)) coins.push_back({go, go->transform()->position(), tag == "goldcoin"});
-    } else if (tag == "instantbox") {
+    if (tag == tags::kSilverCoin || tag == tags::kGoldCoin) {
+      if (!IsCarriedOrPaid(go)) coins.push_back({go, go->transform()->position(), tag == tags::kGoldCoin});
+    } else if (tag == tags::kUnlockBox) {
       auto* box = go->GetComponent<instantbox>();
       if (!box || !box->isActiveAndEnabled()) continue;
       SeenSpot spot{go, TriggerCentre(go), RevealsBarracks(box) ? SpotKind::BarracksBox : SpotKind::UnlockBox,
                     LabelNumber(box->numbertag.get(), box->numbercointag)};
       if (auto* unlock = go->GetComponent<LevelBasedFreeUnlock>()) spot.free = unlock->requiredLevel == levelIndex;
       if (spot.price > 0 || spot.free) spots.push_back(spot);
-    } else if (tag == "solidlvl") {
+    } else if (tag == tags::kLevelUpSpot) {
       auto* lvl = go->GetComponent<solidlvlup>();
       if (!lvl) continue;
       const int price = LabelNumber(lvl->numbertag.get(), lvl->numbercointag);
       if (price > 0) spots.push_back({go, TriggerCentre(go), SpotKind::LevelUp, price});
-    } else if (tag == "fight") {
+    } else if (tag == tags::kFightPad) {
       const float d = Vector2::Distance(Flat(go->transform()->position()), Flat(basePosition));
       if (d < nearestPad) {
         nearestPad = d;

@@ -99,13 +99,13 @@ void BuildHud() {
   Transform* t = root->transform();
   for (int i = 0; i < 2; ++i) {
     Image* panel = Picture(t, "panel", {-300.0f + 360 * i, 860}, {320, 110}, ImageType::Sliced);
-    Picture(panel->transform(), i ? "coin_gold" : "coin_silver", {-100, 0}, {80, 80});
+    Picture(panel->transform(), i ? "ring" : "circle", {-100, 0}, {80, 80});
     Label(panel->transform(), i ? "1,250" : "38", {40, 0}, {200, 90}, 48, false);
   }
   Label(t, "Level 12 - Harbour", {0, 720}, {900, 100}, 56, true);
   Image* pause = Picture(t, "circle", {440, 860}, {120, 120});
   pause->gameObject()->AddComponent<Button>();
-  Picture(pause->transform(), "icon_pause", {}, {64, 64});
+  Picture(pause->transform(), "icon_close", {}, {64, 64});
 
   Image* track = Picture(t, "progress_bg", {0, 620}, {700, 40}, ImageType::Sliced);
   Image* fill = Picture(track->transform(), "progress_fill", {}, {}, ImageType::Sliced);

@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/level/LevelContent.h"
 #include "content/art/FieldView.h"
+#include "content/art/Sprites.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
@@ -139,6 +140,7 @@ SoundLibrary& ContentSounds() {
 
 const std::vector<ContentLoader>& ContentLoaders() {
   static const std::vector<ContentLoader> loaders = {
+      {"sprites", [](AssetErrors*) { RegisterSprites(); }, {}},
       {"tuning", [](AssetErrors* e) { LoadTuning(e); }, {}},
       {"layers", [](AssetErrors*) { RegisterLayers(); }, {}},
       {"props", [](AssetErrors* e) { LoadProps(e); }, {}},

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build lld pkg-config git ccache
+  build-essential g++ cmake ninja-build lld pkg-config git ccache python3
   libsdl2-dev libgles-dev libegl-dev libgl-dev mesa-utils libgl1-mesa-dri libegl-mesa0
   libbullet-dev librecast-dev
   libopenal-dev libopenal1

@@ -220,7 +220,7 @@ void ScatterScenery(Transform* parent, Vector3 center, float width, float depth,
 
 GameObject* BuildCameraAndLight(Vector3 target, Vector3 offset) {
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Camera::kMainCameraTag);
   auto* c = cam->AddComponent<Camera>();
   c->fieldOfView = 50.0f;
   c->farClipPlane = 400.0f;

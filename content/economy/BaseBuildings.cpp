@@ -23,6 +23,7 @@
 #include "game/buildings/GunBuildingBoxColliderActivation.h"
 #include "game/buildings/GunBuildingModelRotation.h"
 #include "game/buildings/GunBuildingTrigger.h"
+#include "game/core/Tags.h"
 
 namespace fl::content {
 
@@ -219,7 +220,7 @@ GameObject* MakePayPad(Transform* parent, const std::string& name, Vector3 local
 // Where paid coins fly to: tagged so the coins know to vanish there.
 GameObject* MakeCoinTarget(Transform* parent, Vector3 localPosition) {
   GameObject* target = GameObject::Create("CoinTarget", parent);
-  target->SetTag("tagneeded");
+  target->SetTag(tags::kCoinTarget);
   target->transform()->SetLocalPosition(localPosition);
   return target;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/EnterUpgradeArea.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/economy/SpawnGoldCoinAtPlayerPos.h"
@@ -20,9 +21,9 @@ constexpr float kGoldBaseY = 0.6f;
 }  // namespace
 
 coincolid* AddCoinCarrying(GameObject* figure) {
-  GameObject* silver = GameObject::Create("grisbug", figure->transform());
+  GameObject* silver = GameObject::Create(holders::kSilver, figure->transform());
   silver->transform()->SetLocalPosition({0.0f, kSilverBaseY, kBackZ});
-  GameObject* gold = GameObject::Create("goldbug", figure->transform());
+  GameObject* gold = GameObject::Create(holders::kGold, figure->transform());
   gold->transform()->SetLocalPosition({0.0f, kGoldBaseY, kBackZ});
   gold->AddComponent<goldbug>()->grisbug = silver;
 
@@ -37,7 +38,7 @@ coincolid* AddCoinCarrying(GameObject* figure) {
 
 GameCurrencyManager* AddCurrencyManager() {
   auto* manager = GameObject::Create("GameCurrencyManager")->AddComponent<GameCurrencyManager>();
-  manager->gameCurrencies.push_back(GameCurrency{"Gold", kGoldSaveName, 0});
+  manager->gameCurrencies.push_back(GameCurrency{"Gold", std::string(kGoldSaveName), 0});
   return manager;
 }
 

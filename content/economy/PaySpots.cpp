@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/Tags.h"
 #include "game/economy/LevelBasedBuildingActivation.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/UpgradeBuilding.h"
@@ -59,7 +60,7 @@ GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPos
 // Where paid coins land: a point on the pad, tagged so the coin carrier knows it.
 GameObject* MakeCoinTarget(GameObject* pad) {
   GameObject* target = GameObject::Create("CoinTarget", pad->transform());
-  target->SetTag("tagneeded");
+  target->SetTag(tags::kCoinTarget);
   target->transform()->SetLocalPosition({0, 0.3f, 0});
   return target;
 }
@@ -96,7 +97,7 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const
 
 instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, GameObject* building,
                            std::optional<int> freeOnLevel, int fromLevel) {
-  GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, "instantbox");
+  GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, tags::kUnlockBox);
   auto* box = pad->AddComponent<instantbox>();
   Image* fill = nullptr;
   box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill, "coin_silver");
@@ -113,7 +114,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 }
 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
-  GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, "solidlvl");
+  GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, tags::kLevelUpSpot);
   auto* spot = pad->AddComponent<solidlvlup>();
   const Prices& prices = Price();
   spot->pricePerLevel = prices.levelUpPerLevel;
@@ -135,7 +136,7 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
 
 UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
                                   const Prefab* upgraded) {
-  GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, "Untagged");
+  GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, tags::kUntagged);
   auto* building = pad->AddComponent<UpgradeBuilding>();
   building->coinsNeeded = price;
   building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr, "coin_silver");
@@ -148,7 +149,8 @@ UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int 
 
 GameObject* BuildZonePad(Transform* parent, Vector3 localPosition, const char* tag, const std::string& caption,
                          Color color) {
-  GameObject* pad = MakePad(parent, std::string(tag) == "fight" ? "FightPad" : "HealPad", localPosition, color, tag);
+  GameObject* pad =
+      MakePad(parent, std::string(tag) == tags::kFightPad ? "FightPad" : "HealPad", localPosition, color, tag);
   MakePriceLabel(pad, 0, color, nullptr, nullptr, caption.size() > 2 ? 54 : 96)->text = caption;
   pad->SetActive(true);
   return pad;
@@ -172,8 +174,8 @@ void BuildBaseUnlocks(Transform* baseRoot) {
   BuildUnlockBox(baseRoot, layout.armoryBox, price.armory, BuildArmory(baseRoot, layout.armory));
   BuildUnlockBox(baseRoot, layout.gunBuildingBox, price.gunBuilding, BuildGunBuilding(baseRoot, layout.gunBuilding));
   BuildLevelUpSpot(baseRoot, layout.levelUpSpot);
-  BuildZonePad(baseRoot, layout.fightPad, "fight", "FIGHT", ui::palette::kGo);
-  BuildZonePad(baseRoot, layout.healPad, "heal", "+", ui::palette::kEnemy);
+  BuildZonePad(baseRoot, layout.fightPad, tags::kFightPad, "FIGHT", ui::palette::kGo);
+  BuildZonePad(baseRoot, layout.healPad, tags::kHealPad, "+", ui::palette::kEnemy);
 }
 
 void LayStarterCoins(Transform* parent, Vector3 worldCenter, int count) {

@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
+#include "game/core/Layers.h"
 #include "game/level/EnemyHolder.h"
 #include "game/level/EnemySpawnPattern.h"
 #include "game/level/SO_Level.h"
@@ -117,9 +118,9 @@ void LoadFolder(const std::string& folder, F&& each, AssetErrors* errors) {
 }  // namespace
 
 void RegisterLayers() {
-  LayerMask::SetLayerName(kArmyLayer, "army");
-  LayerMask::SetLayerName(kEnemyLayer, "enem");
-  LayerMask::SetLayerName(kEnemyTerritoryLayer, "EnemyTerritory");
+  LayerMask::SetLayerName(kArmyLayer, layers::kArmy);
+  LayerMask::SetLayerName(kEnemyLayer, layers::kEnemy);
+  LayerMask::SetLayerName(kEnemyTerritoryLayer, layers::kEnemyTerritory);
   // Zones only need to notice allies; units of one side walk through each other
   // (the crowd keeps them apart), so only allies and enemies touch.
   for (int layer = 0; layer < 32; ++layer)
@@ -128,8 +129,8 @@ void RegisterLayers() {
   Physics::IgnoreLayerCollision(kArmyLayer, kArmyLayer, true);
   Physics::IgnoreLayerCollision(kEnemyLayer, kEnemyLayer, true);
   // A flag is captured by the commander alone: allies marching past must not take it.
-  LayerMask::SetLayerName(kFlagLayer, "Flag");
-  LayerMask::SetLayerName(kFlagSensorLayer, "FlagSensor");
+  LayerMask::SetLayerName(kFlagLayer, layers::kFlag);
+  LayerMask::SetLayerName(kFlagSensorLayer, layers::kFlagSensor);
   for (int layer = 0; layer < 32; ++layer) {
     Physics::IgnoreLayerCollision(kFlagLayer, layer, layer != kFlagSensorLayer);
     Physics::IgnoreLayerCollision(kFlagSensorLayer, layer, layer != kFlagLayer);

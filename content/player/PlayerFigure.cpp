@@ -24,7 +24,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Image.h"
+#include "game/core/Layers.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerHealthIndicator.h"
@@ -48,8 +50,8 @@ namespace {
 
 // The range sees enemy units only.
 void SetRangeLayerMatrix() {
-  LayerMask::SetLayerName(kPlayerRangeLayer, "PlayerRange");
-  const int enemy = LayerMask::NameToLayer("enem");
+  LayerMask::SetLayerName(kPlayerRangeLayer, layers::kPlayerRange);
+  const int enemy = LayerMask::NameToLayer(layers::kEnemy);
   for (int layer = 0; layer < 32; ++layer)
     Physics::IgnoreLayerCollision(kPlayerRangeLayer, layer, layer != enemy || enemy < 0);
 }
@@ -87,7 +89,7 @@ const Prefab* PlayerBulletTemplate() {
                                                 auto* bullet = root->AddComponent<BulletScript>();
                                                 bullet->bulletSpeed = Units().figure.bulletSpeed;
                                                 bullet->bulletDamage = Units().figure.bulletDamage;
-                                                bullet->targetLayers = LayerMask::GetMask({"enem"});
+                                                bullet->targetLayers = LayerMask::GetMask({layers::kEnemy});
                                               }});
 }
 
@@ -103,8 +105,8 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   BuildScope scope;  // fields are wired before any Awake runs
 
   GameObject* figure = GameObject::Create("Player", parent);
-  figure->SetTag("Player");
-  figure->SetLayer("army");
+  figure->SetTag(tags::kPlayer);
+  figure->SetLayer(layers::kArmy);
   figure->transform()->SetPosition(position);
   rig.figure = figure;
 

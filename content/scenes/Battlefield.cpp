@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/buildings/TruckManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/presentation/FireworksAudio.h"
@@ -82,7 +83,7 @@ void BuildBattlefield(GameObject* root) {
 
   // The base stands on tile 0 (the row starts at the origin); the truck moves it on.
   GameObject* base = GameObject::Create("PlayerBase", r);
-  base->SetTag("PlayerBaseHolder");
+  base->SetTag(tags::kPlayerBaseHolder);
   base->transform()->SetPosition(Layout().tile.basePosition);
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());

@@ -20,6 +20,8 @@
 #include "game/core/MenuScript.h"
 #include "game/core/MyGameEventsManager.h"
 #include "game/core/PauseMenuScript.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/SystemScript.h"
 #include "game/core/older/gamemanager.h"
 #include "game/level/SO_Level.h"
@@ -246,11 +248,11 @@ void BuildOlderMenuScene() {
 }
 
 void RegisterScenes() {
-  SceneManager::Register(0, "Boot", BuildBootScene);
-  SceneManager::Register(1, "MainMenu_WithShop", BuildMainMenuScene);
-  SceneManager::Register(2, "Gameplay", BuildGameplayScene);
-  SceneManager::Register(3, "Menu", BuildOlderMenuScene);
-  SceneManager::RegisterAddress(kGameplayAddress, "Gameplay");
+  SceneManager::Register(scenes::kBootIndex, scenes::kBoot, BuildBootScene);
+  SceneManager::Register(scenes::kMainMenuIndex, scenes::kMainMenu, BuildMainMenuScene);
+  SceneManager::Register(scenes::kGameplayIndex, scenes::kGameplay, BuildGameplayScene);
+  SceneManager::Register(scenes::kOlderMenuIndex, scenes::kOlderMenu, BuildOlderMenuScene);
+  SceneManager::RegisterAddress(scenes::kGameplayAddress, scenes::kGameplay);
 }
 
 }  // namespace fl::content

@@ -15,8 +15,6 @@ class SoundLibrary;
 
 namespace fl::content {
 
-inline constexpr const char* kGameplayAddress = "Assets/Scenes/game";
-
 void BuildBootScene();
 // The object kept alive by SystemScript that carries the managers: the event hub,
 // GameManager, LevelLoadManager, SoundManager, BackgroundSoundManager and the

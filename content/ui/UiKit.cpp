@@ -1,5 +1,6 @@
 #include "content/ui/UiKit.h"
 
+#include "content/art/Sprites.h"
 #include "engine/ui/SpriteAtlas.h"
 
 namespace fl::ui {
@@ -32,6 +33,7 @@ RectTransform* MakeRect(const std::string& name, Transform* parent, const Place&
 Image* MakeImage(const std::string& name, Transform* parent, const Place& place, std::string_view sprite, Color color) {
   RectTransform* rt = MakeRect(name, parent, place);
   auto* img = rt->gameObject()->AddComponent<Image>();
+  content::RegisterSprites();
   img->sprite = UISprites::Get(sprite);
   img->color = color;
   if (img->sprite && (img->sprite->border.x > 0 || img->sprite->border.z > 0)) img->type = ImageType::Sliced;

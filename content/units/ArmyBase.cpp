@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/render/MeshFactory.h"
+#include "game/core/Tags.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/MarchLineManager.h"
 #include "game/units/WaitPoint.h"
@@ -52,7 +53,7 @@ void BuildMarchLine(Transform* baseRoot) {
     const float x = (static_cast<float>(i % columns) - (columns - 1) * 0.5f) * spacing;
     const float z = -static_cast<float>(i / columns) * spacing;
     GameObject* point = Child(line->transform(), "WaitPoint", {x, 0.0f, z});
-    point->SetTag("WaitPoint");
+    point->SetTag(tags::kWaitPoint);
     point->AddComponent<WaitPoint>();
     art::AddModelChild(point->transform(), "Dot", dotMesh, dotMaterial, {0, 0.03f, 0});
   }

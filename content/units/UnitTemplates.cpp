@@ -18,6 +18,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/Tags.h"
 #include "game/economy/goldcoin.h"
 #include "game/economy/griscoin.h"
 #include "game/units/AllyArmySkinSelector.h"
@@ -264,7 +265,7 @@ void BuildCoin(GameObject* root, const CoinDef& c) {
   trigger->SetRadius(c.pickupRadius);
   trigger->SetIsTrigger(true);
   // The coin's own motion: lining up on the figure's stack, flying into pay spots.
-  if (c.tag == "griscoin")
+  if (c.tag == tags::kSilverCoin)
     root->AddComponent<griscoin>();
   else
     root->AddComponent<goldcoin>();

@@ -1,13 +1,50 @@
 #include "engine/camera/Camera.h"
 
 #include <cmath>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderWorld.h"
 
 namespace fl {
 
 namespace {
+
+// The enabled cameras of the running engine, in enable order.
+class CameraList : public EngineModule {
+ public:
+  void Add(Camera* c) {
+    for (Camera* x : cameras_)
+      if (x == c) return;
+    cameras_.push_back(c);
+  }
+  void Remove(Camera* c) { std::erase(cameras_, c); }
+  // Ordered by depth, ties in enable order.
+  const std::vector<Camera*>& Sorted() {
+    // Depth may change any time; a handful of cameras, so an insertion sort (stable,
+    // allocation-free) on every call is cheapest.
+    sorted_ = cameras_;
+    for (size_t i = 1; i < sorted_.size(); ++i) {
+      Camera* c = sorted_[i];
+      size_t j = i;
+      while (j > 0 && sorted_[j - 1]->depth > c->depth) {
+        sorted_[j] = sorted_[j - 1];
+        --j;
+      }
+      sorted_[j] = c;
+    }
+    return sorted_;
+  }
+
+ private:
+  std::vector<Camera*> cameras_;
+  std::vector<Camera*> sorted_;
+};
+
+CameraList* Cameras() {
+  Engine* e = Engine::TryGet();
+  return e ? &e->GetModule<CameraList>() : nullptr;
+}
 
 Vector2 ScreenPixels() {
   Vector2 s = Input::screenSize();
@@ -20,14 +57,14 @@ Vector2 ScreenPixels() {
 Camera* Camera::main() {
   const std::vector<Camera*>& cams = allCameras();
   for (Camera* c : cams)
-    if (c->CompareTag("MainCamera")) return c;
+    if (c->CompareTag(kMainCameraTag)) return c;
   return cams.empty() ? nullptr : cams.front();
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
   static const std::vector<Camera*> none;
-  RenderWorld* w = RenderWorld::Get();
-  return w ? w->SortedCameras() : none;
+  CameraList* list = Cameras();
+  return list ? list->Sorted() : none;
 }
 
 float Camera::aspect() const {
@@ -112,11 +149,11 @@ void Camera::ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& directio
 }
 
 void Camera::OnEnable() {
-  if (RenderWorld* w = RenderWorld::Get()) w->AddCamera(this);
+  if (CameraList* list = Cameras()) list->Add(this);
 }
 
 void Camera::OnDisable() {
-  if (RenderWorld* w = RenderWorld::Get()) w->RemoveCamera(this);
+  if (CameraList* list = Cameras()) list->Remove(this);
 }
 
 }  // namespace fl

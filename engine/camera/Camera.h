@@ -24,6 +24,9 @@ class Camera : public Behaviour {
   // Normalised viewport rectangle: x, y, width, height in [0, 1].
   Vector4 rect{0, 0, 1, 1};
 
+  // The tag of the camera main() prefers.
+  static constexpr const char* kMainCameraTag = "MainCamera";
+  // The enabled camera tagged kMainCameraTag, else the first by depth; nullptr when none.
   static Camera* main();
   static const std::vector<Camera*>& allCameras();  // enabled cameras, sorted by depth
 

@@ -9,12 +9,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 
 namespace fl {
 
 namespace {
 Engine* g_current = nullptr;
+
+std::vector<EngineHooks>& Hooks() {
+  static std::vector<EngineHooks> hooks;
+  return hooks;
+}
 
 int64_t NowTicks() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -38,7 +42,8 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Time::inFixedTimeStep = false;
   Random::InitState(config.seed);
   MainThread::MarkCurrentAsMain();
-  Input::Reset();
+  for (const EngineHooks& h : Hooks())
+    if (h.created) h.created();
   world_ = std::make_unique<World>();
 }
 
@@ -61,6 +66,11 @@ Engine& Engine::Get() {
 }
 
 Engine* Engine::TryGet() { return g_current; }
+
+bool Engine::AddHooks(EngineHooks hooks) {
+  Hooks().push_back(hooks);
+  return true;
+}
 
 void Engine::AddModule(std::type_index type, std::unique_ptr<EngineModule> m) {
   EngineModule* raw = m.get();
@@ -114,7 +124,8 @@ void Engine::Tick(float unscaledStep) {
   Time::unscaledTime += unscaledStep;
   Time::realtimeSinceStartup += unscaledStep;
   ++Time::frameCount;
-  Input::BeginFrame();
+  for (const EngineHooks& h : Hooks())
+    if (h.frameBegin) h.frameBegin();
   MainThread::Drain();
   ForModules([](EngineModule* m) { m->OnFrameStart(); });
   SceneManager::AdvanceAsyncLoads();

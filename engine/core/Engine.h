@@ -3,13 +3,14 @@
 // rendering, ...) and runs the frame loop.
 //
 // One Tick, in order:
-//   time advance (and main-thread posts) -> pending Starts -> fixed steps
-//   (FixedUpdate, module fixed steps such as physics and its messages, routines
-//   waiting for the fixed update) -> Update -> module updates -> routines resumed
-//   on "next frame", timed waits and conditions -> LateUpdate -> module late
-//   updates (camera director) -> render -> end-of-frame routines -> deferred
-//   destroys -> pending scene load (and the destroys its builder asked for, so a
-//   duplicate singleton made by the load never starts) -> module frame ends.
+//   time advance (then the hooks' frameBegin and main-thread posts) -> pending
+//   Starts -> fixed steps (FixedUpdate, module fixed steps such as physics and
+//   its messages, routines waiting for the fixed update) -> Update -> module
+//   updates -> routines resumed on "next frame", timed waits and conditions ->
+//   LateUpdate -> module late updates (camera director) -> render -> end-of-frame
+//   routines -> deferred destroys -> pending scene load (and the destroys its
+//   builder asked for, so a duplicate singleton made by the load never starts) ->
+//   module frame ends.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,15 @@ class EngineModule {
   virtual void OnFrameEnd() {}
   // After a single-mode scene load destroyed the old scene, before the builder runs.
   virtual void OnSceneUnloaded() {}
+};
+
+// Hooks of a module that keeps process-wide state outside the world (input):
+// `created` runs in every Engine's constructor, `frameBegin` at the very start of
+// every frame, right after time advances and before main-thread posts are drained.
+// Either may be null. Registered once per process, usually at static initialisation.
+struct EngineHooks {
+  void (*created)() = nullptr;
+  void (*frameBegin)() = nullptr;
 };
 
 struct EngineConfig {
@@ -67,6 +77,9 @@ class Engine {
   void RunFrames(int frames);
   // Runs frames until `seconds` of unscaled time have passed.
   void RunSeconds(float seconds);
+
+  // Adds hooks for every engine created from now on; returns true (for static initialisers).
+  static bool AddHooks(EngineHooks hooks);
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

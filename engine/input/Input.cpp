@@ -239,6 +239,9 @@ void Input::SetScreenSize(Vector2 size) {
   if (size.x > 0 && size.y > 0) S().screenSize = size;
 }
 
+// Every engine starts with no input held, and each frame begins by applying the queue.
+[[maybe_unused]] const bool kEngineHooks = Engine::AddHooks({&Input::Reset, &Input::BeginFrame});
+
 void Input::Queue(const InputEvent& e) {
   std::lock_guard<std::mutex> lock(S().queueMutex);
   S().queue.push_back(e);

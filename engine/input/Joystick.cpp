@@ -5,40 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/JoystickSystem.h"
-#include "engine/render/DrawList2D.h"
 
 namespace fl {
 
 namespace {
 
 bool InRect(Vector4 r, Vector2 p) { return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w; }
-
-constexpr int kCircleSegments = 32;
-
-void AddDisc(DrawList2D& list, Vector2 centre, float radius, Color c) {
-  Vertex2D verts[kCircleSegments];
-  for (int i = 0; i < kCircleSegments; ++i) {
-    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / kCircleSegments;
-    verts[i] = {{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, {0, 0}, c};
-  }
-  list.AddPolygon(verts, kCircleSegments, nullptr);
-}
-
-void AddRing(DrawList2D& list, Vector2 centre, float radius, float width, Color c) {
-  const float inner = radius - width * 0.5f;
-  const float outer = radius + width * 0.5f;
-  for (int i = 0; i < kCircleSegments; ++i) {
-    const float a0 = 2.0f * Mathf::PI * static_cast<float>(i) / kCircleSegments;
-    const float a1 = 2.0f * Mathf::PI * static_cast<float>(i + 1) / kCircleSegments;
-    const Vector2 d0{std::cos(a0), std::sin(a0)};
-    const Vector2 d1{std::cos(a1), std::sin(a1)};
-    const Vertex2D quad[4] = {{centre + d0 * inner, {0, 0}, c},
-                              {centre + d0 * outer, {0, 0}, c},
-                              {centre + d1 * outer, {0, 0}, c},
-                              {centre + d1 * inner, {0, 0}, c}};
-    list.AddPolygon(quad, 4, nullptr);
-  }
-}
 
 }  // namespace
 
@@ -112,16 +84,6 @@ void Joystick::Poll() {
   axes_ = {Mathf::Clamp(axes.x, -1.0f, 1.0f), Mathf::Clamp(axes.y, -1.0f, 1.0f)};
 }
 
-void Joystick::Draw(DrawList2D& list) const {
-  if (!visible || (!isHeld() && mode == JoystickMode::Floating)) return;
-  AddDisc(list, base_, handleRange, baseColor);
-  AddRing(list, base_, handleRange, 4.0f, ringColor);
-  Vector2 knob = knob_;
-  const Vector2 d = knob - base_;
-  if (d.magnitude() > handleRange) knob = base_ + d.normalized() * handleRange;
-  AddDisc(list, knob, knobRadius, knobColor);
-}
-
 void JoystickSystem::Register(Joystick* j) {
   if (std::find(joysticks_.begin(), joysticks_.end(), j) == joysticks_.end()) joysticks_.push_back(j);
 }
@@ -133,9 +95,8 @@ void JoystickSystem::OnFrameStart() {
 }
 
 void JoystickSystem::OnRender() {
-  if (joysticks_.empty() || Engine::Get().config().headless) return;
-  DrawList2D& list = FrameDrawList2D();
-  for (Joystick* j : joysticks_) j->Draw(list);
+  if (joysticks_.empty() || !draw || Engine::Get().config().headless) return;
+  for (Joystick* j : joysticks_) draw(*j);
 }
 
 }  // namespace fl

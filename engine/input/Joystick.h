@@ -15,8 +15,6 @@
 
 namespace fl {
 
-class DrawList2D;
-
 enum class JoystickMode { Fixed, Floating };
 
 class Joystick : public Behaviour {
@@ -33,7 +31,7 @@ class Joystick : public Behaviour {
   // Normalised centre of the base in Fixed mode.
   Vector2 fixedPosition{0.5f, 0.18f};
   bool useKeyboard = true;   // WASD and arrow keys
-  bool visible = true;       // draw base and knob
+  bool visible = true;       // draw base and knob (the renderer draws them, JoystickSystem::draw)
   float knobRadius = 30.0f;  // pixels
   Color baseColor = Color(1, 1, 1, 0.22f);
   Color ringColor = Color(1, 1, 1, 0.55f);
@@ -62,7 +60,6 @@ class Joystick : public Behaviour {
 
   // Engine side, called by JoystickSystem.
   void Poll();
-  void Draw(DrawList2D& list) const;
 
  protected:
   void OnEnable() override;

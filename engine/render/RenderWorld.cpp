@@ -1,6 +1,5 @@
 #include "engine/render/RenderWorld.h"
 
-#include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 
@@ -13,37 +12,6 @@ RenderWorld::~RenderWorld() { RenderSettings::Reset(); }
 RenderWorld* RenderWorld::Get() {
   Engine* e = Engine::TryGet();
   return e ? &e->GetModule<RenderWorld>() : nullptr;
-}
-
-void RenderWorld::AddCamera(Camera* c) {
-  for (Camera* x : cameras_)
-    if (x == c) return;
-  cameras_.push_back(c);
-}
-
-void RenderWorld::RemoveCamera(Camera* c) {
-  for (size_t i = 0; i < cameras_.size(); ++i) {
-    if (cameras_[i] == c) {
-      cameras_.erase(cameras_.begin() + static_cast<long>(i));
-      return;
-    }
-  }
-}
-
-const std::vector<Camera*>& RenderWorld::SortedCameras() {
-  // Depth may change any time; a handful of cameras, so an insertion sort (stable,
-  // allocation-free) on every call is cheapest.
-  sorted_ = cameras_;
-  for (size_t i = 1; i < sorted_.size(); ++i) {
-    Camera* c = sorted_[i];
-    size_t j = i;
-    while (j > 0 && sorted_[j - 1]->depth > c->depth) {
-      sorted_[j] = sorted_[j - 1];
-      --j;
-    }
-    sorted_[j] = c;
-  }
-  return sorted_;
 }
 
 void RenderWorld::OnLateUpdate(float /*dt*/) { StepParticles(Time::deltaTime); }

@@ -1,8 +1,9 @@
 #pragma once
-// What there is to draw: the enabled cameras, mesh and sprite renderers, lights
-// and particle systems, registered by the components themselves while they are
-// active and enabled. Exists headless too; it also steps the particle systems
-// once per frame, so effects behave the same with and without a window.
+// What there is to draw: the mesh and sprite renderers, lights and particle
+// systems, registered by the components themselves while they are active and
+// enabled (the cameras keep a list of their own, Camera::allCameras). Exists
+// headless too; it also steps the particle systems once per frame, so effects
+// behave the same with and without a window.
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -11,7 +12,6 @@
 
 namespace fl {
 
-class Camera;
 class MeshRenderer;
 class SpriteRenderer;
 class Light;
@@ -57,12 +57,6 @@ class RenderWorld : public EngineModule {
   int order() const override { return 900; }
   void OnLateUpdate(float dt) override;
 
-  // Cameras in enable order; SortedCameras() orders them by depth (ties keep
-  // enable order).
-  void AddCamera(Camera* c);
-  void RemoveCamera(Camera* c);
-  const std::vector<Camera*>& SortedCameras();
-
   SlotList<MeshRenderer> meshRenderers;
   SlotList<SpriteRenderer> spriteRenderers;
   SlotList<Light> lights;
@@ -73,8 +67,6 @@ class RenderWorld : public EngineModule {
   void StepParticles(float dt);
 
  private:
-  std::vector<Camera*> cameras_;
-  std::vector<Camera*> sorted_;
   struct PendingStep {
     Ref<ParticleSystem> system;
     ParticleSystem::StepEvents events;

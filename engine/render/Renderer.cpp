@@ -12,10 +12,12 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/JoystickSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/JoystickDrawing.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -289,6 +291,7 @@ void UploadInstances(uint32_t vbo, const std::vector<InstanceData>& data) {
 }  // namespace
 
 Renderer::Renderer() {
+  JoystickSystem::draw = &DrawJoystickToFrame;
   if (!ContextIsEs3()) {
     Log::Error("Renderer: no OpenGL ES 3 context is current; nothing will be drawn");
     return;
@@ -405,7 +408,7 @@ void Renderer::OnRender() {
   if (sun && sun->shadows && shadowsEnabled && RenderSettings::shadowStrength > 0) RenderShadowMap();
 
   // A copy, so a Camera::main() lookup while drawing cannot re-sort it underfoot.
-  s_->cameras = world.SortedCameras();
+  s_->cameras = Camera::allCameras();
   const std::vector<Camera*>& cams = s_->cameras;
   if (cams.empty()) {
     glViewport(0, 0, size.x, size.y);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/ui/EventSystem.h"
 
 namespace fl {
 
@@ -55,6 +56,11 @@ OverlayModule* Find() {
   Engine* e = Engine::TryGet();
   return e ? e->FindModule<OverlayModule>() : nullptr;
 }
+
+bool Covered() { return AdOverlay::current() != nullptr; }
+
+// While an ad is on screen the game's UI gets no pointers: the ad's own view takes them.
+[[maybe_unused]] const bool kCoversUI = (EventSystem::screenCovered = &Covered, true);
 
 }  // namespace
 

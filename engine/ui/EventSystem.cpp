@@ -1,7 +1,5 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/sdk/AdOverlay.h"
-
 #include <array>
 
 #include "engine/core/GameObject.h"
@@ -228,8 +226,8 @@ void EventSystem::ProcessEvent(const InputEvent& e) {
 void EventSystem::OnFrameStart() {
   std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
   layoutDirty_ = true;  // last frame's updates may have changed the UI
-  // A full-screen ad covers the game: its own view takes the pointers.
-  if (AdOverlay::current()) return;
+  // A full-screen cover (an ad) takes the pointers with its own view.
+  if (screenCovered && screenCovered()) return;
   for (const InputEvent& e : Input::frameEvents()) ProcessEvent(e);
   // The UI may have moved under pointers that did not: refresh what they are over.
   for (Pointer& p : pointers_) {

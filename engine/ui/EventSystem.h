@@ -39,6 +39,10 @@ class EventSystem : public EngineModule {
   // frame's input events); other kinds of event are ignored.
   void ProcessEvent(const InputEvent& e);
 
+  // Set by whatever can cover the whole screen (the stand-in SDKs' full-screen
+  // ad): while it returns true the frame's pointers go to the cover, not the UI.
+  static inline bool (*screenCovered)() = nullptr;
+
  private:
   struct Pointer {
     int id = -1;

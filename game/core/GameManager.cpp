@@ -8,6 +8,8 @@
 #include "engine/sdk/Device.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundManager.h"
@@ -47,13 +49,13 @@ void GameManager::ExecuteState(GameStates state) {
 
 void GameManager::MainMenuState() {
   if (!stateChangedNow) return;
-  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ActivateScene(1);
+  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ActivateScene(scenes::kMainMenuIndex);
   if (BackgroundSoundManager* bg = BackgroundSoundManager::instance.get()) bg->PlayBackgroundMusic("MainMenu");
 }
 
 void GameManager::GamePlayState() {
   if (!stateChangedNow) return;
-  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ActivateScene(2);
+  if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ActivateScene(scenes::kGameplayIndex);
 }
 
 void GameManager::GameOverState() {
@@ -97,6 +99,6 @@ Routine GameManager::CheckInternetConnection(std::function<void(bool)> callback)
   if (callback) callback(ok);
 }
 
-void GameManager::DisableRateUsButton() { PlayerPrefs::SetInt("DisableRateUs", 1); }
+void GameManager::DisableRateUsButton() { save::Set(save::kDisableRateUs, 1); }
 
 }  // namespace fl

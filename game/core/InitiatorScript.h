@@ -2,12 +2,13 @@
 // The boot scene's start-up: waits for the ad service, starts analytics, then
 // loads the main menu scene.
 #include "engine/core/GameObject.h"
+#include "game/core/SceneNames.h"
 
 namespace fl {
 
 class InitiatorScript : public Behaviour {
  public:
-  static constexpr const char* kMainMenuScene = "MainMenu_WithShop";
+  static constexpr const char* kMainMenuScene = scenes::kMainMenu;
 
  protected:
   void OnEnable() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -15,7 +16,7 @@ class LevelLoadManager : public Behaviour {
  public:
   static inline Ref<LevelLoadManager> instance;
 
-  const std::string currentLevelKey = "CurrentLevelIndex";
+  const std::string currentLevelKey = std::string(save::kCurrentLevelIndex.name);
   // Every level in play order; entry k is level number k + 1. Never empty in a real scene.
   std::vector<const SO_Level*> levels;
   // Zero-based index into `levels` of the level to play next. Equals levels.size()

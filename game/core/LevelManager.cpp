@@ -14,14 +14,15 @@
 #include "game/buildings/Armory.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/older/gamemanager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/MoveLookCamTarget.h"
-#include "game/ui/older/UiManager.h"
 #include "game/ui/VibrationManager.h"
+#include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 
 namespace fl {
@@ -54,7 +55,7 @@ void LevelManager::Start() {
   // first level started from the menu only arms the ad for the next start.
   if (LevelIndex() > 1) {
     const bool online = GameManager::instance && GameManager::instance->IsInternetConnected();
-    const int showAd = PlayerPrefs::GetInt("ShowAd", 0);
+    const int showAd = save::Get(save::kShowAd);
     if (online && showAd != 0) {
       LogInfo("Internet Available");
       AnalyticsWrapper::CustomEvent("video_ads_started", InterstitialParams(), false);
@@ -65,7 +66,7 @@ void LevelManager::Start() {
           "inter_after_level");
       if (r != AdResult::OK) OnInterDismissed(false);
     } else if (showAd == 0) {
-      PlayerPrefs::SetInt("ShowAd", 1);
+      save::Set(save::kShowAd, 1);
     }
   }
   if (BackgroundSoundManager::instance) BackgroundSoundManager::instance->PlayBackgroundMusic("Gameplay");

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
 #include "engine/ui/Text.h"
+#include "game/core/SceneNames.h"
 
 namespace fl {
 
@@ -15,7 +16,7 @@ void LoadingScreen::Awake() {
 }
 
 Routine LoadingScreen::Load_Scene() {
-  loadHandle = SceneManager::LoadSceneAsyncByAddress(kGameplayAddress, false, 100);
+  loadHandle = SceneManager::LoadSceneAsyncByAddress(scenes::kGameplayAddress, false, 100);
   std::shared_ptr<AsyncOperation> handle = loadHandle;
   if (GameObject* ui = Loading_UI.get()) ui->SetActive(true);
   while (handle->status() == AsyncOperation::Status::None) {

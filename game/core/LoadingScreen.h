@@ -14,7 +14,6 @@ class Text;
 class LoadingScreen : public Behaviour {
  public:
   static inline Ref<LoadingScreen> Instance;
-  static constexpr const char* kGameplayAddress = "Assets/Scenes/game";
 
   Ref<Image> fillImage;  // never updated
   Ref<Text> Progress_Txt;

@@ -2,13 +2,14 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/SoundManager.h"
 
 namespace fl {
 
 void MenuScript::PlayGame() {
   if (SoundManager* sm = SoundManager::instance.get()) sm->Play("ButtonClick");
-  PlayerPrefs::SetInt("ShowAd", 0);
+  save::Set(save::kShowAd, 0);
   if (GameManager* gm = GameManager::instance.get()) gm->ChangeGameState(GameStates::Gameplay);
 }
 

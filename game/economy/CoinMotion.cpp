@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/core/Tags.h"
 
 namespace fl {
 
@@ -21,7 +22,7 @@ void StepCoinMotion(Transform* coin, std::string_view holderName, Vector3& targe
     target = Vector3(0.0f, kStackStep * static_cast<float>(coin->GetSiblingIndex()), 0.0f);
     coin->SetLocalPosition(Vector3::Lerp(coin->localPosition(), target, Time::deltaTime * kStackRate));
     coin->SetLocalEulerAngles(Vector3(0.0f, -90.0f, 0.0f));
-  } else if (holder->CompareTag("tagneeded")) {
+  } else if (holder->CompareTag(tags::kCoinTarget)) {
     target = Vector3(0.0f, 0.0f, 0.0f);
     coin->SetLocalPosition(Vector3::Lerp(coin->localPosition(), target, Time::deltaTime * kPayRate));
     coin->SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));

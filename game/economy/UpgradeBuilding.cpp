@@ -5,6 +5,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Tags.h"
 
 namespace fl {
 
@@ -32,7 +33,7 @@ void UpgradeBuilding::UnlockNewBuilding() {
   if (upgradedBuilding) {
     const Transform* at = current ? current->transform() : transform();
     GameObject* copy = Instantiate(upgradedBuilding, at->position(), at->rotation());
-    if (GameObject* base = GameObject::FindWithTag("PlayerBaseHolder"))
+    if (GameObject* base = GameObject::FindWithTag(tags::kPlayerBaseHolder))
       copy->transform()->SetParent(base->transform(), true);
   }
   if (current) Destroy(current);

@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/Tags.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/instantbox.h"
 #include "game/economy/solidlvlup.h"
 #include "game/player/healthctr.h"
@@ -41,9 +43,9 @@ void MoveLowestCoin(GameObject* holder, GameObject* destination) {
 void coincolid::Awake() {
   healthScript = GetComponent<healthctr>();
   if (!grisbug)
-    if (Transform* t = transform()->Find("grisbug")) grisbug = t->gameObject();
+    if (Transform* t = transform()->Find(holders::kSilver)) grisbug = t->gameObject();
   if (!goldbug)
-    if (Transform* t = transform()->Find("goldbug")) goldbug = t->gameObject();
+    if (Transform* t = transform()->Find(holders::kGold)) goldbug = t->gameObject();
 }
 
 int coincolid::SilverCount() const { return ChildCount(grisbug); }
@@ -62,7 +64,7 @@ void coincolid::StopSilverTransfer() {
 // A coin already on its stack is not taken again (it would jump to the top of
 // the stack and report an unchanged count).
 void coincolid::PickUp(GameObject* coin) {
-  const bool silver = coin->CompareTag("griscoin");
+  const bool silver = coin->CompareTag(tags::kSilverCoin);
   GameObject* holder = (silver ? grisbug : goldbug).get();
   if (!holder || coin->transform()->parent() == holder->transform()) return;
   coin->transform()->SetParent(holder->transform(), true);
@@ -79,7 +81,7 @@ void coincolid::PickUp(GameObject* coin) {
 // The six cases are tested one after the other, so one contact may match several.
 void coincolid::OnTriggerEnter(Collider* other) {
   GameObject* go = other->gameObject();
-  if (go->CompareTag("instantbox")) {
+  if (go->CompareTag(tags::kUnlockBox)) {
     myexit = true;
     StopSilverTransfer();
     LogInfo("Stopped CoingGo coroutine");
@@ -90,7 +92,7 @@ void coincolid::OnTriggerEnter(Collider* other) {
       silverTransfer_ = StartCoroutine(coingo(Ref<GameObject>(go)));
     }
   }
-  if (go->CompareTag("solidlvl")) {
+  if (go->CompareTag(tags::kLevelUpSpot)) {
     if (solidlvlup* spot = go->GetComponent<solidlvlup>()) {
       if (spot->numbercointag >= 1) myexit = false;
       // A quick step off and back on would otherwise leave the first transfer
@@ -102,33 +104,33 @@ void coincolid::OnTriggerEnter(Collider* other) {
       }
     }
   }
-  if (go->CompareTag("fight")) {
+  if (go->CompareTag(tags::kFightPad)) {
     LevelManager* level = LevelManager::instance.get();
     ArmySpawnManager* army = ArmySpawnManager::instance.get();
     UiManager* hud = UiManager::instance.get();
     if (level && !level->isInFight && army && army->currentSpawnNumber >= 1 && hud)
       if (GameObject* button = hud->buttonfight.get()) button->SetActive(true);
   }
-  if (go->CompareTag("griscoin") || go->CompareTag("goldcoin")) PickUp(go);
-  if (go->CompareTag("heal")) startheal = true;
+  if (go->CompareTag(tags::kSilverCoin) || go->CompareTag(tags::kGoldCoin)) PickUp(go);
+  if (go->CompareTag(tags::kHealPad)) startheal = true;
 }
 
 void coincolid::OnCollisionEnter(const Collision& collision) {
   GameObject* go = collision.gameObject;
-  if (go && (go->CompareTag("griscoin") || go->CompareTag("goldcoin"))) PickUp(go);
+  if (go && (go->CompareTag(tags::kSilverCoin) || go->CompareTag(tags::kGoldCoin))) PickUp(go);
 }
 
 void coincolid::OnTriggerExit(Collider* other) {
   GameObject* go = other->gameObject();
-  if (go->CompareTag("instantbox") && currentSilverCoinTarget.get() == go) myexit = true;
-  if (go->CompareTag("solidlvl")) {
+  if (go->CompareTag(tags::kUnlockBox) && currentSilverCoinTarget.get() == go) myexit = true;
+  if (go->CompareTag(tags::kLevelUpSpot)) {
     myexit = true;
     if (solidlvlup* spot = go->GetComponent<solidlvlup>()) spot->StorePrice();
   }
-  if (go->CompareTag("fight"))
+  if (go->CompareTag(tags::kFightPad))
     if (UiManager* hud = UiManager::instance.get())
       if (GameObject* button = hud->buttonfight.get()) button->SetActive(false);
-  if (go->CompareTag("heal")) startheal = false;
+  if (go->CompareTag(tags::kHealPad)) startheal = false;
 }
 
 Routine coincolid::coingo(Ref<GameObject> box) {

@@ -1,5 +1,6 @@
 #include "game/economy/goldcoin.h"
 
+#include "game/economy/CoinHolders.h"
 #include "game/economy/CoinMotion.h"
 
 namespace fl {
@@ -9,6 +10,6 @@ void goldcoin::Start() {
   r = Vector3(0.0f, 0.0f, 0.0f);
 }
 
-void goldcoin::Update() { StepCoinMotion(transform(), "goldbug", v); }
+void goldcoin::Update() { StepCoinMotion(transform(), holders::kGold, v); }
 
 }  // namespace fl

@@ -1,5 +1,6 @@
 #include "game/economy/griscoin.h"
 
+#include "game/economy/CoinHolders.h"
 #include "game/economy/CoinMotion.h"
 
 namespace fl {
@@ -9,6 +10,6 @@ void griscoin::Start() {
   r = Vector3(0.0f, 0.0f, 0.0f);
 }
 
-void griscoin::Update() { StepCoinMotion(transform(), "grisbug", v); }
+void griscoin::Update() { StepCoinMotion(transform(), holders::kSilver, v); }
 
 }  // namespace fl

@@ -6,6 +6,7 @@
 #include "engine/tween/TweenPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/Tags.h"
 #include "game/presentation/SoundManager.h"
 #include "game/ui/VibrationManager.h"
 
@@ -38,7 +39,7 @@ void instantbox::UnlockBuilding() {
   if (gameObject()->IsDestroyPending()) return;
   if (GameObject* building = gm.get()) {
     building->SetActive(true);
-    if (GameObject* base = GameObject::FindWithTag("PlayerBaseHolder"))
+    if (GameObject* base = GameObject::FindWithTag(tags::kPlayerBaseHolder))
       building->transform()->SetParent(base->transform(), true);
   }
   if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");

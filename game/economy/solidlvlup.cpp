@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/MarchLineManager.h"
 
@@ -14,15 +15,15 @@ namespace fl {
 // then 40, 50, 60 ...
 void solidlvlup::Awake() {
   if (PlayerPrefs::HasKey(kPriceKey))
-    numbercointag = PlayerPrefs::GetInt(kPriceKey, 0);
+    numbercointag = save::Get(save::kLevelUpGoldAmount);
   else
-    numbercointag = pricePerLevel * PlayerPrefs::GetInt("solidlvl", 0) + openingPrice;
+    numbercointag = pricePerLevel * save::Get(save::kSolidLevel) + openingPrice;
   ShowPrice();
 }
 
 void solidlvlup::LevelUp() {
-  const int level = PlayerPrefs::GetInt("solidlvl", 0) + 1;
-  PlayerPrefs::SetInt("solidlvl", level);
+  const int level = save::Get(save::kSolidLevel) + 1;
+  save::Set(save::kSolidLevel, level);
   numbercointag = pricePerLevel * level + priceAfterLevelUp;
   if (IUpgradable* u = gameObject()->GetComponent<IUpgradable>()) u->OnUpgrade();
   ShowPrice();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 #include "game/economy/IUpgradable.h"
 
 namespace fl {
@@ -13,7 +14,7 @@ class Text;
 
 class solidlvlup : public Behaviour, public IUpgradable {
  public:
-  static constexpr const char* kPriceKey = "LevelUpGoldAmount";
+  static constexpr std::string_view kPriceKey = save::kLevelUpGoldAmount.name;
 
   Ref<Text> numbertag;    // shows the remaining price; may be empty
   int numbercointag = 0;  // remaining price in gold coins

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/core/Layers.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/units/IEnemy.h"
 #include "game/units/UnitType.h"
@@ -59,7 +60,7 @@ void EnemyHolder::OnDisable() {
 }
 
 void EnemyHolder::Start() {
-  gameObject()->SetLayer("EnemyTerritory");
+  gameObject()->SetLayer(layers::kEnemyTerritory);
   if (!sphereCollider) sphereCollider = GetComponent<SphereCollider>();
   if (!sphereCollider) {
     sphereCollider = gameObject()->AddComponent<SphereCollider>();
@@ -150,7 +151,7 @@ void EnemyHolder::RemoveTargetFromList(Transform* unit) {
 void EnemyHolder::OnTriggerEnter(Collider* other) {
   if (!other) return;
   GameObject* go = other->gameObject();
-  if (go->layer() != LayerMask::NameToLayer("army")) return;
+  if (go->layer() != LayerMask::NameToLayer(layers::kArmy)) return;
   validTargets.emplace_back(go->transform());
   if (auto* sc = go->GetComponent<StateController>()) sc->onUnitDead.Add(this, &EnemyHolder::RemoveTargetFromList);
 }

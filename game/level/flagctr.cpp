@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/materailctr.h"
 #include "game/ui/older/UiManager.h"
@@ -31,16 +33,16 @@ bool flagctr::IsLastInGroup() const {
 }
 
 void flagctr::Update() {
-  if (PlayerPrefs::GetInt("level", 0) != 0 || !IsLastInGroup()) return;
+  if (save::Get(save::kOlderLevel) != 0 || !IsLastInGroup()) return;
   if (UiManager* ui = UiManager::instance.get(); ui && ui->sahm4) ui->sahm4->SetActive(true);
 }
 
 void flagctr::OnTriggerEnter(Collider* other) {
-  if (!other || !other->CompareTag("Player")) return;
+  if (!other || !other->CompareTag(tags::kPlayer)) return;
   LogInfo("eeeen");
   if (!IsLastInGroup() || flago) return;
   flago = true;
-  const int level = PlayerPrefs::GetInt("level", 0);
+  const int level = save::Get(save::kOlderLevel);
   const int taken = UiManager::instance ? UiManager::instance->flagcount : 0;
   if (level == 0 || level == taken || (level > taken && taken >= 7))
     StartCoroutine(falgwin());
@@ -60,8 +62,8 @@ void flagctr::TurnGreen() {
 }
 
 void flagctr::RaiseFlagLevel() {
-  const int value = PlayerPrefs::GetInt("flaglvl", 0) + 1;
-  PlayerPrefs::SetInt("flaglvl", value);
+  const int value = save::Get(save::kOlderFlagLevel) + 1;
+  save::Set(save::kOlderFlagLevel, value);
   if (UiManager* ui = UiManager::instance.get(); ui && ui->flaglvl) ui->flaglvl->SetText(std::to_string(value));
 }
 
@@ -101,13 +103,13 @@ Routine flagctr::falgwin() {
   Play("wingame");
   RaiseFlagLevel();
   co_await WaitForSeconds{3.0f};
-  PlayerPrefs::SetInt("level", PlayerPrefs::GetInt("level", 0) + 1);
+  save::Set(save::kOlderLevel, save::Get(save::kOlderLevel) + 1);
   if (GameManager::instance) GameManager::instance->ChangeGameState(GameStates::GameSuccess);
 }
 
 void flagctr::wingm() {
   LogInfo("win");
-  PlayerPrefs::SetInt("level", PlayerPrefs::GetInt("level", 0) + 1);
+  save::Set(save::kOlderLevel, save::Get(save::kOlderLevel) + 1);
   if (UiManager::instance) UiManager::instance->btn_retry();
 }
 

@@ -3,11 +3,12 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
 void instantenemplace::Start() {
-  const int counter = PlayerPrefs::GetInt("level", 0);
+  const int counter = save::Get(save::kOlderLevel);
   const Prefab* chosen = nullptr;
   auto randomGroup = [this]() -> const Prefab* {
     if (enems.empty()) return nullptr;

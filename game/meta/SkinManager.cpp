@@ -2,6 +2,7 @@
 
 #include "engine/core/Singleton.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -13,20 +14,20 @@ void SkinManager::Awake() {
 void SkinManager::LockSkin(int index) {
   if (index < 0 || index >= static_cast<int>(skins.size()) || !skins[static_cast<size_t>(index)].skinData) return;
   PlayerSkinClass& s = skins[static_cast<size_t>(index)];
-  PlayerPrefs::DeleteKey(std::to_string(s.skinData->skinID));
+  PlayerPrefs::DeleteKey(save::SkinUnlockKey(s.skinData->skinID));
   s.isLocked = true;
 }
 
 void SkinManager::UnlockSkin(int index) {
   if (index < 0 || index >= static_cast<int>(skins.size()) || !skins[static_cast<size_t>(index)].skinData) return;
   PlayerSkinClass& s = skins[static_cast<size_t>(index)];
-  PlayerPrefs::SetInt(std::to_string(s.skinData->skinID), 1);
+  PlayerPrefs::SetInt(save::SkinUnlockKey(s.skinData->skinID), 1);
   s.isLocked = false;
 }
 
 void SkinManager::ResetSkinSaveFile() {
   for (int i = 0; i < static_cast<int>(skins.size()); ++i) LockSkin(i);
-  PlayerPrefs::DeleteKey("CurrentSkinIndex");
+  save::Delete(save::kCurrentSkinIndex);
   UnlockSkin(0);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
@@ -30,7 +31,7 @@ void TutorialArrowManager::OnDisable() {
 
 void TutorialArrowManager::OnTileWon() {
   TilesScript* tile = LevelSpawnManager::instance ? LevelSpawnManager::instance->ShareCurrentTileScript() : nullptr;
-  if (!PlayerPrefs::HasKey("FirstFlagCapture")) PlayerPrefs::SetInt("FirstFlagCapture", 1);
+  if (!save::Has(save::kFirstFlagCapture)) save::Set(save::kFirstFlagCapture, 1);
   Transform* flag = tile ? tile->ShareFlagTransform() : nullptr;
   ActivateArrow(flag ? flag->position() : Vector3::zero(), "Capture the flag", "");
   SetFocusOnObjective(false);

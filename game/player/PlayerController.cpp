@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/player/PlayerShooting.h"
 #include "game/presentation/SoundManager.h"
 
@@ -47,7 +48,7 @@ void PlayerController::PlayState(const char* state) {
 void PlayerController::SetFootstepStatus(bool on) {
   if (!footstepAudioSource) return;
   if (footstepAudioSource->enabled() != on) footstepAudioSource->SetEnabled(on);
-  footstepAudioSource->SetVolume(PlayerPrefs::GetInt("Sound", 1) == 1 ? kFootstepVolume : 0.0f);
+  footstepAudioSource->SetVolume(save::Get(save::kSound) == 1 ? kFootstepVolume : 0.0f);
 }
 
 void PlayerController::Update() {

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/buildings/GunManager.h"
+#include "game/core/Layers.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/presentation/SoundManager.h"
@@ -44,14 +45,14 @@ void PlayerShooting::OnDisable() {
 }
 
 void PlayerShooting::OnTriggerEnter(Collider* other) {
-  if (!other || other->gameObject()->layer() != LayerMask::NameToLayer("enem")) return;
+  if (!other || other->gameObject()->layer() != LayerMask::NameToLayer(layers::kEnemy)) return;
   validTargets.emplace_back(other->transform());
   if (auto* unit = other->GetComponent<StateController>())
     unit->onUnitDead.Add(this, &PlayerShooting::RemoveTargetFromList);
 }
 
 void PlayerShooting::OnTriggerExit(Collider* other) {
-  if (!other || other->gameObject()->layer() != LayerMask::NameToLayer("enem")) return;
+  if (!other || other->gameObject()->layer() != LayerMask::NameToLayer(layers::kEnemy)) return;
   RemoveTargetFromList(other->transform());
 }
 

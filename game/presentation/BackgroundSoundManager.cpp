@@ -6,6 +6,7 @@
 #include "engine/core/Trace.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -60,7 +61,7 @@ void BackgroundSoundManager::MuteAllBackgroundMusic() {
 }
 
 void BackgroundSoundManager::UnmuteAllBackgroundMusic() {
-  if (PlayerPrefs::GetInt("Music", 1) != 1) return;
+  if (save::Get(save::kMusic) != 1) return;
   for (BackgroundSound& t : backgroundSounds)
     if (AudioSource* src = t.audioSource.get()) src->SetVolume(t.volume);
 }

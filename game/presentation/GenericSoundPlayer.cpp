@@ -2,11 +2,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
 void GenericSoundPlayer::Awake() {
-  if (PlayerPrefs::GetInt("Sound", 1) != 1) return;
+  if (save::Get(save::kSound) != 1) return;
   if (AudioSource* src = source.get()) src->Play();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/BackgroundSoundManager.h"
 
 namespace fl {
@@ -28,9 +29,9 @@ void SoundManager::OnEnable() {
   RefreshMusic();
 }
 
-bool SoundManager::SoundSetting() { return PlayerPrefs::GetInt(Sound, 1) == 1; }
+bool SoundManager::SoundSetting() { return save::Get(save::kSound) == 1; }
 
-bool SoundManager::MusicSetting() { return PlayerPrefs::GetInt(Music, 1) == 1; }
+bool SoundManager::MusicSetting() { return save::Get(save::kMusic) == 1; }
 
 std::shared_ptr<AudioClip> SoundManager::FindClip(const std::string& name) {
   if (SoundManager* sm = instance.get())

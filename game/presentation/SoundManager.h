@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -25,8 +26,8 @@ struct Sounds {
 class SoundManager : public Behaviour {
  public:
   static inline Ref<SoundManager> instance;
-  static constexpr const char* Sound = "Sound";
-  static constexpr const char* Music = "Music";
+  static constexpr std::string_view Sound = save::kSound.name;
+  static constexpr std::string_view Music = save::kMusic.name;
 
   std::vector<Sounds> sounds;
   float timer = 0;           // seconds since the last coin sound while the rising pitch is on

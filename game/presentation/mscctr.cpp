@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/older/UiManager.h"
 
 namespace fl {
@@ -20,7 +21,7 @@ Routine mscctr::StartMusic() {
   co_await WaitForSeconds{0.3f};
   AudioSource* src = source.get();
   if (!src) co_return;
-  if (PlayerPrefs::GetInt("Music", 1) == 1) {
+  if (save::Get(save::kMusic) == 1) {
     if (!a.empty()) src->SetClip(a[static_cast<size_t>(Random::Range(0, static_cast<int>(a.size())))]);
     src->Play();
     checking_ = StartCoroutine(Checking());

@@ -4,6 +4,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/ReviewSdk.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -12,7 +13,7 @@ void GameReviewManager::Awake() { ClaimSingleton(instance, this); }
 void GameReviewManager::CheckForReviewBox() {
   if (PlayerPrefs::HasKey(REVIEWBOXSHOWNFLAG)) return;
   if (MyGameEventsManager::instance) MyGameEventsManager::instance->ActivateInterstitialActivation();
-  PlayerPrefs::SetString(REVIEWBOXSHOWNFLAG, "BoxShown");
+  PlayerPrefs::SetString(REVIEWBOXSHOWNFLAG, save::kReviewBoxShownValue);
   if (rateBox) rateBox->gameObject()->SetActive(true);
 }
 

@@ -2,13 +2,14 @@
 // Offers the rate box once per installation after the third level is won and
 // runs the in-app review flow on request.
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
 class GameReviewManager : public Behaviour {
  public:
   static inline Ref<GameReviewManager> instance;
-  static constexpr const char* REVIEWBOXSHOWNFLAG = "ReviewBoxShown";
+  static constexpr std::string_view REVIEWBOXSHOWNFLAG = save::kReviewBoxShown.name;
 
   Ref<Transform> rateBox;  // the rate box panel; may be empty
 

@@ -6,13 +6,15 @@
 #include "engine/core/Singleton.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/units/ArmySpawnManager.h"
 
 namespace fl {
 
 namespace {
 void CollectWaitPoints(Transform* t, std::vector<Ref<Transform>>& out) {
-  if (t->gameObject()->CompareTag("WaitPoint")) out.emplace_back(t);
+  if (t->gameObject()->CompareTag(tags::kWaitPoint)) out.emplace_back(t);
   for (Transform* child : t->children()) CollectWaitPoints(child, out);
 }
 }  // namespace
@@ -57,7 +59,7 @@ void MarchLineManager::OnDisable() {
 
 // 8 points at soldier level 0 and 2 more per level, at most 40; points once shown stay.
 void MarchLineManager::UpdateWaitPoints() {
-  const int n = pointsPerLevel * PlayerPrefs::GetInt("solidlvl", 0) + startingPoints;
+  const int n = pointsPerLevel * save::Get(save::kSolidLevel) + startingPoints;
   activatedDotNumber = std::min(n, kMaxWaitPoints);
   const int shown = std::min(activatedDotNumber, static_cast<int>(waitPoints.size()));
   for (int i = 0; i < shown; ++i)

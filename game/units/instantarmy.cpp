@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/materailctr.h"
 #include "game/ui/older/UiManager.h"
@@ -17,7 +18,7 @@ void instantarmy::Start() {
   UiManager* ui = UiManager::instance.get();
   if (ui && ui->allmaterial) transform()->SetParent(ui->allmaterial->transform());
   if (SoundManager* sound = SoundManager::instance.get()) sound->Play("tent");
-  if (ui && PlayerPrefs::GetInt("level", 0) == 0 && !ui->tentg) ui->tentg = true;
+  if (ui && save::Get(save::kOlderLevel) == 0 && !ui->tentg) ui->tentg = true;
   Invoke([this] { spawnedCompletely = true; }, kSetUpSeconds);
 }
 

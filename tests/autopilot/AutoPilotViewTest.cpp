@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/AutoPilot.h"
+#include "autopilot/AutoPilotView.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "autopilot/AutoPilot.h"
-#include "autopilot/AutoPilotView.h"
+#include "game/core/Tags.h"
+#include "game/economy/CoinHolders.h"
 #include "game/economy/LevelBasedFreeUnlock.h"
 #include "game/economy/UpgradeBuilding.h"
 #include "game/economy/coincolid.h"
@@ -28,7 +30,7 @@ class AutoPilotViewTest : public GameFixture {
  protected:
   static GameObject* Coin(const char* name, bool gold, Vector3 at, Transform* parent = nullptr) {
     GameObject* coin = GameObject::Create(name, parent);
-    coin->SetTag(gold ? "goldcoin" : "griscoin");
+    coin->SetTag(gold ? tags::kGoldCoin : tags::kSilverCoin);
     coin->transform()->SetPosition(at);
     return coin;
   }
@@ -64,9 +66,9 @@ class AutoPilotViewTest : public GameFixture {
 
 TEST_F(AutoPilotViewTest, SeesLooseCoinsTheStacksAndThePaySpots) {
   GameObject* figure = GameObject::Create("Player");
-  figure->SetTag("Player");
-  GameObject* silverStack = GameObject::Create("grisbug", figure->transform());
-  GameObject* goldStack = GameObject::Create("goldbug", figure->transform());
+  figure->SetTag(tags::kPlayer);
+  GameObject* silverStack = GameObject::Create(holders::kSilver, figure->transform());
+  GameObject* goldStack = GameObject::Create(holders::kGold, figure->transform());
   figure->AddComponent<coincolid>();
   Coin("carried 1", false, {}, silverStack->transform());
   Coin("carried 2", false, {}, silverStack->transform());
@@ -74,7 +76,7 @@ TEST_F(AutoPilotViewTest, SeesLooseCoinsTheStacksAndThePaySpots) {
   Coin("loose", false, {5, 0, 0});
   Coin("loose gold", true, {-4, 0, 2});
   GameObject* target = GameObject::Create("CoinTarget");
-  target->SetTag("tagneeded");
+  target->SetTag(tags::kCoinTarget);
   Coin("paid", false, {9, 0, 9}, target->transform());
   Coin("hidden", false, {2, 0, 2})->SetActive(false);
 

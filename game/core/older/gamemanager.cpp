@@ -9,35 +9,33 @@
 #include "game/core/GameSettings.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LoadingScreen.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/meta/SkinManager.h"
 
 namespace fl {
 
-namespace {
-std::string SkinKey(int number) { return "skin" + std::to_string(number); }
-}  // namespace
-
-int gamemanager::getLevel() const { return PlayerPrefs::GetInt("level"); }
-void gamemanager::setLevel(int v) { PlayerPrefs::SetInt("level", v); }
-int gamemanager::getsolidlvl() const { return PlayerPrefs::GetInt("solidlvl"); }
-void gamemanager::setsolidlvl(int v) { PlayerPrefs::SetInt("solidlvl", v); }
-int gamemanager::getflaglvl() const { return PlayerPrefs::GetInt("flaglvl"); }
-void gamemanager::setflaglvl(int v) { PlayerPrefs::SetInt("flaglvl", v); }
-int gamemanager::getcountActive() const { return PlayerPrefs::GetInt("count"); }
-void gamemanager::setcountActive(int v) { PlayerPrefs::SetInt("count", v); }
-int gamemanager::getplayerCounter() const { return PlayerPrefs::GetInt("playerCounter"); }
-void gamemanager::setplayerCounter(int v) { PlayerPrefs::SetInt("playerCounter", v); }
-int gamemanager::getcoin() const { return PlayerPrefs::GetInt("coin"); }
-void gamemanager::setcoin(int v) { PlayerPrefs::SetInt("coin", v); }
-int gamemanager::getMenuActive() const { return PlayerPrefs::GetInt("menu"); }
-void gamemanager::setMenuActive(int v) { PlayerPrefs::SetInt("menu", v); }
-int gamemanager::getpourcentage() const { return PlayerPrefs::GetInt("pourcentage"); }
-void gamemanager::setpourcentage(int v) { PlayerPrefs::SetInt("pourcentage", v); }
-int gamemanager::getactivSkin() const { return PlayerPrefs::GetInt("activSkin"); }
-void gamemanager::setactivSkin(int v) { PlayerPrefs::SetInt("activSkin", v); }
-int gamemanager::getskin(int number) const { return PlayerPrefs::GetInt(SkinKey(number)); }
-void gamemanager::setskin(int number, int v) { PlayerPrefs::SetInt(SkinKey(number), v); }
+int gamemanager::getLevel() const { return save::Get(save::kOlderLevel); }
+void gamemanager::setLevel(int v) { save::Set(save::kOlderLevel, v); }
+int gamemanager::getsolidlvl() const { return save::Get(save::kSolidLevel); }
+void gamemanager::setsolidlvl(int v) { save::Set(save::kSolidLevel, v); }
+int gamemanager::getflaglvl() const { return save::Get(save::kOlderFlagLevel); }
+void gamemanager::setflaglvl(int v) { save::Set(save::kOlderFlagLevel, v); }
+int gamemanager::getcountActive() const { return save::Get(save::kOlderCount); }
+void gamemanager::setcountActive(int v) { save::Set(save::kOlderCount, v); }
+int gamemanager::getplayerCounter() const { return save::Get(save::kOlderPlayerCounter); }
+void gamemanager::setplayerCounter(int v) { save::Set(save::kOlderPlayerCounter, v); }
+int gamemanager::getcoin() const { return save::Get(save::kOlderCoin); }
+void gamemanager::setcoin(int v) { save::Set(save::kOlderCoin, v); }
+int gamemanager::getMenuActive() const { return save::Get(save::kOlderMenu); }
+void gamemanager::setMenuActive(int v) { save::Set(save::kOlderMenu, v); }
+int gamemanager::getpourcentage() const { return save::Get(save::kOlderPercentage); }
+void gamemanager::setpourcentage(int v) { save::Set(save::kOlderPercentage, v); }
+int gamemanager::getactivSkin() const { return save::Get(save::kOlderActiveSkin); }
+void gamemanager::setactivSkin(int v) { save::Set(save::kOlderActiveSkin, v); }
+int gamemanager::getskin(int number) const { return PlayerPrefs::GetInt(save::OlderSkinKey(number)); }
+void gamemanager::setskin(int number, int v) { PlayerPrefs::SetInt(save::OlderSkinKey(number), v); }
 
 void gamemanager::Awake() {
   instance = this;
@@ -47,18 +45,18 @@ void gamemanager::Awake() {
 void gamemanager::Start() { instantiateLevel(); }
 
 void gamemanager::onstartfirsttime() {
-  if (PlayerPrefs::HasKey("firsttime")) return;
-  PlayerPrefs::SetInt("count", 1);
-  PlayerPrefs::SetInt("coin", 0);
-  PlayerPrefs::SetInt("level", 0);
-  PlayerPrefs::SetInt("solidlvl", 0);
-  PlayerPrefs::SetInt("flaglvl", 0);
-  PlayerPrefs::SetInt("playerCounter", 0);
-  PlayerPrefs::SetInt("firsttime", 0);
-  PlayerPrefs::SetInt("pourcentage", 0);
-  PlayerPrefs::SetInt("activSkin", 0);
-  PlayerPrefs::SetInt("skin0", 1);
-  for (int i = 1; i <= 8; ++i) PlayerPrefs::SetInt(SkinKey(i), 0);
+  if (save::Has(save::kOlderFirstTime)) return;
+  save::Set(save::kOlderCount, 1);
+  save::Set(save::kOlderCoin, 0);
+  save::Set(save::kOlderLevel, 0);
+  save::Set(save::kSolidLevel, 0);
+  save::Set(save::kOlderFlagLevel, 0);
+  save::Set(save::kOlderPlayerCounter, 0);
+  save::Set(save::kOlderFirstTime, 0);
+  save::Set(save::kOlderPercentage, 0);
+  save::Set(save::kOlderActiveSkin, 0);
+  PlayerPrefs::SetInt(save::OlderSkinKey(0), 1);
+  for (int i = 1; i <= 8; ++i) PlayerPrefs::SetInt(save::OlderSkinKey(i), 0);
 }
 
 void gamemanager::instantiateLevel() {
@@ -71,27 +69,27 @@ void gamemanager::instantiateLevel() {
 }
 
 void gamemanager::resetall() {
-  PlayerPrefs::SetInt("count", 1);
-  PlayerPrefs::SetInt("coin", 0);
-  PlayerPrefs::DeleteKey("firsttime");
-  PlayerPrefs::SetInt("pourcentage", 0);
-  PlayerPrefs::SetInt("level", 0);
-  PlayerPrefs::SetInt("solidlvl", 0);
-  PlayerPrefs::SetInt("flaglvl", 0);
-  PlayerPrefs::SetInt("skin0", 1);
-  PlayerPrefs::SetInt("activSkin", 0);
-  PlayerPrefs::DeleteKey("LevelUpGoldAmount");
-  for (int i = 1; i <= 8; ++i) PlayerPrefs::SetInt(SkinKey(i), 0);
+  save::Set(save::kOlderCount, 1);
+  save::Set(save::kOlderCoin, 0);
+  save::Delete(save::kOlderFirstTime);
+  save::Set(save::kOlderPercentage, 0);
+  save::Set(save::kOlderLevel, 0);
+  save::Set(save::kSolidLevel, 0);
+  save::Set(save::kOlderFlagLevel, 0);
+  PlayerPrefs::SetInt(save::OlderSkinKey(0), 1);
+  save::Set(save::kOlderActiveSkin, 0);
+  save::Delete(save::kLevelUpGoldAmount);
+  for (int i = 1; i <= 8; ++i) PlayerPrefs::SetInt(save::OlderSkinKey(i), 0);
   if (GameCurrencyManager* gcm = GameCurrencyManager::instance.get()) gcm->ResetAllCurrencies();
   if (LevelLoadManager* llm = LevelLoadManager::instance.get()) llm->ResetLevels();
   if (SkinManager* sm = SkinManager::instance.get()) sm->ResetSkinSaveFile();
 }
 
 void gamemanager::LevelToLoad() {
-  if (PlayerPrefs::HasKey("Level"))
-    SceneManager::LoadScene(PlayerPrefs::GetInt("Level"));
+  if (save::Has(save::kOlderSceneIndex))
+    SceneManager::LoadScene(save::Get(save::kOlderSceneIndex));
   else
-    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(scenes::kMainMenuIndex);
 }
 
 void gamemanager::Update() {

@@ -7,6 +7,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/LoadingScreen.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/older/gamemanager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/units/MarchLineManager.h"
@@ -25,9 +27,9 @@ void UiManager::Awake() {
 }
 
 void UiManager::Start() {
-  const int level = PlayerPrefs::GetInt("level");
+  const int level = save::Get(save::kOlderLevel);
   if (LevelText) LevelText->SetText("Level " + std::to_string(level + 1));
-  if (flaglvl) flaglvl->SetText(std::to_string(PlayerPrefs::GetInt("flaglvl")));
+  if (flaglvl) flaglvl->SetText(std::to_string(save::Get(save::kOlderFlagLevel)));
   if (level > 0)
     for (Ref<GameObject>* hint : {&sahm1, &sahm2, &sahm3, &sahm4})
       if (GameObject* g = hint->get()) Destroy(g);
@@ -52,8 +54,8 @@ void UiManager::losegm() {
 }
 
 void UiManager::nextlvl() {
-  const int next = PlayerPrefs::GetInt("level") + 1;
-  PlayerPrefs::SetInt("level", next);
+  const int next = save::Get(save::kOlderLevel) + 1;
+  save::Set(save::kOlderLevel, next);
   gamemanager* older = gamemanager::instance.get();
   if (!older || next >= static_cast<int>(older->LevelsContenu.size())) return;
   if (LoadingScreen* loading = LoadingScreen::Instance.get()) loading->StartCoroutine(loading->Load_Scene());
@@ -61,7 +63,7 @@ void UiManager::nextlvl() {
 
 void UiManager::btn_retry() { PlaySound("click"); }
 
-void UiManager::MainMenu() { SceneManager::LoadScene("Menu"); }
+void UiManager::MainMenu() { SceneManager::LoadScene(scenes::kOlderMenu); }
 
 void UiManager::Update() {
   if (die) {

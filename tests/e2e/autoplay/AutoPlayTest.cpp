@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "autopilot/AutoPilot.h"
 #include "content/Content.h"
 #include "content/economy/CoinCarrying.h"
 #include "content/economy/BaseTuning.h"
@@ -16,10 +17,11 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
-#include "autopilot/AutoPilot.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/economy/coincolid.h"
 #include "game/level/SO_Level.h"
 #include "game/player/PlayerController.h"
@@ -43,7 +45,7 @@ class AutoPlayTest : public GameFixture {
     content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
     std::string error;
     ASSERT_TRUE(content::RegisterAll(&error)) << error;
-    SceneManager::LoadScene(0);
+    SceneManager::LoadScene(scenes::kBootIndex);
   }
   void TearDown() override {
     GameSettings::SetAutoplay(false);
@@ -106,8 +108,8 @@ TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
   EXPECT_TRUE(engine->quitRequested());
 
   // The saved store: the next level is up (both counters), and the gold on the figure was banked.
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kOlderLevel.name, -1), 1);
   EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), r.goldCarried);
   EXPECT_EQ(r.goldBanked, r.goldCarried);
 }
@@ -165,7 +167,7 @@ TEST_F(AutoPlayTest, StandingInEnemyFireLosesBanksTheCarriedGoldAndGivesUpAfterT
   EXPECT_EQ(bot->exitCode, 1);
   EXPECT_TRUE(engine->quitRequested());
   EXPECT_EQ(Count(out, " lost: game seconds "), 3) << out;
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0) << "no level was won";
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 0) << "no level was won";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "game/core/GameManager.h"
 #include "game/economy/coincolid.h"
 #include "game/ui/InfoIndicatorTextBox.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/ui/GameplayUI.h"
 #include "game/ui/older/UiManager.h"
 #include "support/GameFixture.h"
@@ -39,7 +41,7 @@ class BootToGameplayTest : public GameFixture {
     SdkSettings::current().noNetwork = true;
     std::string error;
     ASSERT_TRUE(content::RegisterAll(&error)) << error;
-    SceneManager::LoadScene(0);
+    SceneManager::LoadScene(scenes::kBootIndex);
   }
   // Taps the centre of the named button, as a finger would.
   bool Tap(const std::string& name) {
@@ -105,7 +107,7 @@ TEST_F(BootToGameplayTest, TheWinScreenShowsTheGoldCarriedAtTheWin) {
 }
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
-  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kMainMenu) && GameManager::instance; }, 10));
   // The loading curtain covers the reload of scene 1 and blocks touches meanwhile.
   ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5 && GameObject::Find("Curtain") == nullptr; }, 5));
   SilentBackend* audio = AudioSystem::Get().silent();
@@ -113,8 +115,8 @@ TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
 
   ASSERT_TRUE(Tap("Play Button"));
   EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
-  EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
-  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kShowAd.name, -1), 0);
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kGameplay); }, 3));
   ASSERT_TRUE(RunUntil([&] { return GameObject::Find("Pause Button") && !GameObject::Find("Curtain"); }, 2));
   // The older HUD holder shares the HUD's labels even though both are built in one scene build.
   UiManager* older = UiManager::instance.get();
@@ -133,21 +135,21 @@ TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {
   ASSERT_TRUE(Tap("Main Menu Button"));
   EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_EQ(GameManager::instance->currentGameState, GameStates::MainMenu);
-  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop"); }, 3));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kMainMenu); }, 3));
   engine->RunFrames(30);
   EXPECT_TRUE(audio->IsPlaying("MainMenu")) << "the menu music plays after the reload";
 
   // What was saved along the way.
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("ShowAd", -1), 0);
-  EXPECT_TRUE(PlayerPrefs::HasKey("firsttime"));
-  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kShowAd.name, -1), 0);
+  EXPECT_TRUE(save::Has(save::kOlderFirstTime));
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kOlderLevel.name, -1), 0);
 }
 
 // The title screen shows the gold saved over all levels, read when it is built.
 TEST_F(BootToGameplayTest, TitleScreenShowsTheSavedGold) {
   PlayerPrefs::SetInt(content::kGoldSaveName, 37);
-  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameObject::Find("Saved Gold Count"); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kMainMenu) && GameObject::Find("Saved Gold Count"); }, 10));
   engine->RunFrames(2);
   Text* label = GameObject::Find("Saved Gold Count")->GetComponent<Text>();
   ASSERT_NE(label, nullptr);

@@ -226,5 +226,21 @@ TEST_F(InputTest, ResetForgetsStateButKeepsTheScreenSize) {
   Input::SetScreenSize({540, 960});
 }
 
+// The engine has no idea input exists; input's hooks still reset it for every new
+// engine and apply the queue as each frame begins.
+TEST_F(InputTest, EveryNewEngineStartsWithNoInputHeldAndEachFrameAppliesTheQueue) {
+  Input::Queue(Key(KeyCode::A, true));
+  EXPECT_FALSE(Input::GetKey(KeyCode::A)) << "queued input waits for the next frame";
+  Step();
+  EXPECT_TRUE(Input::GetKey(KeyCode::A));
+  Input::Queue(Key(KeyCode::B, true));  // never applied by this engine
+  engine.reset();
+  EXPECT_TRUE(Input::GetKey(KeyCode::A)) << "nothing resets input between two engines";
+  engine = std::make_unique<Engine>();
+  EXPECT_FALSE(Input::GetKey(KeyCode::A)) << "the key held under the last engine is gone";
+  engine->RunFrames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::B)) << "and so is what it had queued";
+}
+
 }  // namespace
 }  // namespace fl

@@ -3,7 +3,6 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
-#include "engine/render/DrawList2D.h"
 #include "support/EngineFixture.h"
 
 namespace fl {
@@ -202,27 +201,6 @@ TEST_F(JoystickTest, FixedModeDragsFromTheFixedBase) {
   Step();
   EXPECT_EQ(stick->basePosition(), base);
   EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4f) << "a press off-centre deflects at once";
-}
-
-TEST_F(JoystickTest, DrawsOnlyWhileHeldInFloatingModeAndAlwaysInFixedMode) {
-  DrawList2D list;
-  Step();
-  stick->Draw(list);
-  EXPECT_TRUE(list.vertices.empty());
-
-  Send(K::PointerDown, 0, start);
-  Step();
-  stick->Draw(list);
-  ASSERT_FALSE(list.vertices.empty());
-  for (const DrawCommand2D& c : list.commands) EXPECT_EQ(c.texture, nullptr);
-  for (const Vertex2D& v : list.vertices) EXPECT_LT(v.color.a, 1.0f) << "translucent";
-
-  Send(K::PointerUp, 0, start);
-  Step();
-  list.Clear();
-  stick->mode = JoystickMode::Fixed;
-  stick->Draw(list);
-  EXPECT_FALSE(list.vertices.empty());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(UiTest, RectMaskClipsDrawingAndHits) {
 
 TEST_F(UiTest, PreserveAspectCentresTheSprite) {
   Image* icon = MakeImage(MakeCanvas(), {}, {400, 200});
-  icon->sprite = UISprites::Get("icon_star");  // square
+  icon->sprite = UISprites::Get("icon_close");  // square
   icon->preserveAspect = true;
   DrawList2D& list = Build();
   Rect r = icon->GetComponent<RectTransform>()->GetWorldRect();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/ui/SpriteAtlas.h"
 
@@ -13,23 +16,65 @@ uint8_t AlphaAt(const Sprite& s, float fx, float fy) {
   return t.pixels[static_cast<size_t>((y * t.width + x) * 4 + 3)];
 }
 
-TEST(UISprites, EveryNamedSpriteIsInTheAtlasWithoutOverlap) {
+// Every sprite has its own rectangle of the one atlas texture.
+void ExpectPackedApart(const std::vector<const Sprite*>& all) {
   const Texture2D& tex = UISprites::Texture();
   ASSERT_EQ(tex.pixels.size(), static_cast<size_t>(tex.width * tex.height * 4));
-  const auto& all = UISprites::All();
-  ASSERT_EQ(all.size(), UISprites::kNames.size());
   for (size_t i = 0; i < all.size(); ++i) {
-    const Sprite* s = UISprites::Get(UISprites::kNames[i]);
-    ASSERT_NE(s, nullptr) << UISprites::kNames[i];
-    EXPECT_EQ(s->name, UISprites::kNames[i]);
+    const Sprite* s = all[i];
     EXPECT_EQ(s->texture, &tex);
     EXPECT_TRUE(s->uv.x >= 0 && s->uv.z <= 1 && s->uv.y >= 0 && s->uv.w <= 1 && s->uv.x < s->uv.z && s->uv.y < s->uv.w);
     for (size_t j = i + 1; j < all.size(); ++j) {
-      const Vector4 &a = s->uv, &b = all[j].uv;
+      const Vector4 &a = s->uv, &b = all[j]->uv;
       bool apart = a.z <= b.x || b.z <= a.x || a.w <= b.y || b.w <= a.y;
-      EXPECT_TRUE(apart) << s->name << " overlaps " << all[j].name;
+      EXPECT_TRUE(apart) << s->name << " overlaps " << all[j]->name;
     }
   }
+}
+
+TEST(UISprites, EveryBuiltInSpriteIsInTheAtlasWithoutOverlap) {
+  std::vector<const Sprite*> all;
+  for (std::string_view name : UISprites::kBuiltIn) {
+    const Sprite* s = UISprites::Get(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->name, name);
+    all.push_back(s);
+  }
+  ExpectPackedApart(all);
+}
+
+TEST(UISprites, SpritesAddedAfterTheAtlasWasDrawnJoinItAndEarlierPointersFollow) {
+  const Sprite* circle = UISprites::Get("circle");
+  const uint32_t version = UISprites::Texture().version;
+  ASSERT_FALSE(UISprites::Has("test_block_0"));
+  std::vector<SpriteDef> defs(2);
+  for (int i = 0; i < 2; ++i) {
+    defs[i] = SpriteDef(300, 200, {}, [](SpritePaper& p) { p.Paint(Color::white(), [](Vector2) { return -10.0f; }); });
+    defs[i].name = "test_block_" + std::to_string(i);
+  }
+  UISprites::Add(std::move(defs));
+
+  EXPECT_EQ(UISprites::Get("circle"), circle) << "a sprite handed out earlier stays the same object";
+  EXPECT_GT(UISprites::Texture().version, version) << "the renderer uploads the redrawn atlas";
+  const Sprite* block = UISprites::Get("test_block_1");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->size, Vector2(300, 200));
+  EXPECT_EQ(AlphaAt(*block, 0.5f, 0.5f), 255);
+  EXPECT_EQ(AlphaAt(*circle, 0.5f, 0.5f), 255) << "the old sprites are drawn again where their uv now points";
+  ExpectPackedApart({circle, UISprites::Get("panel"), UISprites::Get("test_block_0"), block});
+}
+
+TEST(UISprites, ANameAlreadyInTheAtlasIsRefusedWithAWarning) {
+  const Sprite* before = UISprites::Get("panel");
+  const Vector2 size = before->size;
+  Log::BeginCapture();
+  std::vector<SpriteDef> defs(1);
+  defs[0] = SpriteDef(10, 10, {}, nullptr);
+  defs[0].name = "panel";
+  UISprites::Add(std::move(defs));
+  EXPECT_TRUE(Log::CapturedContains("\"panel\" is already in the atlas"));
+  Log::EndCapture();
+  EXPECT_EQ(UISprites::Get("panel")->size, size) << "the first drawing stays";
 }
 
 TEST(UISprites, UnknownNamesGiveNullAndAWarning) {
@@ -54,21 +99,7 @@ TEST(UISprites, ShapesHaveSolidInsidesClearOutsidesAndSoftEdges) {
   EXPECT_GE(partial, 2);
 
   const Sprite& ring = *UISprites::Get("ring");
-  EXPECT_EQ(AlphaAt(ring, 0.5f, 0.5f), 0);                              // hollow
-  EXPECT_EQ(AlphaAt(*UISprites::Get("icon_settings"), 0.5f, 0.5f), 0);  // the gear's hole
-
-  // Coins carry their face colour: gold is yellow, silver grey.
-  const Sprite& gold = *UISprites::Get("coin_gold");
-  const Texture2D& at = *gold.texture;
-  auto rgb = [&](const Sprite& s) {
-    int x = static_cast<int>((s.uv.x + s.uv.z) / 2 * static_cast<float>(at.width)) + 30;
-    int yy = static_cast<int>((s.uv.y + s.uv.w) / 2 * static_cast<float>(at.height));
-    const uint8_t* p = &at.pixels[static_cast<size_t>((yy * at.width + x) * 4)];
-    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
-  };
-  Color g = rgb(gold), s = rgb(*UISprites::Get("coin_silver"));
-  EXPECT_GT(g.r, g.b + 0.3f);
-  EXPECT_LT(std::fabs(s.r - s.b), 0.1f);
+  EXPECT_EQ(AlphaAt(ring, 0.5f, 0.5f), 0);  // hollow
 }
 
 TEST(UISprites, StretchableSpritesHaveNineSliceBorders) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SpineFixture.h"
 #include "engine/core/Singleton.h"
 #include "game/core/MyGameEventsManager.h"
@@ -55,14 +58,34 @@ TEST_F(HubTest, DisablingAndEnablingLeavesExactlyOneHandler) {
   EXPECT_EQ(hub->onSilverCoinChange.Count(), 0);
 }
 
-TEST_F(HubTest, RaisingWithNobodyListeningDoesNothing) {
+TEST_F(HubTest, RaisingIsSynchronousCarriesItsArgumentsAndIsLostWithNobodyListening) {
   auto* hub = GameObject::Create("hub")->AddComponent<MyGameEventsManager>();
-  Log::BeginCapture();
+  // Nobody listens yet: these raises reach no one and are not kept for later.
   hub->ActivateTileClear();
   hub->ActivateLevelLoad("Level 1", 3);
   hub->ActivateOnLevelComplete(0);
   hub->ActivateOnErrorInGDPR("boom");
-  EXPECT_TRUE(Log::EndCapture().empty());
+
+  std::vector<std::string> heard;
+  int key = 0;
+  hub->onTileClear.Add(&key, [&] { heard.push_back("tile clear"); });
+  hub->onLevelLoad.Add(
+      &key, [&](std::string name, int tiles) { heard.push_back("level load " + name + " " + std::to_string(tiles)); });
+  hub->onLevelComplete.Add(&key, [&](int index) { heard.push_back("level complete " + std::to_string(index)); });
+  hub->onErrorInGDPR.Add(&key, [&](std::string message) { heard.push_back("gdpr " + message); });
+  Step();
+  EXPECT_TRUE(heard.empty()) << "raises made before anyone subscribed are not replayed";
+
+  hub->ActivateLevelLoad("Pine Ridge", 4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"level load Pine Ridge 4"})) << "heard within the raise, no frame needed";
+  hub->ActivateTileClear();
+  hub->ActivateOnLevelComplete(2);
+  hub->ActivateOnErrorInGDPR("no consent");
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"level load Pine Ridge 4", "tile clear", "level complete 2", "gdpr no consent"}));
+  hub->onTileClear.Remove(&key);
+  hub->ActivateTileClear();
+  EXPECT_EQ(heard.size(), 4u) << "a removed handler hears nothing more";
 }
 
 TEST_F(HubTest, ASecondHubDestroysItself) {

@@ -4,11 +4,12 @@
 #include <thread>
 
 #include "SpineFixture.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LoadingScreen.h"
-#include "engine/core/World.h"
+#include "game/core/SceneNames.h"
 
 namespace fl::test {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class LoadingAndProbeTest : public SpineFixture {};
 
 TEST_F(LoadingAndProbeTest, OlderLoadingScreenShowsProgressThenActivatesTheGameplayScene) {
-  SceneManager::LoadScene("Menu");
+  SceneManager::LoadScene(scenes::kOlderMenu);
   Step();
   LoadingScreen* ls = LoadingScreen::Instance.get();
   ASSERT_NE(ls, nullptr);
@@ -28,7 +29,7 @@ TEST_F(LoadingAndProbeTest, OlderLoadingScreenShowsProgressThenActivatesTheGamep
     Step();
     if (LoadingScreen* l = LoadingScreen::Instance.get()) texts.push_back(l->Progress_Txt->text);
   }
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Gameplay");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kGameplay);
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts.front(), "Loading 30%");
   for (auto& t : texts) EXPECT_EQ(t.rfind("Loading ", 0), 0u) << t;
@@ -37,7 +38,7 @@ TEST_F(LoadingAndProbeTest, OlderLoadingScreenShowsProgressThenActivatesTheGamep
   EXPECT_FALSE(LoadingScreen::Instance->Loading_UI->activeSelf());
 
   // A second older menu brings a second loading screen: it destroys its parent.
-  SceneManager::LoadScene("Menu");
+  SceneManager::LoadScene(scenes::kOlderMenu);
   Step(2);
   int holders = 0;
   for (GameObject* g : AllGameObjects()) holders += g->name() == "Older Loading";
@@ -45,7 +46,7 @@ TEST_F(LoadingAndProbeTest, OlderLoadingScreenShowsProgressThenActivatesTheGamep
 }
 
 TEST_F(LoadingAndProbeTest, OlderLoadFailureHidesTheOverlayAndKeepsTheScene) {
-  SceneManager::LoadScene("Menu");
+  SceneManager::LoadScene(scenes::kOlderMenu);
   Step();
   SceneManager::ClearRegistry();  // the content address is gone
   content::RegisterScenes();
@@ -53,7 +54,7 @@ TEST_F(LoadingAndProbeTest, OlderLoadFailureHidesTheOverlayAndKeepsTheScene) {
   LoadingScreen* ls = LoadingScreen::Instance.get();
   ls->StartCoroutine(ls->Load_Scene());
   Step(5);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kOlderMenu);
   EXPECT_FALSE(ls->Loading_UI->activeSelf());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/core/GameSettings.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/older/gamemanager.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/meta/SkinManager.h"
@@ -28,23 +29,23 @@ class ProgressTest : public SpineFixture {
 
 TEST_F(ProgressTest, LevelIndexLoadSaveIncrementAndTheEnd) {
   LevelLoadManager* llm = MakeLoader();
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentLevelIndex"));
+  EXPECT_FALSE(save::Has(save::kCurrentLevelIndex));
   llm->LoadCurrentLevelIndex();
   EXPECT_EQ(llm->currentLevelIndex, 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 0);
 
   int complete = 0;
   int key = 0;
   llm->onGameComplete.Add(&key, [&] { ++complete; });
   llm->IncrementCurrentLevelIndex();
   llm->IncrementCurrentLevelIndex();
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex"), 2);
+  EXPECT_EQ(save::Get(save::kCurrentLevelIndex), 2);
   EXPECT_EQ(llm->ShareCurrentLevelName(), "Level 3");
   Log::BeginCapture();
   llm->IncrementCurrentLevelIndex();  // the last level was won
   auto lines = Log::EndCapture();
   EXPECT_EQ(llm->currentLevelIndex, 3);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex"), 2) << "the stored index stays at the last level";
+  EXPECT_EQ(save::Get(save::kCurrentLevelIndex), 2) << "the stored index stays at the last level";
   EXPECT_EQ(complete, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "Reached end");
@@ -54,9 +55,9 @@ TEST_F(ProgressTest, LevelIndexLoadSaveIncrementAndTheEnd) {
 
   llm->ResetLevels();
   EXPECT_EQ(llm->currentLevelIndex, 0);
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentLevelIndex"));
+  EXPECT_FALSE(save::Has(save::kCurrentLevelIndex));
   llm->LoadCurrentLevelIndex();
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 0);
 }
 
 TEST_F(ProgressTest, FirstRunKeysAreWrittenOnce) {
@@ -64,10 +65,19 @@ TEST_F(ProgressTest, FirstRunKeysAreWrittenOnce) {
   GameObject::Create("p1")->AddComponent<gamemanager>();
   int first = PrefsWrites(Trace::EndCapture());
   EXPECT_EQ(first, 18);
-  const std::vector<std::pair<const char*, int>> expected = {
-      {"count", 1},   {"coin", 0},         {"level", 0},    {"solidlvl", 0},  {"flaglvl", 0},
-      {"playerCounter", 0}, {"firsttime", 0}, {"pourcentage", 0}, {"activSkin", 0}, {"skin0", 1},
-      {"skin1", 0},   {"skin8", 0}};
+  using namespace save;
+  const std::vector<std::pair<std::string, int>> expected = {{std::string(kOlderCount.name), 1},
+                                                             {std::string(kOlderCoin.name), 0},
+                                                             {std::string(kOlderLevel.name), 0},
+                                                             {std::string(kSolidLevel.name), 0},
+                                                             {std::string(kOlderFlagLevel.name), 0},
+                                                             {std::string(kOlderPlayerCounter.name), 0},
+                                                             {std::string(kOlderFirstTime.name), 0},
+                                                             {std::string(kOlderPercentage.name), 0},
+                                                             {std::string(kOlderActiveSkin.name), 0},
+                                                             {OlderSkinKey(0), 1},
+                                                             {OlderSkinKey(1), 0},
+                                                             {OlderSkinKey(8), 0}};
   for (auto& [k, v] : expected) {
     EXPECT_TRUE(PlayerPrefs::HasKey(k)) << k;
     EXPECT_EQ(PlayerPrefs::GetInt(k, -99), v) << k;
@@ -94,47 +104,51 @@ TEST_F(ProgressTest, ResetAllTouchesExactlyItsKeys) {
   skins->skins = {{skinA.get(), true}, {skinB.get(), true}};
   skinsObj->SetActive(true);
   skins->UnlockSkin(1);
-  PlayerPrefs::SetInt("CurrentSkinIndex", 1);
+  save::Set(save::kCurrentSkinIndex, 1);
   auto* older = GameObject::Create("older")->AddComponent<gamemanager>();
-  for (const char* k : {"level", "solidlvl", "flaglvl", "pourcentage", "activSkin", "skin4", "coin"})
-    PlayerPrefs::SetInt(k, 7);
-  PlayerPrefs::SetInt("count", 5);
-  PlayerPrefs::SetInt("LevelUpGoldAmount", 9);
-  PlayerPrefs::SetInt("TotalRankPoints", 44);
-  PlayerPrefs::SetInt("Music", 0);
-  PlayerPrefs::SetFloat("existingUnlockAmount", 0.5f);
+  for (save::IntKey k : {save::kOlderLevel, save::kSolidLevel, save::kOlderFlagLevel, save::kOlderPercentage,
+                         save::kOlderActiveSkin, save::kOlderCoin})
+    save::Set(k, 7);
+  PlayerPrefs::SetInt(save::OlderSkinKey(4), 7);
+  save::Set(save::kOlderCount, 5);
+  save::Set(save::kLevelUpGoldAmount, 9);
+  save::Set(save::kTotalRankPoints, 44);
+  save::Set(save::kMusic, 0);
+  save::Set(save::kExistingUnlockAmount, 0.5f);
 
   older->resetall();
 
-  for (const char* k : {"coin", "pourcentage", "level", "solidlvl", "flaglvl", "activSkin", "skin1", "skin4", "skin8"})
-    EXPECT_EQ(PlayerPrefs::GetInt(k, -1), 0) << k;
-  EXPECT_EQ(PlayerPrefs::GetInt("count"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("skin0"), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("firsttime"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("LevelUpGoldAmount"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentLevelIndex"));
+  for (save::IntKey k : {save::kOlderCoin, save::kOlderPercentage, save::kOlderLevel, save::kSolidLevel,
+                         save::kOlderFlagLevel, save::kOlderActiveSkin})
+    EXPECT_EQ(PlayerPrefs::GetInt(k.name, -1), 0) << k.name;
+  for (int skin : {1, 4, 8}) EXPECT_EQ(PlayerPrefs::GetInt(save::OlderSkinKey(skin), -1), 0) << skin;
+  EXPECT_EQ(save::Get(save::kOlderCount), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::OlderSkinKey(0)), 1);
+  EXPECT_FALSE(save::Has(save::kOlderFirstTime));
+  EXPECT_FALSE(save::Has(save::kLevelUpGoldAmount));
+  EXPECT_FALSE(save::Has(save::kCurrentLevelIndex));
   EXPECT_EQ(PlayerPrefs::GetInt("GoldSaved", -1), 0);
   EXPECT_FALSE(PlayerPrefs::HasKey("GemsSaved")) << "resets never create currency keys";
-  EXPECT_FALSE(PlayerPrefs::HasKey("3")) << "skins locked";
-  EXPECT_TRUE(PlayerPrefs::HasKey("0")) << "the first skin unlocked again";
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentSkinIndex"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::SkinUnlockKey(3))) << "skins locked";
+  EXPECT_TRUE(PlayerPrefs::HasKey(save::SkinUnlockKey(0))) << "the first skin unlocked again";
+  EXPECT_FALSE(save::Has(save::kCurrentSkinIndex));
   // Ranks, unlock progress and settings are not touched.
-  EXPECT_EQ(PlayerPrefs::GetInt("TotalRankPoints"), 44);
-  EXPECT_EQ(PlayerPrefs::GetInt("Music", 1), 0);
-  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("existingUnlockAmount"), 0.5f);
+  EXPECT_EQ(save::Get(save::kTotalRankPoints), 44);
+  EXPECT_EQ(save::Get(save::kMusic), 0);
+  EXPECT_FLOAT_EQ(save::Get(save::kExistingUnlockAmount), 0.5f);
 }
 
 TEST_F(ProgressTest, DeveloperShortcutsOnlyExistInDevRuns) {
   GameObject::Create("older")->AddComponent<gamemanager>();
   Step();
-  PlayerPrefs::SetInt("level", 4);
+  save::Set(save::kOlderLevel, 4);
   GameSettings::SetDevMode(false);
   InputEvent down;
   down.kind = InputEvent::Kind::KeyDown;
   down.key = KeyCode::A;
   Input::Queue(down);
   Step(2);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 4) << "A walks left in a normal run; it must not wipe progress";
+  EXPECT_EQ(save::Get(save::kOlderLevel), 4) << "A walks left in a normal run; it must not wipe progress";
   InputEvent up = down;
   up.kind = InputEvent::Kind::KeyUp;
   Input::Queue(up);
@@ -143,7 +157,7 @@ TEST_F(ProgressTest, DeveloperShortcutsOnlyExistInDevRuns) {
   Input::Queue(down);
   Step(2);
   GameSettings::SetDevMode(false);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 0);
+  EXPECT_EQ(save::Get(save::kOlderLevel), 0);
 }
 
 TEST_F(ProgressTest, LevelToLoadReadsTheStoredSceneIndex) {
@@ -152,7 +166,7 @@ TEST_F(ProgressTest, LevelToLoadReadsTheStoredSceneIndex) {
   Step();
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
   older = GameObject::Create("older")->AddComponent<gamemanager>();
-  PlayerPrefs::SetInt("Level", 3);
+  save::Set(save::kOlderSceneIndex, 3);
   older->LevelToLoad();
   Step();
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 3);

@@ -6,21 +6,23 @@
 #include <functional>
 
 #include "SpineFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Trace.h"
-#include "game/core/DND.h"
-#include "game/core/DontDestroyOnLoadFunction.h"
 #include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/sdk/SdkSettings.h"
+#include "game/core/DND.h"
+#include "game/core/DontDestroyOnLoadFunction.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
-#include "game/core/LoadingScreen.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/LoadingScreenNew.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/SystemScript.h"
 #include "game/core/older/gamemanager.h"
 #include "game/level/EnemySpawnManager.h"
@@ -40,7 +42,7 @@ namespace {
 class SpineReviewTest : public SpineFixture {
  protected:
   void BootManagers() {
-    SceneManager::LoadScene("MainMenu_WithShop");
+    SceneManager::LoadScene(scenes::kMainMenu);
     Step(2);
     ASSERT_TRUE(GameManager::instance);
   }
@@ -76,7 +78,7 @@ TEST_F(SpineReviewTest, KeepAliveSingletonsSurviveLoadsAndDuplicatesRemoveTheirO
     GameObject* firstObj = GameObject::Create("first");
     c.add(firstObj);
     Ref<GameObject> first = firstObj;
-    SceneManager::LoadScene(3);
+    SceneManager::LoadScene(scenes::kOlderMenuIndex);
     Step(2);
     ASSERT_TRUE(first) << "kept alive across a scene load";
     ASSERT_TRUE(c.registered());
@@ -113,7 +115,7 @@ TEST_F(SpineReviewTest, ManagersDoNotKeepTheirOwnObjectAlive) {
   go->AddComponent<LoadingScreenNew>();
   Step();
   ASSERT_TRUE(MyGameEventsManager::instance);
-  SceneManager::LoadScene(3);
+  SceneManager::LoadScene(scenes::kOlderMenuIndex);
   Step(2);
   EXPECT_FALSE(MyGameEventsManager::instance) << "only SystemScript or DND keep the managers alive";
   EXPECT_FALSE(LevelLoadManager::instance);
@@ -201,12 +203,12 @@ TEST_F(SpineReviewTest, GameOverRunsItsEntryEffectsAndLoadsNoScene) {
 TEST_F(SpineReviewTest, MusicSwitchedOffBeforeLaunchKeepsTheMenuTuneSilent) {
   for (int stored : {0, 2}) {
     SCOPED_TRACE(stored);
-    PlayerPrefs::SetInt("Music", stored);
+    save::Set(save::kMusic, stored);
     BootManagers();
     ASSERT_TRUE(audio().IsPlaying("MainMenu")) << "it plays, muted, until the player switches music on";
     EXPECT_EQ(MusicVolume("MainMenu"), 0.0f);
     SoundManager::instance->SetMusic();
-    EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
+    EXPECT_EQ(save::Get(save::kMusic), 1);
     EXPECT_GT(MusicVolume("MainMenu"), 0.0f);
     // Back to a clean world for the next stored value.
     Destroy(SystemScript::instance->gameObject());
@@ -222,15 +224,15 @@ TEST_F(SpineReviewTest, OverlayWithoutAnimatorStillDelaysTheLoad) {
   auto* overlay = go->AddComponent<LoadingScreenNew>();
   ASSERT_FALSE(overlay->loadingAnim);
   overlay->TriggerLoading();  // nothing to animate: nothing happens
-  llm->ActivateScene(3);
+  llm->ActivateScene(scenes::kOlderMenuIndex);
   StepSeconds(0.9f);
-  EXPECT_NE(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_NE(SceneManager::GetActiveScene().name, scenes::kOlderMenu);
   StepSeconds(0.2f);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kOlderMenu);
 
-  llm->StartCoroutine(llm->LoadSceneWithWait(0.25f, 2));
+  llm->StartCoroutine(llm->LoadSceneWithWait(0.25f, scenes::kGameplayIndex));
   StepSeconds(0.2f);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kOlderMenu);
   StepSeconds(0.1f);
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
 }
@@ -242,8 +244,8 @@ TEST_F(SpineReviewTest, OlderLevelContentShowsOnlyAnExistingEntry) {
   };
   for (const Case& c : std::vector<Case>{{1, 1}, {0, 0}, {3, -1}, {-1, -1}}) {
     SCOPED_TRACE(c.level);
-    PlayerPrefs::SetInt("firsttime", 0);  // no first-run set-up over the stored counter
-    PlayerPrefs::SetInt("level", c.level);
+    save::Set(save::kOlderFirstTime, 0);  // no first-run set-up over the stored counter
+    save::Set(save::kOlderLevel, c.level);
     GameObject* holder = GameObject::Create("older");
     holder->SetActive(false);
     auto* older = holder->AddComponent<gamemanager>();
@@ -352,13 +354,13 @@ TEST_F(SpineReviewTest, InternetReachabilityAndTheRateFlag) {
     Step();
     EXPECT_EQ(gm->IsInternetConnected(), connected) << reachability;
   }
-  EXPECT_FALSE(PlayerPrefs::HasKey("DisableRateUs"));
+  EXPECT_FALSE(save::Has(save::kDisableRateUs));
   gm->DisableRateUsButton();
-  EXPECT_EQ(PlayerPrefs::GetInt("DisableRateUs", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kDisableRateUs.name, -1), 1);
 }
 
 TEST_F(SpineReviewTest, DeveloperKeyNAdvancesTheOlderCounterAndStartsTheOlderLoad) {
-  SceneManager::LoadScene("Menu");
+  SceneManager::LoadScene(scenes::kOlderMenu);
   Step(2);
   LoadingScreen* ls = LoadingScreen::Instance.get();
   ASSERT_NE(ls, nullptr);
@@ -373,16 +375,16 @@ TEST_F(SpineReviewTest, DeveloperKeyNAdvancesTheOlderCounterAndStartsTheOlderLoa
   Step();
   Input::Queue(up);
   Step();
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 0) << "no shortcut in a normal run";
+  EXPECT_EQ(save::Get(save::kOlderLevel), 0) << "no shortcut in a normal run";
   EXPECT_FALSE(ls->Loading_UI->activeSelf());
 
   GameSettings::SetDevMode(true);
   Input::Queue(down);
   Step();
   GameSettings::SetDevMode(false);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 1);
+  EXPECT_EQ(save::Get(save::kOlderLevel), 1);
   EXPECT_TRUE(ls->Loading_UI->activeSelf()) << "the older load runs";
-  EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == "Gameplay"; }, 2.0f));
+  EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == scenes::kGameplay; }, 2.0f));
 }
 
 TEST_F(SpineReviewTest, UnusedMusicVolumeCallsActOnAllTracksAndFollowTheSetting) {
@@ -400,7 +402,7 @@ TEST_F(SpineReviewTest, UnusedMusicVolumeCallsActOnAllTracksAndFollowTheSetting)
   EXPECT_TRUE(audio().IsPlaying("A")) << "muted, still playing";
   bg->ResetVolume("nothing");
   EXPECT_FLOAT_EQ(MusicVolume("A"), 0.5f);
-  PlayerPrefs::SetInt("Music", 0);
+  save::Set(save::kMusic, 0);
   bg->SetVolumeHalf("A");
   bg->ResetVolume("A");
   EXPECT_EQ(MusicVolume("A"), 0.0f) << "music off: restoring does nothing";

@@ -10,6 +10,8 @@
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LoadingScreenNew.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/core/SystemScript.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundManager.h"
@@ -22,7 +24,7 @@ class StateMachineTest : public SpineFixture {
  protected:
   // The kept-alive managers as the main menu scene makes them, started.
   void BootManagers() {
-    SceneManager::LoadScene("MainMenu_WithShop");
+    SceneManager::LoadScene(scenes::kMainMenu);
     Step(2);
     ASSERT_TRUE(GameManager::instance);
   }
@@ -37,7 +39,7 @@ TEST_F(StateMachineTest, StartEntersMainMenuAndReloadsSceneOneBehindTheOverlay) 
   BootManagers();
   GameManager* gm = GameManager::instance.get();
   EXPECT_EQ(gm->currentGameState, GameStates::MainMenu);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 0) << "first launch writes the level index";
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 0) << "first launch writes the level index";
   EXPECT_TRUE(audio().IsPlaying("MainMenu"));
   GameObject* firstMenu = GameObject::Find("Menu Canvas");
   ASSERT_NE(firstMenu, nullptr);
@@ -124,7 +126,7 @@ TEST_F(StateMachineTest, ActivateSceneWaitsOneSecondOfGameTimeBehindTheOverlay) 
   StepSeconds(1.2f);
   LevelLoadManager* llm = LevelLoadManager::instance.get();
   ASSERT_TRUE(LoadingScreenNew::instance);
-  llm->ActivateScene(2);
+  llm->ActivateScene(scenes::kGameplayIndex);
   Animator* anim = LoadingScreenNew::instance->loadingAnim.get();
   ASSERT_NE(anim, nullptr);
   Step();
@@ -143,15 +145,15 @@ TEST_F(StateMachineTest, ActivateSceneWithoutOverlayLoadsAtTheEndOfTheFrame) {
   GameObject* go = GameObject::Create("loader");
   auto* llm = go->AddComponent<LevelLoadManager>();
   DontDestroyOnLoad(go);
-  llm->ActivateScene(3);
+  llm->ActivateScene(scenes::kOlderMenuIndex);
   Step();
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kOlderMenu);
 }
 
 TEST_F(StateMachineTest, PauseAndResumeWithMusicOffAndSoundOn) {
   BootManagers();
   StepSeconds(1.2f);
-  PlayerPrefs::SetInt("Music", 0);
+  save::Set(save::kMusic, 0);
   GameManager* gm = GameManager::instance.get();
   SoundManager* sm = SoundManager::instance.get();
   gm->PauseGame();
@@ -169,23 +171,23 @@ TEST_F(StateMachineTest, PauseAndResumeWithMusicOffAndSoundOn) {
 
 TEST_F(StateMachineTest, BootWaitsForTheAdServiceThenStartsAnalyticsThenLoadsTheMenu) {
   SdkSettings::current().adsNeverReady = true;
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(scenes::kBootIndex);
   StepSeconds(5.0f);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "Boot") << "no time limit on the wait";
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kBoot) << "no time limit on the wait";
   EXPECT_FALSE(AnalyticsWrapper::isInitialized());
 }
 
 TEST_F(StateMachineTest, BootOrderReadyThenAnalyticsThenMenuByName) {
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(scenes::kBootIndex);
   Step();
   // Until the ad service is ready nothing else happens.
   while (!AdMediation::IsReady()) {
     EXPECT_FALSE(AnalyticsWrapper::isInitialized());
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Boot");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kBoot);
     if (Time::unscaledTime > 10) break;
     Step();
   }
-  ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == "MainMenu_WithShop"; }, 2.0f));
+  ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == scenes::kMainMenu; }, 2.0f));
   EXPECT_TRUE(AnalyticsWrapper::isInitialized());
 }
 

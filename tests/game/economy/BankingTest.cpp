@@ -4,6 +4,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
+#include "game/core/Tags.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/economy/SpawnGoldCoinAtPlayerPos.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -86,7 +87,7 @@ TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
   coincolid* figure = MakeFigure();
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
   Step();
-  GiveCoins(figure, "goldcoin", 5);
+  GiveCoins(figure, tags::kGoldCoin, 5);
   MoveTo(figure, spot->transform()->position());
   Step();
   while (spot->numbercointag > 18) Step();
@@ -148,7 +149,7 @@ TEST_F(BankingTest, SpaceDropsAGoldCoinAtTheFigureOnlyInDeveloperMode) {
   coincolid* figure = MakeFigure();
   auto* spawner = figure->GetComponent<SpawnGoldCoinAtPlayerPos>();
   ASSERT_NE(spawner, nullptr);
-  const Prefab coinTemplate{"GoldCoin", [](GameObject* g) { g->SetTag("goldcoin"); }};
+  const Prefab coinTemplate{"GoldCoin", [](GameObject* g) { g->SetTag(tags::kGoldCoin); }};
   spawner->goldCoinObject = &coinTemplate;
   MoveTo(figure, {4, 0, 4});
   auto press = [this] {
@@ -166,12 +167,12 @@ TEST_F(BankingTest, SpaceDropsAGoldCoinAtTheFigureOnlyInDeveloperMode) {
   const bool devBefore = GameSettings::devMode();
   GameSettings::SetDevMode(false);
   press();
-  EXPECT_TRUE(GameObject::FindGameObjectsWithTag("goldcoin").empty());
+  EXPECT_TRUE(GameObject::FindGameObjectsWithTag(tags::kGoldCoin).empty());
 
   GameSettings::SetDevMode(true);
   press();
   press();
-  std::vector<GameObject*> coins = GameObject::FindGameObjectsWithTag("goldcoin");
+  std::vector<GameObject*> coins = GameObject::FindGameObjectsWithTag(tags::kGoldCoin);
   GameSettings::SetDevMode(devBefore);
   ASSERT_EQ(coins.size(), 2u);
   EXPECT_EQ(coins[0]->transform()->position(), Vector3(4, 0, 4));

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Tags.h"
 #include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -14,13 +15,18 @@ namespace {
 
 class CoinContactTest : public EconomyFixture {};
 
+// Delivers a trigger contact to the figure as the physics would.
+struct ContactOf : coincolid {
+  static void Enter(coincolid* figure, Collider* other) { (figure->*(&ContactOf::OnTriggerEnter))(other); }
+};
+
 TEST_F(CoinContactTest, CoinsTouchedGoOntoTheirOwnStackAndReportTheNewCount) {
   coincolid* figure = MakeFigure();
   Step();
   MoveTo(figure, {0, 0, 0});
-  GameObject* silver1 = MakeCoin("griscoin", {0, 0, 0});
-  GameObject* silver2 = MakeCoin("griscoin", {0.2f, 0, 0});
-  GameObject* gold = MakeCoin("goldcoin", {0, 0, 0.2f});
+  GameObject* silver1 = MakeCoin(tags::kSilverCoin, {0, 0, 0});
+  GameObject* silver2 = MakeCoin(tags::kSilverCoin, {0.2f, 0, 0});
+  GameObject* gold = MakeCoin(tags::kGoldCoin, {0, 0, 0.2f});
   Step(2);
 
   EXPECT_EQ(silver1->transform()->parent(), figure->grisbug->transform());
@@ -41,7 +47,7 @@ TEST_F(CoinContactTest, CoinsTouchedGoOntoTheirOwnStackAndReportTheNewCount) {
 TEST_F(CoinContactTest, SolidCoinsArePickedUpOnContact) {
   coincolid* figure = MakeFigure();
   Step();
-  for (const char* tag : {"griscoin", "goldcoin"}) {
+  for (const char* tag : {tags::kSilverCoin, tags::kGoldCoin}) {
     GameObject* coin = MakeCoin(tag, {0.7f, 0, 0});
     coin->GetComponent<SphereCollider>()->SetIsTrigger(false);
   }
@@ -76,7 +82,7 @@ TEST_F(CoinContactTest, EachZoneTagHasItsOwnEnterAndExitEffect) {
     SCOPED_TRACE(row.name);
     level->isInFight = row.inFight;
     army->currentSpawnNumber = row.allies;
-    GameObject* zone = MakeZone("fight", {0, 0, 0});
+    GameObject* zone = MakeZone(tags::kFightPad, {0, 0, 0});
     Step();
     MoveTo(figure, {0, 0, 0});
     Step(2);
@@ -91,7 +97,7 @@ TEST_F(CoinContactTest, EachZoneTagHasItsOwnEnterAndExitEffect) {
 TEST_F(CoinContactTest, HealZoneHealsOnePointPerFrameUntilLeft) {
   coincolid* figure = MakeFigure();
   health->health = 100;
-  MakeZone("heal", {0, 0, 0});
+  MakeZone(tags::kHealPad, {0, 0, 0});
   Step();
   MoveTo(figure, {0, 0, 0});
   Step(2);
@@ -129,7 +135,7 @@ TEST_F(CoinContactTest, EnteringABoxWithSilverStartsFeedingIt) {
 
   MoveTo(figure, kAway);
   Step(2);
-  GiveCoins(figure, "griscoin", 2);
+  GiveCoins(figure, tags::kSilverCoin, 2);
   Log::BeginCapture();
   MoveTo(figure, {0, 0, 0});
   Step(2);
@@ -155,9 +161,44 @@ TEST_F(CoinContactTest, EnteringTheLevelUpSpotClearsTheStopFlagOnlyWhileItHasAPr
   EXPECT_TRUE(figure->myexit);
 }
 
+// A coin already on its stack that touches the figure again (its collider came
+// back on, or a second contact arrived) stays where it is in the stack: it does
+// not jump to the top, report an unchanged count again or play the pick-up sound.
+TEST_F(CoinContactTest, ACoinAlreadyOnItsStackIsNotPickedUpAgain) {
+  coincolid* figure = MakeFigure();
+  GiveCoins(figure, tags::kSilverCoin, 3);
+  GiveCoins(figure, tags::kGoldCoin, 2);
+  Step(2);
+  Transform* silver = figure->grisbug->transform();
+  Transform* gold = figure->goldbug->transform();
+  ASSERT_EQ(silver->childCount(), 3);
+  ASSERT_EQ(gold->childCount(), 2);
+  const std::vector<int> silverBefore = silverReports, goldBefore = goldReports;
+  const int sounds = audio().CountPlays("tag");
+  Transform* bottomSilver = silver->GetChild(0);
+  Transform* bottomGold = gold->GetChild(0);
+
+  ContactOf::Enter(figure, bottomSilver->gameObject()->GetComponent<Collider>());
+  ContactOf::Enter(figure, bottomGold->gameObject()->GetComponent<Collider>());
+
+  EXPECT_EQ(silver->GetChild(0), bottomSilver) << "still at the bottom of its stack";
+  EXPECT_EQ(gold->GetChild(0), bottomGold);
+  EXPECT_EQ(silver->childCount(), 3);
+  EXPECT_EQ(gold->childCount(), 2);
+  EXPECT_EQ(silverReports, silverBefore) << "no second report of an unchanged count";
+  EXPECT_EQ(goldReports, goldBefore);
+  EXPECT_EQ(audio().CountPlays("tag"), sounds) << "no second pick-up sound";
+
+  // A loose coin touching the figure still goes onto the stack, on top.
+  GameObject* loose = MakeCoin(tags::kSilverCoin, {40, 0, 0});
+  ContactOf::Enter(figure, loose->GetComponent<Collider>());
+  EXPECT_EQ(silver->GetChild(3)->gameObject(), loose);
+  EXPECT_EQ(silverReports.back(), 4);
+}
+
 TEST_F(CoinContactTest, StackedCoinsLineUpPointOneApartAndCloseGapsWhenOneLeaves) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 3);
+  GiveCoins(figure, tags::kSilverCoin, 3);
   Step(120);
   Transform* stack = figure->grisbug->transform();
   ASSERT_EQ(stack->childCount(), 3);
@@ -172,7 +213,7 @@ TEST_F(CoinContactTest, StackedCoinsLineUpPointOneApartAndCloseGapsWhenOneLeaves
   EXPECT_NEAR(figure->goldbug->transform()->localPosition().y, 0.6f + 0.3f, 1e-3f);
 
   GameObject* sink = GameObject::Create("sink");
-  sink->SetTag("tagneeded");
+  sink->SetTag(tags::kCoinTarget);
   sink->transform()->SetPosition({3, 0, 0});
   // As a transfer does: the paid coin's collider goes off first.
   stack->GetChild(0)->gameObject()->GetComponent<Collider>()->SetEnabled(false);
@@ -187,8 +228,8 @@ TEST_F(CoinContactTest, StackedCoinsLineUpPointOneApartAndCloseGapsWhenOneLeaves
 
 TEST_F(CoinContactTest, ACoinOnItsWayToAPaySpotIsRemovedOnlyOnceItArrives) {
   GameObject* sink = GameObject::Create("sink");
-  sink->SetTag("tagneeded");
-  GameObject* coin = MakeCoin("goldcoin", {10, 0, 0});
+  sink->SetTag(tags::kCoinTarget);
+  GameObject* coin = MakeCoin(tags::kGoldCoin, {10, 0, 0});
   coin->transform()->SetParent(sink->transform(), true);
   Ref<GameObject> ref = coin;
   Step();

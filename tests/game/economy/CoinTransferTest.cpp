@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/units/MarchLineManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 
@@ -23,7 +25,7 @@ class CoinTransferTest : public EconomyFixture {
 
 TEST_F(CoinTransferTest, SilverWaitsOneSecondThenPaysOneCoinPerGivingStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 4);
+  GiveCoins(figure, tags::kSilverCoin, 4);
   silverReports.clear();
   instantbox* box = MakeBox("10", {0, 0, 0});
   auto* fill = GameObject::Create("Fill")->AddComponent<Image>();
@@ -47,7 +49,7 @@ TEST_F(CoinTransferTest, SilverWaitsOneSecondThenPaysOneCoinPerGivingStep) {
 
 TEST_F(CoinTransferTest, LeavingTheBoxStopsTheTransferAtItsNextStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 10);
+  GiveCoins(figure, tags::kSilverCoin, 10);
   instantbox* box = MakeBox("20", {0, 0, 0});
   Step();
   Enter(figure, box);
@@ -77,7 +79,7 @@ TEST_F(CoinTransferTest, EmptyStackOnABoxDoesNothingAndLaterCoinsWaitForReEntry)
   EXPECT_TRUE(figure->myexit);
   EXPECT_FALSE(figure->currentSilverCoinTarget);
 
-  GiveCoins(figure, "griscoin", 3);
+  GiveCoins(figure, tags::kSilverCoin, 3);
   ASSERT_EQ(figure->SilverCount(), 3);
   StepSeconds(3.0f);
   EXPECT_EQ(box->numbercointag, 5) << "coins picked up on the box are not paid in while standing there";
@@ -93,9 +95,9 @@ TEST_F(CoinTransferTest, EmptyStackOnABoxDoesNothingAndLaterCoinsWaitForReEntry)
 
 TEST_F(CoinTransferTest, PaidUpBoxRevealsItsBuildingAndKeepsTheRestOfTheStack) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 5);
+  GiveCoins(figure, tags::kSilverCoin, 5);
   GameObject* base = GameObject::Create("Base");
-  base->SetTag("PlayerBaseHolder");
+  base->SetTag(tags::kPlayerBaseHolder);
   instantbox* box = MakeBox("2", {0, 0, 0});
   Ref<GameObject> boxObject = box->gameObject();
   Ref<GameObject> building = box->gm;
@@ -114,7 +116,7 @@ TEST_F(CoinTransferTest, PaidUpBoxRevealsItsBuildingAndKeepsTheRestOfTheStack) {
 
 TEST_F(CoinTransferTest, DestroyedTargetEndsTheTransferAtItsNextStep) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 6);
+  GiveCoins(figure, tags::kSilverCoin, 6);
   instantbox* box = MakeBox("20", {0, 0, 0});
   Step();
   Enter(figure, box);
@@ -127,10 +129,10 @@ TEST_F(CoinTransferTest, DestroyedTargetEndsTheTransferAtItsNextStep) {
 
 TEST_F(CoinTransferTest, GoldLevelsTheSpotUpMidStackAndStopsThere) {
   GameObject* line = GameObject::Create("MarchLine");
-  for (int i = 0; i < 12; ++i) GameObject::Create("Point", line->transform())->SetTag("WaitPoint");
+  for (int i = 0; i < 12; ++i) GameObject::Create("Point", line->transform())->SetTag(tags::kWaitPoint);
   auto* march = line->AddComponent<MarchLineManager>();
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "goldcoin", 22);
+  GiveCoins(figure, tags::kGoldCoin, 22);
   goldReports.clear();
   auto* label = GameObject::Create("Price")->AddComponent<Text>();
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
@@ -143,7 +145,7 @@ TEST_F(CoinTransferTest, GoldLevelsTheSpotUpMidStackAndStopsThere) {
   const std::vector<double> paid = WatchPrice(spot->numbercointag, 6.0);
   ASSERT_EQ(paid.size(), 20u) << "19 coins lower the price; the 20th renews it";
   EXPECT_NEAR(paid[0] - entered, 1.0, 0.05);
-  EXPECT_EQ(PlayerPrefs::GetInt("solidlvl", 0), 1);
+  EXPECT_EQ(save::Get(save::kSolidLevel), 1);
   EXPECT_EQ(spot->numbercointag, 40);
   EXPECT_EQ(label->text, "40");
   EXPECT_EQ(PlayerPrefs::GetInt(solidlvlup::kPriceKey, -1), 40);
@@ -181,7 +183,7 @@ TEST_F(CoinTransferTest, LeavingTheLevelUpSpotStoresItsPriceEvenWhenNothingWasPa
 // still on an unlock box ends the silver transfer too.
 TEST_F(CoinTransferTest, LeavingTheLevelUpSpotAlsoStopsASilverTransfer) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "griscoin", 10);
+  GiveCoins(figure, tags::kSilverCoin, 10);
   instantbox* box = MakeBox("20", {0, 0, 0});
   MakeLevelUpSpot({1.5f, 0, 0});
   Step();
@@ -217,8 +219,8 @@ TEST_F(CoinTransferTest, AnUnlockBoxMoveStopsARunningGoldTransfer) {
     SCOPED_TRACE(row.name);
     PlayerPrefs::DeleteKey(solidlvlup::kPriceKey);
     coincolid* figure = MakeFigure();
-    GiveCoins(figure, "griscoin", row.silver);
-    GiveCoins(figure, "goldcoin", 10);
+    GiveCoins(figure, tags::kSilverCoin, row.silver);
+    GiveCoins(figure, tags::kGoldCoin, 10);
     instantbox* box = MakeBox("20", {0, 0, 0});
     solidlvlup* spot = MakeLevelUpSpot({1.5f, 0, 0});
     Step();
@@ -250,7 +252,7 @@ TEST_F(CoinTransferTest, AnUnlockBoxMoveStopsARunningGoldTransfer) {
 // pays one coin per giving step.
 TEST_F(CoinTransferTest, QuickReEntryOnTheLevelUpSpotPaysAtOneRate) {
   coincolid* figure = MakeFigure();
-  GiveCoins(figure, "goldcoin", 10);
+  GiveCoins(figure, tags::kGoldCoin, 10);
   solidlvlup* spot = MakeLevelUpSpot({0, 0, 0});
   Step();
   Enter(figure, spot);

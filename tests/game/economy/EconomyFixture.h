@@ -14,6 +14,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Text.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/Tags.h"
 #include "game/economy/coincolid.h"
 #include "game/economy/goldcoin.h"
 #include "game/economy/griscoin.h"
@@ -43,7 +44,7 @@ class EconomyFixture : public LevelFixture {
   // A figure far from everything: kinematic body, solid sphere, health, coin stacks.
   coincolid* MakeFigure() {
     GameObject* figure = GameObject::Create("Player");
-    figure->SetTag("Player");
+    figure->SetTag(tags::kPlayer);
     figure->transform()->SetPosition(kAway);
     auto* body = figure->AddComponent<Rigidbody>();
     body->SetUseGravity(false);
@@ -67,13 +68,13 @@ class EconomyFixture : public LevelFixture {
   // The coin destination of a pay spot.
   static GameObject* MakeDestination(GameObject* spot) {
     GameObject* dest = GameObject::Create("tagbug", spot->transform());
-    dest->SetTag("tagneeded");
+    dest->SetTag(tags::kCoinTarget);
     return dest;
   }
 
   // An unlock box whose label reads `price`, revealing an inactive building.
   instantbox* MakeBox(const std::string& price, Vector3 pos) {
-    GameObject* zone = MakeZone("instantbox", pos);
+    GameObject* zone = MakeZone(tags::kUnlockBox, pos);
     zone->SetActive(false);
     auto* box = zone->AddComponent<instantbox>();
     auto* label = GameObject::Create("Price", zone->transform())->AddComponent<Text>();
@@ -88,7 +89,7 @@ class EconomyFixture : public LevelFixture {
   }
 
   solidlvlup* MakeLevelUpSpot(Vector3 pos) {
-    GameObject* zone = MakeZone("solidlvl", pos);
+    GameObject* zone = MakeZone(tags::kLevelUpSpot, pos);
     zone->SetActive(false);
     auto* spot = zone->AddComponent<solidlvlup>();
     spot->tagbug = MakeDestination(zone);
@@ -98,13 +99,13 @@ class EconomyFixture : public LevelFixture {
 
   // A coin of `tag` ("griscoin" or "goldcoin") lying at `pos` with its trigger.
   static GameObject* MakeCoin(const std::string& tag, Vector3 pos) {
-    GameObject* coin = GameObject::Create(tag == "griscoin" ? "SilverCoin" : "GoldCoin");
+    GameObject* coin = GameObject::Create(tag == tags::kSilverCoin ? "SilverCoin" : "GoldCoin");
     coin->SetTag(tag);
     coin->transform()->SetPosition(pos);
     auto* trigger = coin->AddComponent<SphereCollider>();
     trigger->SetRadius(0.6f);
     trigger->SetIsTrigger(true);
-    if (tag == "griscoin")
+    if (tag == tags::kSilverCoin)
       coin->AddComponent<griscoin>();
     else
       coin->AddComponent<goldcoin>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/player/PlayerFigure.h"
+#include "game/economy/CoinHolders.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace fl::test {
@@ -16,12 +17,12 @@ TEST_F(FigureCoinsTest, RealFigurePicksUpWithItsBodyNotWithItsShootingRange) {
   coincolid* coins = figure->GetComponent<coincolid>();
   ASSERT_NE(coins, nullptr);
   ASSERT_EQ(coins->healthScript.get(), figure->GetComponent<healthctr>());
-  ASSERT_EQ(figure->transform()->Find("grisbug"), coins->grisbug->transform());
+  ASSERT_EQ(figure->transform()->Find(holders::kSilver), coins->grisbug->transform());
   Step();
 
   // Inside the 14-unit shooting range but far from the body.
-  GameObject* far = MakeCoin("griscoin", {6, 0, 6});
-  GameObject* near = MakeCoin("goldcoin", {0.3f, 0.5f, 0});
+  GameObject* far = MakeCoin(tags::kSilverCoin, {6, 0, 6});
+  GameObject* near = MakeCoin(tags::kGoldCoin, {0.3f, 0.5f, 0});
   Step(3);
   EXPECT_EQ(far->transform()->parent(), nullptr);
   EXPECT_EQ(near->transform()->parent(), coins->goldbug->transform());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/sdk/Handheld.h"
+#include "game/core/Tags.h"
 #include "game/ui/VibrationManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 
@@ -16,7 +17,7 @@ class UnlockBoxTest : public EconomyFixture {};
 TEST_F(UnlockBoxTest, PriceLabelDecidesWhetherTheBoxRevealsOnItsFirstFrame) {
   GameObject::Create("Vibration")->AddComponent<VibrationManager>();
   GameObject* base = GameObject::Create("Base");
-  base->SetTag("PlayerBaseHolder");
+  base->SetTag(tags::kPlayerBaseHolder);
   struct Row {
     const char* label;
     bool revealed;

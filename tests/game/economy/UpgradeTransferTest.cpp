@@ -43,7 +43,7 @@ TEST_F(UpgradeTransferTest, QuickReturnOrMoveToAnotherPadRunsOnlyTheNewVisit) {
   for (const Row& row : {Row{"back onto the same pad", true}, Row{"onto the next pad", false}}) {
     SCOPED_TRACE(row.name);
     coincolid* figure = MakeFigure();
-    GiveCoins(figure, "griscoin", 10);
+    GiveCoins(figure, tags::kSilverCoin, 10);
     UpgradeBuilding* first = MakeUpgradePad({0, 0, 0}, 20);
     UpgradeBuilding* second = MakeUpgradePad({6, 0, 0}, 20);
     Step();

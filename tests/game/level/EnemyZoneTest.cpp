@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Layers.h"
 #include "game/units/ai/StateController.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -52,7 +53,7 @@ TEST_F(EnemyZoneTest, ZoneStartSetsLayerRadiusStandsAndCreatesItsEnemies) {
   zone->positionHolder->GetChild(1)->gameObject()->SetActive(false);
   Step();
 
-  EXPECT_EQ(zone->gameObject()->layer(), LayerMask::NameToLayer("EnemyTerritory"));
+  EXPECT_EQ(zone->gameObject()->layer(), LayerMask::NameToLayer(layers::kEnemyTerritory));
   ASSERT_TRUE(zone->sphereCollider);
   EXPECT_TRUE(zone->sphereCollider->isTrigger());
   EXPECT_FLOAT_EQ(zone->sphereCollider->radius(), 15.0f);
@@ -172,7 +173,8 @@ TEST_F(EnemyZoneTest, OnlyArmyLayerCollidersBecomeTargets) {
     const char* layer;
     bool target;
   };
-  const Case cases[] = {{"army", true}, {"enem", false}, {"EnemyTerritory", false}, {"Default", false}};
+  const Case cases[] = {
+      {layers::kArmy, true}, {layers::kEnemy, false}, {layers::kEnemyTerritory, false}, {"Default", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layer);
     GameObject* unit = GameObject::Create("Unit");
@@ -229,7 +231,7 @@ TEST_F(EnemyZoneTest, AlliesLeavingOrDyingLeaveTheZone) {
   EnemyHolder* zone = Zones(point).at(0);
   auto makeAlly = [](const char* name) {
     GameObject* ally = GameObject::Create(name);
-    ally->SetLayer(std::string_view("army"));
+    ally->SetLayer(std::string_view(layers::kArmy));
     ally->AddComponent<StateController>()->SetEnabled(false);
     return ally;
   };

@@ -5,11 +5,12 @@
 #include "engine/sdk/AnalyticsStore.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
-#include "game/player/PlayerController.h"
-#include "game/presentation/MoveLookCamTarget.h"
+#include "game/core/Tags.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/NextLevelButton.h"
 #include "game/level/SO_World.h"
+#include "game/player/PlayerController.h"
+#include "game/presentation/MoveLookCamTarget.h"
 #include "game/services/GameReviewManager.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -153,8 +154,10 @@ TEST_F(LevelRowTest, NextLevelButtonReactsOnlyToThePlayer) {
     int tileAfter;
     bool buttonShown;
   };
-  const Case cases[] = {{"Untagged", 0, true}, {"WaitPoint", 0, true}, {"PlayerBaseHolder", 0, true},
-                        {"Player", 1, false}};
+  const Case cases[] = {{tags::kUntagged, 0, true},
+                        {tags::kWaitPoint, 0, true},
+                        {tags::kPlayerBaseHolder, 0, true},
+                        {tags::kPlayer, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     GameObject* visitor = GameObject::Create("Visitor");

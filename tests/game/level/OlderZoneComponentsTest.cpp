@@ -1,6 +1,7 @@
 // The older enemy placers and zone, and the looping UI slide.
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/SaveKeys.h"
 #include "game/level/EnemyTerritory.h"
 #include "game/level/PatternMove.h"
 #include "game/level/enemplacectr.h"
@@ -33,7 +34,7 @@ TEST_F(OlderZoneComponentsTest, InstantEnemyPlaceChoosesByOlderLevelCounter) {
                         {false, 0, nullptr},    {false, 1, "E(Clone)"},  {false, 4, "E(Clone)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lvl) + " " + std::to_string(c.counter));
-    PlayerPrefs::SetInt("level", c.counter);
+    save::Set(save::kOlderLevel, c.counter);
     const int before[] = {CountNamed("G1(Clone)"), CountNamed("G2(Clone)"), CountNamed("E(Clone)")};
     GameObject* placer = GameObject::Create("Placer");
     placer->transform()->SetPosition({5, 0, 9});

@@ -23,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsStore.h"
 #include "engine/sdk/SdkSettings.h"
+#include "game/core/Layers.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerShooting.h"
@@ -55,7 +56,7 @@ class PlayerFixture : public GameFixture {
   // counted in `shotTimes`.
   PlayerController* MakeFigure(float rangeRadius = 10.0f) {
     GameObject* figure = GameObject::Create("Player");
-    figure->SetLayer("army");
+    figure->SetLayer(layers::kArmy);
     auto* body = figure->AddComponent<Rigidbody>();
     body->SetUseGravity(false);
     body->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
@@ -81,7 +82,7 @@ class PlayerFixture : public GameFixture {
   }
 
   // A unit on `layer` with a solid collider at `position`.
-  static GameObject* MakeUnit(const std::string& name, Vector3 position, std::string_view layer = "enem") {
+  static GameObject* MakeUnit(const std::string& name, Vector3 position, std::string_view layer = layers::kEnemy) {
     GameObject* unit = GameObject::Create(name);
     unit->SetLayer(layer);
     unit->transform()->SetPosition(position);

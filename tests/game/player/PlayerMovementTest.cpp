@@ -6,6 +6,8 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/Layers.h"
+#include "game/core/Tags.h"
 #include "game/player/healthctr.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -143,9 +145,9 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   content::PlayerRig rig = content::BuildPlayerRig(nullptr, {0, 0, 0});
   GameObject* figure = rig.figure;
   ASSERT_NE(figure, nullptr);
-  EXPECT_EQ(figure->tag(), "Player");
+  EXPECT_EQ(figure->tag(), tags::kPlayer);
   EXPECT_EQ(figure->layer(), 8);
-  EXPECT_EQ(LayerMask::LayerToName(figure->layer()), "army");
+  EXPECT_EQ(LayerMask::LayerToName(figure->layer()), layers::kArmy);
   auto* player = figure->GetComponent<PlayerController>();
   ASSERT_NE(player, nullptr);
   EXPECT_GE(player->maxZ, 450.0f) << "a four-city row ends with its blank tile at z = 400 (+50)";
@@ -171,7 +173,7 @@ TEST_F(PlayerMovementTest, BuiltFigurePlaysItsStatesAndItsRangeSeesOnlyEnemies) 
   ASSERT_NE(shooting, nullptr);
   const int rangeLayer = shooting->gameObject()->layer();
   EXPECT_NE(rangeLayer, figure->layer());
-  const int enem = LayerMask::NameToLayer("enem");
+  const int enem = LayerMask::NameToLayer(layers::kEnemy);
   for (int layer = 0; layer < 32; ++layer)
     EXPECT_EQ(Physics::GetIgnoreLayerCollision(rangeLayer, layer), layer != enem) << "layer " << layer;
 

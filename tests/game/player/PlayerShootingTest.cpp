@@ -1,6 +1,7 @@
 // The figure's automatic gun: arming, cadence, disarming, target list and choice.
 #include "content/player/PlayerFigure.h"
 #include "game/buildings/GunManager.h"
+#include "game/core/Layers.h"
 #include "game/units/BulletScript.h"
 #include "game/units/ai/StateController.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -85,7 +86,7 @@ TEST_F(PlayerShootingTest, NoShotsWhileWalkingOrWithoutTargets) {
 TEST_F(PlayerShootingTest, OnlyEnemyLayerEntersAndDeadOrLeavingEnemiesLeaveTheList) {
   PlayerController* player = MakeFigure();
   PlayerShooting* shooting = player->shootingScript.get();
-  MakeUnit("Ally", {2, 0, 2}, "army");
+  MakeUnit("Ally", {2, 0, 2}, layers::kArmy);
   MakeUnit("Scenery", {-2, 0, 2}, "Default");
   GameObject* walker = MakeUnit("Walker", {0, 0, 4});
   GameObject* doomed = MakeUnit("Doomed", {0, 0, 6});

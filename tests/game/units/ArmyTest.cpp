@@ -7,6 +7,8 @@
 #include "game/buildings/Armory.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/Tags.h"
 #include "game/ui/older/UiManager.h"
 #include "game/units/AlliesHealth.h"
 #include "game/units/AllyArmySkinSelector.h"
@@ -41,7 +43,7 @@ class ArmyTest : public UnitsFixture {
     GameObject* lineObject = GameObject::Create("MarchLine");
     for (int i = 0; i < points; ++i) {
       GameObject* p = GameObject::Create("WaitPoint", lineObject->transform());
-      p->SetTag("WaitPoint");
+      p->SetTag(tags::kWaitPoint);
       p->AddComponent<WaitPoint>();
       p->transform()->SetLocalPosition({static_cast<float>(i % 5), 0, -static_cast<float>(i / 5)});
     }
@@ -84,7 +86,7 @@ TEST_F(ArmyTest, MarchLineCapacityAndBackgroundFollowTheSoldierLevel) {
   };
   const Case cases[] = {{0, 8, 0.26f}, {1, 10, 0.39f}, {6, 20, 0.65f}, {16, 40, 1.17f}, {25, 40, 1.17f}};
   for (const Case& c : cases) {
-    PlayerPrefs::SetInt("solidlvl", c.soldierLevel);
+    save::Set(save::kSolidLevel, c.soldierLevel);
     MakeManagers();
     Step(1);
     EXPECT_EQ(line->activatedDotNumber, c.capacity) << "level " << c.soldierLevel;

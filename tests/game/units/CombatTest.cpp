@@ -5,6 +5,7 @@
 #include "content/level/LevelContent.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/core/Layers.h"
 #include "game/player/healthctr.h"
 #include "game/units/AllyBulletScript.h"
 #include "game/units/AllyTankHealth.h"
@@ -204,7 +205,7 @@ TEST_F(CombatTest, AreaDamageRespectsSidesAndMasks) {
   BulletScript* enemyShell = MakeBullet({0, 1, 0}, allyNear->transform(), 2);
   enemyShell->isAOE = true;
   enemyShell->AOERadius = 3.0f;
-  enemyShell->targetLayers = LayerMask::GetMask({"army"});
+  enemyShell->targetLayers = LayerMask::GetMask({layers::kArmy});
   enemyShell->GiveDamage();
   EXPECT_EQ(allyNear->currentHealth, 8);
   EXPECT_EQ(figureHealth->health, figureHealth->maxHealth - 2);
