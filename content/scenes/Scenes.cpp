@@ -4,6 +4,7 @@
 #include "content/economy/CoinCarrying.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
+#include "content/scenes/SaveNotice.h"
 #include "content/screens/Screens.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -93,6 +94,7 @@ GameObject* BuildSystemObject() {
   }
   auto* overlay = sys->AddComponent<LoadingScreenNew>();
   overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
+  BuildSaveNotice(sys->transform());
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
   return sys;
