@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "app/Watchdog.h"
 #include "autopilot/AutoPilot.h"
 #include "content/Content.h"
 #include "content/scenes/Scenes.h"
@@ -129,6 +130,9 @@ int Main(int argc, char** argv) {
 
   int frames = 0;
   bool shotTaken = false;
+  // A window has a player to notice a stuck game; a headless run has nobody.
+  Watchdog watchdog(interactive ? 0 : opt.watchdog);
+  bool stuck = false;
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
   while (!engine.quitRequested()) {
     auto frameStart = std::chrono::steady_clock::now();
@@ -147,6 +151,11 @@ int Main(int argc, char** argv) {
     if (window.open) window.platform.SwapBuffers();
     if (opt.frames >= 0 && frames >= opt.frames) break;
     if (opt.seconds >= 0 && Time::unscaledTime >= opt.seconds) break;
+    if (std::string report; watchdog.Stalled(report)) {
+      std::fprintf(stderr, "%s\n", report.c_str());
+      stuck = true;
+      break;
+    }
     if (cfg.useRealClock) {
       auto spent = std::chrono::steady_clock::now() - frameStart;
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
@@ -156,7 +165,9 @@ int Main(int argc, char** argv) {
             " s of game time");
   // With the bot playing, the run's verdict is the bot's.
   int exitCode = 0;
-  if (opt.autoplay) {
+  if (stuck) {
+    exitCode = 1;
+  } else if (opt.autoplay) {
     AutoPilot* bot = AutoPilot::instance.get();
     if (bot && bot->finished()) {
       exitCode = bot->exitCode;
