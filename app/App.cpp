@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +60,12 @@ int Main(int argc, char** argv) {
   if (opt.command == "prefs") return PrefsCommand(opt.commandArgs);
   if (opt.command == "analytics") return AnalyticsCommand(opt.commandArgs);
 
-  if (!opt.logFile.empty() && !Log::OpenFile(opt.logFile)) return Fail("cannot write the log file '" + opt.logFile + "'");
+  // Output files are checked before anything runs; a write that fails later is
+  // said once on stderr by the log and the trace themselves.
+  if (!opt.logFile.empty() && !Log::OpenFile(opt.logFile))
+    return Fail("cannot write the log file '" + opt.logFile + "': " + std::strerror(errno));
   if (!opt.traceFile.empty() && !Trace::Open(opt.traceFile))
-    return Fail("cannot write the trace file '" + opt.traceFile + "'");
+    return Fail("cannot write the trace file '" + opt.traceFile + "': " + std::strerror(errno));
   if (!opt.contentDir.empty()) AssetDatabase::SetContentRoot(opt.contentDir);
 
   // Saved progress, analytics and settings live in the data directory.
