@@ -14,7 +14,12 @@ reports="$PWD/$BUILD_DIR/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
+# The software GL driver is loaded for the whole run: when SDL unloads it, the blocks
+# it keeps for itself lose their last reference and would be reported as leaks with
+# stacks that can no longer be read. Kept loaded they stay reachable.
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+if [ -f "$driver" ]; then export LD_PRELOAD="$driver${LD_PRELOAD:+ $LD_PRELOAD}"; fi
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 
@@ -40,5 +45,6 @@ check_reports "the six-level autopilot run"
 ./scripts/full-disk-check.sh "$BUILD_DIR/flagline"
 check_reports "the full-disk check"
 
+unset LD_PRELOAD
 ./scripts/fuzz.sh
 echo "test-sanitize: ok"

@@ -1,6 +1,6 @@
 #pragma once
-// The notice that progress could not be saved: a small dark pill at the bottom of
-// the screen, above every screen but the loading curtain, hidden until needed.
+// The notice that progress could not be saved: a small dark pill below the top HUD
+// rows, above every screen but the loading curtain, hidden until needed.
 #include "engine/core/GameObject.h"
 
 namespace fl::content {
