@@ -29,6 +29,7 @@ stored() {
 
 # The last traced value of every key, same form; a deleted key has the value <deleted>.
 traced() {
+  [ -f "$1" ] || return 0  # killed before the run opened its trace
   sed -n 's/.*"kind":"prefs","name":"\(.*\)","args":\[\(.*\)\]}$/\1\t\2/p' "$1" |
     sed -e 's/\tnull$/\t<deleted>/' -e 's/\t"\(.*\)"$/\t\1/' |
     awk -F'\t' '{ v[$1] = $2 } END { for (k in v) print k "\t" v[k] }'
