@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +10,7 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "app/Watchdog.h"
 #include "autopilot/AutoPilot.h"
 #include "content/Content.h"
 #include "content/Validate.h"
@@ -112,9 +116,12 @@ int Main(int argc, char** argv) {
   if (opt.command == "analytics") return AnalyticsCommand(opt.commandArgs);
   if (opt.command == "validate") return ValidateCommand(opt.commandArgs);
 
-  if (!opt.logFile.empty() && !Log::OpenFile(opt.logFile)) return Fail("cannot write the log file '" + opt.logFile + "'");
+  // Output files are checked before anything runs; a write that fails later is
+  // said once on stderr by the log and the trace themselves.
+  if (!opt.logFile.empty() && !Log::OpenFile(opt.logFile))
+    return Fail("cannot write the log file '" + opt.logFile + "': " + std::strerror(errno));
   if (!opt.traceFile.empty() && !Trace::Open(opt.traceFile))
-    return Fail("cannot write the trace file '" + opt.traceFile + "'");
+    return Fail("cannot write the trace file '" + opt.traceFile + "': " + std::strerror(errno));
   if (!opt.contentDir.empty()) AssetDatabase::SetContentRoot(opt.contentDir);
 
   // Saved progress, analytics and settings live in the data directory.
@@ -200,6 +207,9 @@ int Main(int argc, char** argv) {
 
   int frames = 0;
   size_t nextShot = 0;  // index into opt.screenshotAt of the next picture
+  // A window has a player to notice a stuck game; a headless run has nobody.
+  Watchdog watchdog(interactive ? 0 : opt.watchdog);
+  bool stuck = false;
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
   while (!engine.quitRequested()) {
     auto frameStart = std::chrono::steady_clock::now();
@@ -228,6 +238,11 @@ int Main(int argc, char** argv) {
     if (window.open && (interactive || renderer->drawing)) window.platform.SwapBuffers();
     if (opt.frames >= 0 && frames >= opt.frames) break;
     if (opt.seconds >= 0 && Time::unscaledTime >= opt.seconds) break;
+    if (std::string report; watchdog.Stalled(report)) {
+      std::fprintf(stderr, "%s\n", report.c_str());
+      stuck = true;
+      break;
+    }
     if (cfg.useRealClock) {
       auto spent = std::chrono::steady_clock::now() - frameStart;
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
@@ -251,7 +266,9 @@ int Main(int argc, char** argv) {
   }
   // With the bot playing, the run's verdict is the bot's.
   int exitCode = 0;
-  if (opt.autoplay) {
+  if (stuck) {
+    exitCode = 1;
+  } else if (opt.autoplay) {
     AutoPilot* bot = AutoPilot::instance.get();
     if (bot && bot->finished()) {
       exitCode = bot->exitCode;

@@ -19,6 +19,7 @@ const char* Usage() {
          "  --frames N            stop after N frames\n"
          "  --seconds S           stop after S seconds\n"
          "  --seed S              seed of the random source\n"
+         "  --watchdog S          headless: exit 1 after S unscaled seconds without progress (default 900, 0 off)\n"
          "  --fast                no frame pacing (headless runs are always fixed-step)\n"
          "  --dev                 developer shortcuts and overlay\n"
          "  --dev-fight           straight into level 1, fight on tile 0, print the outcome, quit\n"
@@ -137,6 +138,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--seconds") {
       if (!nonNegative(a, d)) return false;
       o.seconds = static_cast<float>(d);
+    } else if (a == "--watchdog") {
+      if (!number(a, d)) return false;
+      if (!(d >= 0)) {
+        error = "--watchdog needs a number of seconds, 0 or more";
+        return false;
+      }
+      o.watchdog = d;
     } else if (a == "--seed") {
       if (!number(a, d)) return false;
       o.seed = static_cast<unsigned long long>(d);

@@ -15,6 +15,7 @@ struct Options {
   bool levelsGiven = false;
   int frames = -1;          // stop after this many frames (-1 = no limit)
   float seconds = -1;       // stop after this much unscaled time
+  double watchdog = 900;    // headless: unscaled seconds without progress that end the run (0 = off)
   unsigned long long seed = 0;
   bool seedGiven = false;
   std::string logFile;

@@ -4,6 +4,7 @@
 #include "content/economy/CoinCarrying.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
+#include "content/scenes/SaveNotice.h"
 #include "content/screens/Screens.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -99,6 +100,7 @@ GameObject* BuildSystemObject() {
   Animator* cover = BuildLoadingOverlay(sys->transform());
   overlay->loadingAnim = cover;
   if (Transform* curtain = cover->transform()->Find("Curtain")) overlay->touchBlocker = curtain->GetComponent<Image>();
+  BuildSaveNotice(sys->transform());
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
   return sys;

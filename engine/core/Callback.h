@@ -36,6 +36,10 @@ struct HandlerKey {
   }
 };
 
+// Told the name of every named callback list when it is raised (the headless
+// watchdog counts the game's level events as progress); null when nobody listens.
+inline void (*namedCallbackObserver)(const std::string& name) = nullptr;
+
 template <class... Args>
 class Callback {
  public:
@@ -75,6 +79,7 @@ class Callback {
 
   void Invoke(Args... args) {
     if (!name_.empty() && Trace::enabled()) Trace::Emit("callback", name_, TraceArgs(args...));
+    if (namedCallbackObserver && !name_.empty()) namedCallbackObserver(name_);
     if (!entries_ || entries_->empty()) return;
     // The snapshot shares the list; a change made during the raise copies it first.
     std::shared_ptr<const std::vector<Entry>> snapshot = entries_;

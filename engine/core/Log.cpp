@@ -1,8 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -15,6 +18,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;  // the --log sink, may be null
+  std::string path;      // where `file` writes, for the error line
   bool echo = true;
   LogLevel minimumEcho = LogLevel::Normal;
   bool capturing = false;
@@ -36,6 +40,16 @@ const char* LevelWord(LogLevel level) {
       break;
   }
   return "INFO";
+}
+
+// A log file that refuses a line is said once on stderr and written no more.
+void DropFileAfterWriteError(LogState& s) {
+  const int err = errno;
+  std::fprintf(stderr, "flagline: cannot write the log file '%s': %s; no more lines go to it\n", s.path.c_str(),
+               std::strerror(err ? err : EIO));
+  std::fflush(stderr);
+  std::fclose(s.file);
+  s.file = nullptr;
 }
 
 // Writes the text on one line: line breaks inside it become "\n" and "\r".
@@ -72,10 +86,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     fflush(stderr);
   }
   if (s.file) {
+    errno = 0;
     fprintf(s.file, "%" PRId64 " %.3f %s ", frame, gameTime, LevelWord(level));
     WriteOneLine(s.file, text);
     // Flushed per line so that a crash loses nothing already logged.
-    fflush(s.file);
+    if (fflush(s.file) != 0 || ferror(s.file)) DropFileAfterWriteError(s);
   }
   if (s.capturing) s.captured.push_back(LogLine{level, std::string(text), frame, gameTime});
   if (Trace::enabled()) {
@@ -92,6 +107,7 @@ bool Log::OpenFile(const std::string& path) {
   std::lock_guard lock(s.mutex);
   if (s.file) fclose(s.file);
   s.file = f;
+  s.path = path;
   return f != nullptr;
 }
 

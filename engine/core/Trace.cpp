@@ -1,5 +1,8 @@
 #include "engine/core/Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +18,7 @@ namespace {
 struct TraceState {
   std::mutex mutex;
   FILE* file = nullptr;  // the --trace file, may be null
+  std::string path;      // where `file` writes, for the error line
   bool capturing = false;
   std::vector<std::string> captured;
 };
@@ -50,6 +54,7 @@ bool Trace::Open(const std::string& path) {
   std::lock_guard lock(s.mutex);
   if (s.file) fclose(s.file);
   s.file = f;
+  s.path = path;
   enabled_ = s.file != nullptr || s.capturing;
   return f != nullptr;
 }
@@ -89,9 +94,19 @@ void Trace::Emit(std::string_view kind, std::string_view name, std::string_view 
   TraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) {
+    errno = 0;
     fwrite(line.data(), 1, line.size(), s.file);
     fputc('\n', s.file);
-    fflush(s.file);
+    if (fflush(s.file) != 0 || ferror(s.file)) {
+      // Said once; the run goes on without its trace.
+      const int err = errno ? errno : EIO;
+      std::fprintf(stderr, "flagline: cannot write the trace file '%s': %s; no more lines go to it\n", s.path.c_str(),
+                   std::strerror(err));
+      std::fflush(stderr);
+      std::fclose(s.file);
+      s.file = nullptr;
+      enabled_ = s.capturing;
+    }
   }
   if (s.capturing) s.captured.push_back(std::move(line));
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,14 +48,18 @@ std::string FormatNumber(double v) {
 }  // namespace
 
 bool InputScript::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "input script " + path + ": cannot open the file";
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = "input script " + path + ": " + why;
     events_.clear();
     return false;
-  }
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return refuse("is a directory, not a script");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) return refuse("cannot read the file");
   return Parse(text.str(), path, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <list>
@@ -26,6 +27,10 @@ struct WebRequestState {
   std::string contentType;
   HeaderList headers;
   int timeout = 0;
+  float connectTimeout = 0;
+  int lowSpeedBytes = 0;
+  int lowSpeedSeconds = 0;
+  size_t maxBody = 0;
   bool sent = false;
 
   std::atomic<bool> abort{false};
@@ -46,8 +51,6 @@ namespace {
 
 using detail::HeaderList;
 using detail::WebRequestState;
-
-constexpr size_t kMaxBody = size_t{64} << 20;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -71,13 +74,14 @@ struct Outcome {
   HeaderList headers;
   std::string statusLine;
   bool tooLarge = false;
+  size_t maxBody = 0;
   const std::atomic<bool>* abort = nullptr;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   Outcome& o = *static_cast<Outcome*>(user);
   const size_t n = size * count;
-  if (o.body.size() + n > kMaxBody) {
+  if (o.body.size() + n > o.maxBody) {
     o.tooLarge = true;
     return 0;
   }
@@ -160,12 +164,13 @@ void Transfer(const WebRequestState& s, Outcome& o) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Flagline/" FLAGLINE_VERSION);
-  long connectLimit = 30;
-  if (s.timeout > 0) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(s.timeout));
-    connectLimit = std::min<long>(connectLimit, s.timeout);
-  }
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectLimit);
+  const long total = s.timeout > 0 ? s.timeout : WebRequest::kDefaultTimeout;
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, total);
+  long connectMs = s.connectTimeout > 0 ? static_cast<long>(s.connectTimeout * 1000.0f) : 10000L;
+  connectMs = std::clamp(connectMs, 1L, total * 1000L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(s.lowSpeedBytes, 1)));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(s.lowSpeedSeconds, 1)));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &o);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -210,7 +215,7 @@ void Transfer(const WebRequestState& s, Outcome& o) {
     o.error = "Request aborted";
   } else if (rc == CURLE_WRITE_ERROR && o.tooLarge) {
     o.result = WebRequestResult::DataProcessingError;
-    o.error = "The answer is larger than 64 MiB";
+    o.error = "The answer is larger than " + std::to_string(o.maxBody) + " bytes";
   } else if (rc == CURLE_BAD_CONTENT_ENCODING) {
     o.result = WebRequestResult::DataProcessingError;
     o.error = message;
@@ -308,6 +313,10 @@ WebRequestOperation WebRequest::Send() {
   if (s->sent) return WebRequestOperation(s);
   s->sent = true;
   s->timeout = timeout;
+  s->connectTimeout = connectTimeout;
+  s->lowSpeedBytes = lowSpeedBytes;
+  s->lowSpeedSeconds = lowSpeedSeconds;
+  s->maxBody = maxBodyBytes > 0 ? maxBodyBytes : kDefaultMaxBody;
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -317,6 +326,7 @@ WebRequestOperation WebRequest::Send() {
   std::thread t([s, finished] {
     Outcome o;
     o.abort = &s->abort;
+    o.maxBody = s->maxBody;
     Transfer(*s, o);
     if (!g_shuttingDown) {
       MainThread::Post([s, o = std::move(o)]() mutable { Finish(*s, std::move(o)); });

@@ -1,6 +1,6 @@
 #pragma once
-// An HTTP(S) request: GET, or POST with a raw body, with request headers and a
-// timeout. The transfer runs on a worker thread; its completion is delivered on the
+// An HTTP(S) request: GET, or POST with a raw body, with request headers and
+// limits. The transfer runs on a worker thread; its completion is delivered on the
 // main thread (MainThread::Post, drained at the start of each frame), so results
 // change only between frames. HTTPS verifies certificates and host names.
 //
@@ -66,9 +66,15 @@ class WebRequest {
   // line breaks are refused with an error line. Only before Send().
   void SetRequestHeader(std::string_view name, std::string_view value);
 
-  // Seconds the whole transfer may take; 0 means no limit (connecting alone is still
-  // limited to 30 s). Read by Send().
-  int timeout = 0;
+  // Limits, so that no server can hold a request for ever (one that never answers,
+  // drips a byte at a time, or sends without end). Read by Send().
+  static constexpr int kDefaultTimeout = 60;                   // seconds
+  static constexpr size_t kDefaultMaxBody = size_t{64} << 20;  // bytes
+  int timeout = kDefaultTimeout;          // seconds the whole transfer may take; 0 or less: the default
+  float connectTimeout = 10;              // seconds to connect (name lookup, TCP, TLS), at most `timeout`
+  int lowSpeedBytes = 16;                 // a transfer slower than this many bytes per second ...
+  int lowSpeedSeconds = 15;               // ... for this many seconds in a row ends as a timeout
+  size_t maxBodyBytes = kDefaultMaxBody;  // a larger answer ends as a DataProcessingError
 
   // Starts the transfer. A request is sent once; sending again returns the first operation.
   WebRequestOperation Send();

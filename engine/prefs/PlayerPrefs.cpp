@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -51,12 +52,20 @@ struct KeyHash {
 };
 
 // The one store of the process. `open` with no file means memory only.
+// `cache` is what the game sees; `pending` names the keys whose value in the file
+// differs from `cache` because a write failed (a key absent from `cache` is a
+// delete still owed), and `pendingWipe` a DeleteAll still owed. Every write retries
+// whatever is owed, in one transaction, and Close() tries once more.
 struct Store {
   SqliteFile file;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache;
+  std::set<std::string, std::less<>> pending;
+  bool pendingWipe = false;
+  bool failing = false;  // the last write to the file failed and something is owed
+  std::string failure;   // why, for the error line and the tool
   bool open = false;
 
   ~Store() { Shut(); }
@@ -67,6 +76,10 @@ struct Store {
     }
     file.Close();
     cache.clear();
+    pending.clear();
+    pendingWipe = false;
+    failing = false;
+    failure.clear();
     open = false;
   }
   bool persistent() const { return file.isOpen(); }
@@ -104,8 +117,10 @@ bool LoadAll(Store& s, std::string* error) {
   }
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (!keyText || !type) continue;  // the schema forbids both; never trust a file blindly
+    std::string key(keyText, sqlite3_column_bytes(st, 0));
     Value v;
     if (std::strcmp(type, "int") == 0) {
       v.type = PrefsType::Int;
@@ -162,12 +177,65 @@ Store& Ready() {
   return s;
 }
 
-void Step(Store& s, sqlite3_stmt* st, std::string_view key) {
+// Runs one prepared write; the error text when it failed.
+std::string Step(Store& s, sqlite3_stmt* st) {
   const int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE)
-    Log::Error("Could not save '" + std::string(key) + "' to " + s.file.path() + ": " + sqlite3_errmsg(s.file.db()));
+  std::string why;
+  if (rc != SQLITE_DONE) why = sqlite3_errmsg(s.file.db());
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
+  return why;
+}
+
+std::string WriteOne(Store& s, const std::string& key) {
+  auto it = s.cache.find(key);
+  if (it == s.cache.end()) {
+    sqlite3_bind_text(s.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return Step(s, s.erase);
+  }
+  const Value& v = it->second;
+  sqlite3_stmt* st = s.upsert;
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, PrefsTypeName(v.type), -1, SQLITE_STATIC);
+  switch (v.type) {
+    case PrefsType::Int:
+      sqlite3_bind_int64(st, 3, v.i);
+      break;
+    case PrefsType::Float:
+      sqlite3_bind_double(st, 3, static_cast<double>(v.f));
+      break;
+    case PrefsType::String:
+      sqlite3_bind_text(st, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+      break;
+  }
+  return Step(s, st);
+}
+
+// Writes everything owed to the file: one statement on its own, several in one
+// transaction. On failure nothing is dropped: the same work is owed again, and the
+// first failure of a run of failures writes one error line.
+void Flush(Store& s) {
+  if (!s.persistent() || (s.pending.empty() && !s.pendingWipe)) return;
+  sqlite3* db = s.file.db();
+  const bool batch = s.pendingWipe + s.pending.size() > 1;
+  std::string why;
+  if (batch && !s.file.Exec("BEGIN IMMEDIATE", &why)) why = why.empty() ? "cannot begin a transaction" : why;
+  if (why.empty() && s.pendingWipe) why = Step(s, s.eraseAll);
+  for (auto it = s.pending.begin(); why.empty() && it != s.pending.end(); ++it) why = WriteOne(s, *it);
+  if (why.empty() && batch && !s.file.Exec("COMMIT", &why) && why.empty()) why = "cannot commit";
+  if (!why.empty()) {
+    if (!sqlite3_get_autocommit(db)) s.file.Exec("ROLLBACK");
+    if (!s.failing)
+      Log::Error("Could not save progress to " + s.file.path() + ": " + why + " (will retry on the next write)");
+    s.failing = true;
+    s.failure = why;
+    return;
+  }
+  s.pending.clear();
+  s.pendingWipe = false;
+  if (s.failing) Log::Info("Progress saved to " + s.file.path() + " again");
+  s.failing = false;
+  s.failure.clear();
 }
 
 bool SameValue(const Value& a, const Value& b) {
@@ -187,29 +255,15 @@ void Write(std::string_view key, Value v) {
   Store& s = Ready();
   auto it = s.cache.find(key);
   const bool unchanged = it != s.cache.end() && SameValue(it->second, v);
-  if (!unchanged && s.persistent()) {
-    sqlite3_stmt* st = s.upsert;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, PrefsTypeName(v.type), -1, SQLITE_STATIC);
-    switch (v.type) {
-      case PrefsType::Int:
-        sqlite3_bind_int64(st, 3, v.i);
-        break;
-      case PrefsType::Float:
-        sqlite3_bind_double(st, 3, static_cast<double>(v.f));
-        break;
-      case PrefsType::String:
-        sqlite3_bind_text(st, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
-        break;
-    }
-    Step(s, st, key);
-  }
   if (!unchanged) {
     if (it != s.cache.end())
       it->second = std::move(v);
     else
       s.cache.emplace(std::string(key), std::move(v));
+    if (s.persistent()) s.pending.emplace(key);
   }
+  // An unchanged value still retries what an earlier failure left owed.
+  Flush(s);
 }
 
 const Value* Find(std::string_view key, PrefsType type) {
@@ -253,59 +307,71 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return s.cache.find(key) != s.cache.end();
 }
 
+// The trace line follows the write, so a line in the trace means the value had
+// reached the file (or is owed, with the failure logged).
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
   Value v;
   v.type = PrefsType::Int;
   v.i = value;
   Write(key, std::move(v));
+  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
   Value v;
   v.type = PrefsType::Float;
   v.f = value;
   Write(key, std::move(v));
+  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
   Value v;
   v.type = PrefsType::String;
   v.s = std::string(value);
   Write(key, std::move(v));
+  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   Store& s = Ready();
-  if (Trace::enabled()) Trace::Emit("prefs", key, "[null]");
   auto it = s.cache.find(key);
-  if (it == s.cache.end()) return;
-  s.cache.erase(it);
-  if (s.persistent()) {
-    sqlite3_bind_text(s.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Step(s, s.erase, key);
+  if (it != s.cache.end()) {
+    s.cache.erase(it);
+    if (s.persistent()) s.pending.emplace(key);
   }
+  Flush(s);
+  if (Trace::enabled()) Trace::Emit("prefs", key, "[null]");
 }
 
 void PlayerPrefs::DeleteAll() {
   Store& s = Ready();
+  std::vector<std::string> keys;
   if (Trace::enabled()) {
-    std::vector<std::string> keys;
     keys.reserve(s.cache.size());
     for (const auto& [k, v] : s.cache) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
-    for (const std::string& k : keys) Trace::Emit("prefs", k, "[null]");
   }
   s.cache.clear();
-  if (s.persistent()) Step(s, s.eraseAll, "*");
+  s.pending.clear();
+  if (s.persistent()) s.pendingWipe = true;
+  Flush(s);
+  for (const std::string& k : keys) Trace::Emit("prefs", k, "[null]");
 }
 
 void PlayerPrefs::Save() {
   Store& s = Ready();
-  if (s.persistent()) sqlite3_wal_checkpoint_v2(s.file.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  Flush(s);
+  if (s.persistent() && !s.failing)
+    sqlite3_wal_checkpoint_v2(s.file.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
+
+bool PlayerPrefs::saveFailing() {
+  const Store& s = S();
+  return s.failing || (s.open && !s.persistent());
+}
+
+std::string PlayerPrefs::saveError() { return S().failure; }
 
 bool PlayerPrefs::Open(const std::string& directory, std::string* error) {
   std::string err;
@@ -320,7 +386,16 @@ bool PlayerPrefs::Open(const std::string& directory, std::string* error) {
   return ok;
 }
 
-void PlayerPrefs::Close() { S().Shut(); }
+void PlayerPrefs::Close() {
+  Store& s = S();
+  Flush(s);
+  if (s.failing) {
+    const size_t owed = s.pending.size() + (s.pendingWipe ? 1 : 0);
+    Log::Error("Closing " + s.file.path() + " with " + std::to_string(owed) + " unsaved change" +
+               (owed == 1 ? "" : "s") + ": " + s.failure);
+  }
+  s.Shut();
+}
 
 bool PlayerPrefs::isOpen() { return S().open; }
 

@@ -4,9 +4,8 @@
 // (`prefs.db` in the data directory).
 //
 // Every write is committed on its own before the call returns (WAL, full sync), so
-// a crash or kill at any moment loses nothing already written; Save() has nothing
-// left to do. Reads come from an in-memory copy. A key holds one type at a time:
-// reading it as another type gives the default. Main thread only.
+// a crash or kill at any moment loses nothing already written. Reads come from an in-memory copy. A key holds one type
+// at a time: reading it as another type gives the default. Main thread only.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,8 +40,17 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Every write is already on disk; this folds the write-ahead log into the file.
+  // Every write is already on disk unless one failed; this retries what a failure
+  // left owed and folds the write-ahead log into the file.
   static void Save();
+
+  // A write that cannot reach the file (disk full, read-only file) keeps its value
+  // in memory and stays owed: every later write, Save() and Close() retry it. The
+  // first failure writes one error line with the reason. True while something is
+  // owed, and for a store kept in memory only; the game shows a notice then.
+  static bool saveFailing();
+  // Why the last write failed; empty when nothing is owed.
+  static std::string saveError();
 
   // The store opens by itself on first use, in DataDirectory::Get(). Open() picks a
   // directory explicitly (closing any open store). A file that is not a valid store

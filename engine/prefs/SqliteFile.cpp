@@ -43,6 +43,42 @@ bool QueryText(sqlite3* db, const char* sql, std::string& out, int& code) {
   return code == SQLITE_OK;
 }
 
+// Every schema object of a database (type, name, table, SQL text), in a fixed order,
+// as one text; false when it cannot be read.
+bool SchemaText(sqlite3* db, std::string& out, int& code) {
+  sqlite3_stmt* st = nullptr;
+  code = sqlite3_prepare_v2(db,
+                            "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_master "
+                            "ORDER BY type, name",
+                            -1, &st, nullptr);
+  if (code != SQLITE_OK) return false;
+  out.clear();
+  while ((code = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int c = 0; c < 4; ++c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      if (t) out.append(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, c));
+      out += '\x1f';
+    }
+    out += '\n';
+  }
+  sqlite3_finalize(st);
+  if (code != SQLITE_DONE) return false;
+  code = SQLITE_OK;
+  return true;
+}
+
+// The schema text a fresh file of the format has.
+std::string ExpectedSchema(const char* schema) {
+  sqlite3* mem = nullptr;
+  std::string out;
+  int code = 0;
+  if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(mem, schema, nullptr, nullptr, nullptr) == SQLITE_OK)
+    SchemaText(mem, out, code);
+  sqlite3_close_v2(mem);
+  return out;
+}
+
 }  // namespace
 
 SqliteFile::~SqliteFile() { Close(); }
@@ -139,6 +175,10 @@ std::string SqliteFile::Validate(const Format& format) {
         std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='") + format.requiredTable + "'";
     if (!QueryText(db_, q.c_str(), value, code)) return fail("reading the schema failed");
     if (value != "1") return "!its table '" + std::string(format.requiredTable) + "' is missing";
+    // Only the tables this game writes, exactly as it writes them: another layout
+    // (a missing column or key, a column that allows NULL) is not ours to read.
+    if (!SchemaText(db_, value, code)) return fail("reading the schema failed");
+    if (value != ExpectedSchema(format.schema)) return "!its tables are not laid out as Flagline writes them";
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", value, code)) return fail("switching to WAL failed");
   }
   if (!Exec(format.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
@@ -28,8 +30,13 @@ struct Field {
   double SdkSettings::*d = nullptr;
   std::string SdkSettings::*s = nullptr;
   std::vector<std::string_view> choices{};  // allowed strings; empty: any
-  double min = -1e300, max = 1e300;
+  double min = 0, max = 0;                  // allowed numbers, both included (numeric kinds only)
 };
+
+// Delays and durations: anything longer than an hour would only stall a run.
+constexpr double kMaxSeconds = 3600;
+// USD per impression; no network pays more, and millionths of it still fit 64 bits.
+constexpr double kMaxRevenue = 1000;
 
 // Flags without a value that set one field.
 struct Switch {
@@ -39,6 +46,8 @@ struct Switch {
   std::string SdkSettings::*s = nullptr;
   const char* text = nullptr;
 };
+
+constexpr const char* kGameSection = "game";
 
 const std::vector<std::string_view> kDependencyStatuses = {"available",
                                                            "unavailable-disabled",
@@ -65,10 +74,10 @@ const std::vector<Field>& Fields() {
       {"urlHandler", "--url-handler", K::String, nullptr, nullptr, nullptr, &S::urlHandler},
       {"adsEnabled", nullptr, K::Bool, &S::adsEnabled},
       {"adsFill", "--ads-fill", K::Double, nullptr, nullptr, &S::adsFill, nullptr, {}, 0.0, 1.0},
-      {"adsInitDelay", "--ads-init-delay", K::Float, nullptr, &S::adsInitDelay, nullptr, nullptr, {}, 0.0},
+      {"adsInitDelay", "--ads-init-delay", K::Float, nullptr, &S::adsInitDelay, nullptr, nullptr, {}, 0.0, kMaxSeconds},
       {"adsNeverReady", nullptr, K::Bool, &S::adsNeverReady},
-      {"adsLoadDelay", "--ads-delay", K::Float, nullptr, &S::adsLoadDelay, nullptr, nullptr, {}, 0.0},
-      {"adDuration", "--ad-duration", K::Float, nullptr, &S::adDuration, nullptr, nullptr, {}, 0.0},
+      {"adsLoadDelay", "--ads-delay", K::Float, nullptr, &S::adsLoadDelay, nullptr, nullptr, {}, 0.0, kMaxSeconds},
+      {"adDuration", "--ad-duration", K::Float, nullptr, &S::adDuration, nullptr, nullptr, {}, 0.0, kMaxSeconds},
       {"interstitialCooldown",
        "--ads-cooldown",
        K::Float,
@@ -77,12 +86,13 @@ const std::vector<Field>& Fields() {
        nullptr,
        nullptr,
        {},
-       0.0},
+       0.0,
+       kMaxSeconds},
       {"adsShowFail", nullptr, K::Bool, &S::adsShowFail},
       {"adsCloseEarly", nullptr, K::Bool, &S::adsCloseEarly},
       {"adsClick", nullptr, K::Bool, &S::adsClick},
       {"adsClose", "--ads-close", K::String, nullptr, nullptr, nullptr, &S::adsClose, {"auto", "self", "click"}},
-      {"adRevenue", "--ads-revenue", K::Double, nullptr, nullptr, &S::adRevenue},
+      {"adRevenue", "--ads-revenue", K::Double, nullptr, nullptr, &S::adRevenue, nullptr, {}, 0.0, kMaxRevenue},
       {"adNetwork", "--ads-network", K::String, nullptr, nullptr, nullptr, &S::adNetwork},
       {"consentRegion", "--consent-region", K::String, nullptr, nullptr, nullptr, &S::consentRegion, {"eea", "other"}},
       {"consentStatus",
@@ -103,13 +113,14 @@ const std::vector<Field>& Fields() {
        nullptr,
        nullptr,
        {},
-       0.0},
+       0.0,
+       kMaxSeconds},
       {"reviewFail", nullptr, K::Bool, &S::reviewFail},
       {"reviewLaunchFail", nullptr, K::Bool, &S::reviewLaunchFail},
       {"analyticsDependencies", "--analytics-deps", K::String, nullptr, nullptr, nullptr, &S::analyticsDependencies,
        kDependencyStatuses},
       {"messagingToken", "--messaging-token", K::String, nullptr, nullptr, nullptr, &S::messagingToken},
-      {"sdkDelay", "--sdk-delay", K::Float, nullptr, &S::sdkDelay, nullptr, nullptr, {}, 0.0},
+      {"sdkDelay", "--sdk-delay", K::Float, nullptr, &S::sdkDelay, nullptr, nullptr, {}, 0.0, kMaxSeconds},
   };
   return fields;
 }
@@ -149,11 +160,7 @@ std::string SetFromText(SdkSettings& s, const Field& f, const std::string& text)
       if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return "'" + text + "' is not a number";
       if (v < f.min || v > f.max) {
         std::ostringstream os;
-        os << "'" << text << "' is out of range";
-        if (f.max < 1e300)
-          os << " (" << f.min << " … " << f.max << ")";
-        else
-          os << " (at least " << f.min << ")";
+        os << "'" << text << "' is out of range (" << f.min << " … " << f.max << ")";
         return os.str();
       }
       if (f.kind == Field::Kind::Float)
@@ -163,6 +170,7 @@ std::string SetFromText(SdkSettings& s, const Field& f, const std::string& text)
       return "";
     }
     case Field::Kind::String:
+      if (text.find('\0') != std::string::npos) return "a NUL character inside the text is not allowed";
       if (!f.choices.empty()) {
         bool ok = false;
         for (auto c : f.choices) ok = ok || c == text;
@@ -187,14 +195,19 @@ bool SdkSettings::Load(const std::string& dataDir, std::string* error) {
   std::string path = dataDir;
   if (!path.empty() && path.back() != '/') path += '/';
   path += "settings.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;
-  std::stringstream buf;
-  buf << in.rdbuf();
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return false;
   };
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (status.type() == std::filesystem::file_type::directory) return fail("is a directory, not a settings file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  std::stringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return fail(std::string("cannot be read: ") + std::strerror(errno));
   std::string parseError;
   std::optional<JsonValue> doc = JsonValue::Parse(buf.str(), &parseError);
   if (!doc) return fail("not valid JSON: " + parseError);
@@ -205,6 +218,8 @@ bool SdkSettings::Load(const std::string& dataDir, std::string* error) {
     const Field* field = nullptr;
     for (const Field& f : Fields())
       if (key == f.json) field = &f;
+    // "game" holds the game's own settings, read by the game.
+    if (!field && key == kGameSection) continue;
     if (!field) {
       Log::Warning(path + ": unknown setting '" + key + "' ignored");
       continue;

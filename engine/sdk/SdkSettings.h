@@ -29,7 +29,7 @@ struct SdkSettings {
   bool adsClick = false;               // the viewer clicks every ad once
   std::string adsClose = "auto";       // "auto": ends by itself headless, waits for the close button in a window;
                                        // "self": always ends by itself; "click": always waits for the close button
-  double adRevenue = 0.0025;           // USD paid per impression (negative and 0 allowed)
+  double adRevenue = 0.0025;           // USD paid per impression, 0 … 1000
   std::string adNetwork = "StandInNetwork";  // network name in revenue records
 
   // User consent.

@@ -74,8 +74,24 @@ float TweenSystem::FullDuration(const Record& r) {
   return r.delay + r.duration * static_cast<float>(passes);
 }
 
+// The transform a transform tween moves (their target is always one: SetTarget
+// leaves it alone); null for every other kind, whose target may be any object,
+// and when the target is gone.
+Transform* TweenSystem::TransformOf(const Record& r) {
+  switch (r.kind) {
+    case Kind::Float:
+    case Kind::Vector:
+    case Kind::Colour:
+    case Kind::Callback:
+    case Kind::Sequence:
+      return nullptr;
+    default:
+      return static_cast<Transform*>(r.target.get());
+  }
+}
+
 void TweenSystem::Capture(Record& r) {
-  auto* tr = static_cast<Transform*>(r.target.get());
+  Transform* tr = TransformOf(r);
   switch (r.kind) {
     case Kind::Position:
     case Kind::LocalPosition:
@@ -125,7 +141,7 @@ void TweenSystem::Capture(Record& r) {
 
 void TweenSystem::ApplyPosition(uint32_t slot, float e) {
   Record& r = records_[slot];
-  auto* tr = static_cast<Transform*>(r.target.get());
+  Transform* tr = TransformOf(r);
   switch (r.kind) {
     case Kind::Position:
       if (tr) tr->SetPosition(V3(Lerp4(r.from, r.to, e)));

@@ -99,6 +99,7 @@ class TweenSystem : public EngineModule {
  private:
   void Goto(uint32_t slot, double elapsed);
   void ApplyPosition(uint32_t slot, float position);  // eased progress of the current pass
+  static Transform* TransformOf(const Record& r);
   void Capture(Record& r);
   void EvaluateSequence(uint32_t slot, double time);
   void Release(uint32_t slot);

@@ -99,6 +99,14 @@ TEST(InputScriptParse, MissingFileIsAnError) {
   EXPECT_EQ(error, "input script /nonexistent/dir/script.txt: cannot open the file");
 }
 
+TEST(InputScriptParse, ADirectoryIsRefusedRatherThanPlayedAsAnEmptyScript) {
+  InputScript s;
+  std::string error;
+  EXPECT_FALSE(s.LoadFile("/tmp", &error));
+  EXPECT_EQ(error, "input script /tmp: is a directory, not a script");
+  EXPECT_TRUE(s.events().empty());
+}
+
 class InputScriptPlayerTest : public test::EngineFixture {
  protected:
   void Load(const char* text) {

@@ -49,6 +49,21 @@ class LocalServer {
       for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(30ms);
       res.set_content("late", "text/plain");
     });
+    // Bad servers: one byte at a time, an answer without end, a redirect to itself.
+    server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        if (stopping) return false;
+        std::this_thread::sleep_for(100ms);
+        return sink.write("x", 1);
+      });
+    });
+    server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        static const std::string chunk(64 * 1024, 'z');
+        return !stopping && sink.write(chunk.data(), chunk.size());
+      });
+    });
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server.Get("/counted", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content("counted", "text/plain");
       ++handled;
@@ -69,7 +84,9 @@ class LocalServer {
     server.Get("/echo", record);
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
-    // Connections made before the accept loop runs wait in the listen backlog.
+    // Connections made before the accept loop runs wait in the listen backlog, but
+    // a stop() before the loop starts would be missed: wait for it.
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
   }
   ~LocalServer() {
     stopping = true;
@@ -112,6 +129,26 @@ int FreePort() {
   close(fd);
   return ntohs(addr.sin_port);
 }
+
+// A loopback port that takes connections (into the listen backlog) and never
+// answers them.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+  }
+  ~SilentPort() { close(fd); }
+  int fd = -1;
+  int port = 0;
+};
 
 class WebRequestTest : public ::testing::Test {
  protected:
@@ -166,6 +203,49 @@ TEST_F(WebRequestTest, FailuresAreClassified) {
     if (c.body) {
       EXPECT_EQ(request.downloadHandler().text, c.body);
     }
+  }
+}
+
+TEST_F(WebRequestTest, EveryRequestHasLimitsByDefault) {
+  const WebRequest request = WebRequest::Get(server.Url("/json"));
+  EXPECT_GT(request.timeout, 0);
+  EXPECT_GT(request.connectTimeout, 0);
+  EXPECT_LE(request.connectTimeout, request.timeout);
+  EXPECT_GT(request.lowSpeedBytes, 0);
+  EXPECT_GT(request.lowSpeedSeconds, 0);
+  EXPECT_LT(request.lowSpeedSeconds, request.timeout);
+  EXPECT_GT(request.maxBodyBytes, 0u);
+}
+
+// Each bad server ends the request with an error; the limits are made short so the
+// test is quick, and the total timeout is left long so the right limit is seen to act.
+TEST_F(WebRequestTest, BadServersCannotHoldARequest) {
+  SilentPort silent;
+  struct Case {
+    const char* name;
+    std::string url;
+    WebRequestResult result;
+    const char* errorHas;
+  };
+  const Case cases[] = {
+      {"never answers", "http://127.0.0.1:" + std::to_string(silent.port) + "/", WebRequestResult::ConnectionError,
+       "timeout"},
+      {"drips a byte at a time", server.Url("/drip"), WebRequestResult::ConnectionError, "timeout"},
+      {"huge body", server.Url("/endless"), WebRequestResult::DataProcessingError, "larger than 1048576 bytes"},
+      {"redirect loop", server.Url("/loop"), WebRequestResult::ConnectionError, "redirect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebRequest request = WebRequest::Get(c.url);
+    request.lowSpeedBytes = 100;
+    request.lowSpeedSeconds = 1;
+    request.maxBodyBytes = size_t{1} << 20;
+    const auto start = std::chrono::steady_clock::now();
+    request.Send();
+    ASSERT_TRUE(WaitDone(request)) << "the request was still running after 10 s";
+    EXPECT_EQ(request.result(), c.result) << WebRequestResultName(request.result()) << ": " << request.error();
+    EXPECT_NE(request.error().find(c.errorHas), std::string::npos) << request.error();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(request.timeout));
   }
 }
 

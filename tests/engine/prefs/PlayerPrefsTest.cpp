@@ -11,6 +11,8 @@
 #include <limits>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/DataDirectory.h"
@@ -259,6 +261,39 @@ std::string AnotherFormat(const TempDir& scratch) {
   return ReadFile(scratch / "analytics.db");
 }
 
+// A database made by hand with the store's application id and schema version but
+// its own layout, as a tool or another program might leave it.
+std::string HandMade(const TempDir& scratch, const char* sql) {
+  const std::string path = scratch / "handmade.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string all = std::string("PRAGMA application_id=1179406406; PRAGMA user_version=1;") + sql;
+  char* msg = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(db);
+  return ReadFile(path);
+}
+
+std::string NullType(const TempDir& scratch) {
+  return HandMade(scratch,
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, type, value);"
+                  "INSERT INTO prefs VALUES('CurrentLevelIndex', NULL, 3), (NULL, 'int', 1);");
+}
+std::string NoPrimaryKey(const TempDir& scratch) {
+  return HandMade(scratch,
+                  "CREATE TABLE prefs(key TEXT NOT NULL, type TEXT NOT NULL, value);"
+                  "INSERT INTO prefs VALUES('level', 'int', 2);");
+}
+std::string MissingColumn(const TempDir& scratch) {
+  return HandMade(scratch,
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL);"
+                  "INSERT INTO prefs VALUES('level', 'int');");
+}
+std::string OtherColumns(const TempDir& scratch) {
+  return HandMade(scratch, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('x', x'00ff');");
+}
+
 class BadStoreFileTest : public PlayerPrefsTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreWorks) {
@@ -291,7 +326,10 @@ TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadStoreFileTest,
                          ::testing::Values(BadFile{"Garbage", GarbageText}, BadFile{"Truncated", TruncatedStore},
-                                           BadFile{"HeaderOnly", HeaderOnly}, BadFile{"AnotherFormat", AnotherFormat}),
+                                           BadFile{"HeaderOnly", HeaderOnly}, BadFile{"AnotherFormat", AnotherFormat},
+                                           BadFile{"NullType", NullType}, BadFile{"NoPrimaryKey", NoPrimaryKey},
+                                           BadFile{"MissingColumn", MissingColumn},
+                                           BadFile{"OtherColumns", OtherColumns}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerPrefsTest, AnEmptyFileBecomesAFreshStoreWithoutComplaint) {

@@ -2,7 +2,10 @@
 // delivers the stand-ins' answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include "engine/core/Log.h"
 
 #include "engine/sdk/SdkScheduler.h"
 #include "tests/engine/sdk/SdkFixture.h"
@@ -94,6 +97,15 @@ TEST_F(SdkSettingsTest, AMalformedFileNamesTheFileAndTheFault) {
       {R"({"reviewFail": true, "adsFill": 2})", "'adsFill': '2' is out of range"},
       {R"({"reviewFail": true, "noNetwork": 1})", "'noNetwork': expected true or false"},
       {R"({"reviewFail": true, "consentRegion": "mars"})", "'consentRegion': 'mars' is not one of"},
+      // Numbers that would stall a run or make no sense.
+      {R"({"reviewFail": true, "adsInitDelay": 1e300})", "'adsInitDelay': '1e+300' is out of range (0 … 3600)"},
+      {R"({"reviewFail": true, "adDuration": 1e30})", "'adDuration': '1e+30' is out of range (0 … 3600)"},
+      {R"({"reviewFail": true, "sdkDelay": 3601})", "'sdkDelay': '3601' is out of range (0 … 3600)"},
+      {R"({"reviewFail": true, "interstitialCooldown": -1})", "'interstitialCooldown': '-1' is out of range"},
+      {R"({"reviewFail": true, "consentFormSeconds": 7200})", "'consentFormSeconds': '7200' is out of range"},
+      {R"({"reviewFail": true, "adRevenue": -0.5})", "'adRevenue': '-0.5' is out of range (0 … 1000)"},
+      // Bytes after a NUL would be lost on the way to the services.
+      {R"({"reviewFail": true, "adNetwork": "Net\u0000work"})", "'adNetwork': a NUL character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -105,6 +117,37 @@ TEST_F(SdkSettingsTest, AMalformedFileNamesTheFileAndTheFault) {
     EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
     EXPECT_FALSE(settings().reviewFail) << "a refused file applies nothing";
   }
+}
+
+TEST_F(SdkSettingsTest, CommandLineNumbersKeepToTheirRanges) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--ads-init-delay", "1e300"}, {"--ad-duration", "3600.5"}, {"--ads-revenue", "-1"},
+      {"--ads-cooldown", "-0.1"},    {"--sdk-delay", "1e9"},
+  };
+  for (const auto& [flag, value] : cases) {
+    std::string error;
+    EXPECT_FALSE(Apply({flag, value}, &error)) << flag << " " << value;
+    EXPECT_NE(error.find(std::string(flag) + ": '" + value + "' is out of range ("), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(Apply({"--ad-duration", "3600", "--ads-revenue", "0"}, &error)) << error;
+  EXPECT_FLOAT_EQ(settings().adDuration, 3600.0f);
+}
+
+TEST_F(SdkSettingsTest, TheGameSectionIsKnownAndNotWarnedAbout) {
+  WriteSettings(R"({"game": {"internetProbeUrl": "http://127.0.0.1:1/"}, "adsFill": 0.5})");
+  Log::BeginCapture();
+  std::string error;
+  EXPECT_TRUE(SdkSettings::Load(dataDir, &error)) << error;
+  for (const LogLine& l : Log::EndCapture()) EXPECT_EQ(l.level, LogLevel::Normal) << l.text;
+  EXPECT_DOUBLE_EQ(settings().adsFill, 0.5);
+}
+
+TEST_F(SdkSettingsTest, ADirectoryInPlaceOfTheFileIsNamedAsSuch) {
+  std::filesystem::create_directory(dataDir + "/settings.json");
+  std::string error;
+  EXPECT_FALSE(SdkSettings::Load(dataDir, &error));
+  EXPECT_EQ(error, dataDir + "/settings.json: is a directory, not a settings file");
 }
 
 class SdkSchedulerTest : public test::SdkFixture {};
