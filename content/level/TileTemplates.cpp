@@ -112,16 +112,17 @@ Transform* BuildNextLevelTrigger(Transform* root) {
   return go->transform();
 }
 
-// The supply truck's road: from the previous tile's base position to this one's.
+// The supply truck's road: from this tile's base position to the next tile's,
+// swinging out to the open side and back.
 SplinePath* BuildTruckPath(Transform* root, bool right) {
   GameObject* go = GameObject::Create("TruckPath", root);
   auto* path = go->AddComponent<SplinePath>();
   const float side = right ? 1.0f : -1.0f;
   const Vector3 base = tile::kBasePosition;
-  path->AddNode(base - Vector3(0, 0, tile::kRowDepth));
-  path->AddNode(base + Vector3(side * 12, 0, -tile::kRowDepth * 0.66f));
-  path->AddNode(base + Vector3(-side * 8, 0, -tile::kRowDepth * 0.33f));
   path->AddNode(base);
+  path->AddNode(base + Vector3(side * 12, 0, tile::kRowDepth * 0.33f));
+  path->AddNode(base + Vector3(-side * 8, 0, tile::kRowDepth * 0.66f));
+  path->AddNode(base + Vector3(0, 0, tile::kRowDepth));
   return path;
 }
 

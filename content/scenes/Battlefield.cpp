@@ -1,6 +1,7 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
+#include "content/buildings/SpecialBuildings.h"
 #include "content/economy/PaySpots.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
@@ -96,10 +97,11 @@ void BuildBattlefield(GameObject* root) {
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
   BuildBaseUnlocks(base->transform());
+  BuildSpecialSites(base->transform());
   LayStarterCoins(r, tile::kBasePosition + layout::kStarterCoins, price::kStarterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
-  GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();
+  BuildSupplyTruck(GameObject::Create("TruckManager", r)->AddComponent<TruckManager>());
   lm->playerBaseParent = base->transform();
   const PlayerRig rig = BuildPlayerRig(r, tile::kPlayerSpawn);
   lm->playerCam = rig.playerCam;

@@ -1,0 +1,33 @@
+#pragma once
+// Builders of the special buildings and their props: the supply truck with its
+// camera, and the effects they share.
+namespace fl {
+class GameObject;
+class Transform;
+class TruckManager;
+struct Prefab;
+}  // namespace fl
+
+namespace fl::content {
+
+// The supply truck (a blue cab on six wheels with a loaded bed), hidden, under
+// `manager`'s object, with the truck camera above the player camera and the
+// truck's puff; the manager's tuning comes from special_buildings.json.
+void BuildSupplyTruck(TruckManager* manager);
+
+// Registered on first use: a grey dust puff ("truck_puff").
+const Prefab* TruckPuffTemplate();
+
+// Every special site of the base under `baseRoot`, each behind its unlock box.
+void BuildSpecialSites(Transform* baseRoot);
+
+// The nuke site under `baseRoot` (placement, price and tuning from the data
+// file): a pad whose launcher rail tilts up when loaded, the white missile on
+// it, the reload countdown, the hold-to-launch pad facing the base's centre, and
+// the unlock box revealing it (from the data's level on). Returns the site.
+GameObject* BuildNukeSite(Transform* baseRoot);
+// The flying missile ("nuke_missile") and its blast ("nuke_blast").
+const Prefab* NukeMissileTemplate();
+const Prefab* NukeBlastTemplate();
+
+}  // namespace fl::content

@@ -1,0 +1,84 @@
+#include "content/buildings/SpecialBuildingsData.h"
+
+#include <optional>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+namespace fl::content {
+
+namespace {
+
+std::optional<SpecialBuildingsData>& Loaded() {
+  static std::optional<SpecialBuildingsData> data;
+  return data;
+}
+
+float Positive(AssetReader& r, std::string_view key, float fallback) {
+  const float v = r.Float(key, fallback);
+  if (!(v > 0.0f)) r.Fail(key, "must be above 0");
+  return v;
+}
+
+void ReadTruck(AssetReader r, TruckTuning& t) {
+  t.secondsPerSegment = Positive(r, "secondsPerSegment", t.secondsPerSegment);
+  t.cameraOffset = r.Vec3("cameraOffset", t.cameraOffset);
+}
+
+void ReadSite(AssetReader r, SitePlacement& s) {
+  s.position = r.Vec3("position", s.position);
+  s.boxPosition = r.Vec3("boxPosition", s.boxPosition);
+  s.price = r.Int("price", s.price);
+  if (s.price < 1) r.Fail("price", "must be at least 1");
+  s.fromLevel = r.Int("fromLevel", s.fromLevel);
+  if (s.fromLevel < 0) r.Fail("fromLevel", "must not be negative");
+}
+
+void ReadNuke(AssetReader r, NukeTuning& n) {
+  if (r.Has("site")) ReadSite(r.Child("site"), n.site);
+  n.waitTime = Positive(r, "waitTime", n.waitTime);
+  n.initialVelocity = Positive(r, "initialVelocity", n.initialVelocity);
+  n.launchHeight = r.Float("launchHeight", n.launchHeight);
+  n.holdSeconds = Positive(r, "holdSeconds", n.holdSeconds);
+  n.distanceToDetonate = Positive(r, "distanceToDetonate", n.distanceToDetonate);
+  n.blastRadius = Positive(r, "blastRadius", n.blastRadius);
+  n.nukeDamage = r.Int("nukeDamage", n.nukeDamage);
+  if (n.nukeDamage < 0) r.Fail("nukeDamage", "must not be negative");
+}
+
+}  // namespace
+
+SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* errors) {
+  SpecialBuildingsData data;
+  JsonValue root = AssetDatabase::ReadFile(file, errors);
+  if (!errors->ok()) return data;
+  AssetReader r(root, file, "$", errors);
+  if (r.Has("truck")) ReadTruck(r.Child("truck"), data.truck);
+  if (r.Has("nuke")) ReadNuke(r.Child("nuke"), data.nuke);
+  return data;
+}
+
+bool LoadSpecialBuildings(std::string* error) {
+  AssetErrors errors;
+  SpecialBuildingsData data =
+      ReadSpecialBuildings(AssetDatabase::ContentRoot() + "/buildings/special_buildings.json", &errors);
+  if (!errors.ok()) {
+    if (error) *error = errors.first();
+    return false;
+  }
+  Loaded() = data;
+  return true;
+}
+
+const SpecialBuildingsData& SpecialBuildings() {
+  if (!Loaded()) {
+    std::string error;
+    if (!LoadSpecialBuildings(&error)) {
+      LogError(error);
+      Loaded() = SpecialBuildingsData{};
+    }
+  }
+  return *Loaded();
+}
+
+}  // namespace fl::content
