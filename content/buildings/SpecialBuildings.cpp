@@ -60,7 +60,10 @@ const Prefab* TruckPuffTemplate() {
   return p;
 }
 
-void BuildSpecialSites(Transform* baseRoot) { BuildNukeSite(baseRoot); }
+void BuildSpecialSites(Transform* baseRoot) {
+  BuildNukeSite(baseRoot);
+  BuildStorageBox(baseRoot);
+}
 
 void BuildSupplyTruck(TruckManager* manager) {
   const TruckTuning& tuning = SpecialBuildings().truck;

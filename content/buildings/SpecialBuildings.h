@@ -5,6 +5,7 @@ namespace fl {
 class GameObject;
 class Transform;
 class TruckManager;
+class RewardBoxSpawnManager;
 struct Prefab;
 }  // namespace fl
 
@@ -29,5 +30,16 @@ GameObject* BuildNukeSite(Transform* baseRoot);
 // The flying missile ("nuke_missile") and its blast ("nuke_blast").
 const Prefab* NukeMissileTemplate();
 const Prefab* NukeBlastTemplate();
+
+// The falling supply crate under its parachute ("reward_box"), with its hold
+// trigger and the reward list of the data file; the burst shown when it lands,
+// opens or leaves ("reward_reveal").
+const Prefab* RewardBoxTemplate();
+const Prefab* RewardRevealTemplate();
+// Gives the drop schedule its box template, timing and drop area.
+void SetUpRewardDrops(RewardBoxSpawnManager* drops);
+// The storage chest on the base: a gold chest with the saved-gold label and its
+// hold pad in front.
+GameObject* BuildStorageBox(Transform* baseRoot);
 
 }  // namespace fl::content

@@ -46,6 +46,41 @@ void ReadNuke(AssetReader r, NukeTuning& n) {
   if (n.nukeDamage < 0) r.Fail("nukeDamage", "must not be negative");
 }
 
+void ReadDrops(AssetReader r, RewardDropTuning& t) {
+  t.timeToSpawnNext = Positive(r, "timeToSpawnNext", t.timeToSpawnNext);
+  t.boxSpawnHeight = Positive(r, "boxSpawnHeight", t.boxSpawnHeight);
+  if (r.Has("area")) {
+    AssetReader a = r.Child("area");
+    t.minX = a.Float("minX", t.minX);
+    t.maxX = a.Float("maxX", t.maxX);
+    t.minZ = a.Float("minZ", t.minZ);
+    t.maxZ = a.Float("maxZ", t.maxZ);
+    if (t.minX > t.maxX || t.minZ > t.maxZ) a.Fail("min above max");
+  }
+  t.downFallingSpeed = Positive(r, "downFallingSpeed", t.downFallingSpeed);
+  t.destroyWaitTime = Positive(r, "destroyWaitTime", t.destroyWaitTime);
+  t.holdSeconds = Positive(r, "holdSeconds", t.holdSeconds);
+  t.goldFallingSpeed = Positive(r, "goldFallingSpeed", t.goldFallingSpeed);
+  if (r.Has("rewards")) {
+    t.rewards.clear();
+    for (AssetReader e : r.Array("rewards")) {
+      RewardDef def;
+      def.gold = e.Enum("kind", {"silver", "gold"}) == 1;
+      def.coins = e.Int("coins");
+      if (def.coins < 1) e.Fail("coins", "must be at least 1");
+      t.rewards.push_back(def);
+    }
+    // A box with nothing to give would swallow the player's video.
+    if (t.rewards.empty()) r.Fail("rewards", "must list at least one reward");
+  }
+}
+
+void ReadStorage(AssetReader r, StorageTuning& t) {
+  t.position = r.Vec3("position", t.position);
+  t.transferRate = Positive(r, "transferRate", t.transferRate);
+  t.holdSeconds = Positive(r, "holdSeconds", t.holdSeconds);
+}
+
 }  // namespace
 
 SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* errors) {
@@ -55,6 +90,8 @@ SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* 
   AssetReader r(root, file, "$", errors);
   if (r.Has("truck")) ReadTruck(r.Child("truck"), data.truck);
   if (r.Has("nuke")) ReadNuke(r.Child("nuke"), data.nuke);
+  if (r.Has("rewardDrops")) ReadDrops(r.Child("rewardDrops"), data.drops);
+  if (r.Has("storage")) ReadStorage(r.Child("storage"), data.storage);
   return data;
 }
 

@@ -3,6 +3,7 @@
 // reward drops, storage, power-up field), read from
 // content/buildings/special_buildings.json.
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -36,9 +37,35 @@ struct NukeTuning {
   int nukeDamage = 50;
 };
 
+// One entry of a reward box's list: a burst of loose silver coins, or a gold
+// reward box that lands as a pile of gold coins.
+struct RewardDef {
+  bool gold = false;
+  int coins = 8;
+};
+
+struct RewardDropTuning {
+  float timeToSpawnNext = 60.0f;  // seconds from the start, and after each box, to the next drop
+  float boxSpawnHeight = 5.0f;    // above the tile
+  float minX = -30, maxX = 30, minZ = 10, maxZ = 40;  // drop area, offsets from the current tile
+  float downFallingSpeed = 1.0f;  // units per second
+  float destroyWaitTime = 60.0f;  // seconds on the ground
+  float holdSeconds = 1.0f;       // standing time to open
+  float goldFallingSpeed = 3.0f;  // the gold reward box, units per second
+  std::vector<RewardDef> rewards{{false, 8}, {true, 5}};
+};
+
+struct StorageTuning {
+  Vector3 position{-4, 0, -9};  // base space
+  float transferRate = 0.5f;     // seconds between coins
+  float holdSeconds = 1.0f;
+};
+
 struct SpecialBuildingsData {
   TruckTuning truck;
   NukeTuning nuke;
+  RewardDropTuning drops;
+  StorageTuning storage;
 };
 
 // Reads `file`; problems go to `errors` with the file and JSON path. Absent

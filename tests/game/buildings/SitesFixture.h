@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "content/buildings/SpecialBuildings.h"
+#include "content/units/UnitTemplates.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/sdk/AnalyticsStore.h"
 #include "game/core/LevelManager.h"
@@ -23,6 +25,8 @@ class SitesFixture : public EconomyFixture {
  protected:
   void SetUp() override {
     EconomyFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
     level = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
     GameObject* cam = GameObject::Create("NukeCam");
     level->nukeCam = cam->AddComponent<VirtualCamera>();
