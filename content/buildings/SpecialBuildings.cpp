@@ -61,7 +61,9 @@ const Prefab* TruckPuffTemplate() {
 }
 
 void BuildSpecialSites(Transform* baseRoot) {
+  BuildDroneManager(baseRoot->parent());
   BuildNukeSite(baseRoot);
+  BuildDroneSite(baseRoot);
   BuildStorageBox(baseRoot);
 }
 

@@ -6,6 +6,7 @@ class GameObject;
 class Transform;
 class TruckManager;
 class RewardBoxSpawnManager;
+class DroneManager;
 struct Prefab;
 }  // namespace fl
 
@@ -30,6 +31,18 @@ GameObject* BuildNukeSite(Transform* baseRoot);
 // The flying missile ("nuke_missile") and its blast ("nuke_blast").
 const Prefab* NukeMissileTemplate();
 const Prefab* NukeBlastTemplate();
+
+// The drone site under `baseRoot`: a landing pad that keeps one quadcopter
+// parked, the countdown to the next drone, the walk-in trigger facing the base's
+// centre and the unlock box revealing it. Returns the site.
+GameObject* BuildDroneSite(Transform* baseRoot);
+// The scene's drone manager under `parent`: drone camera above the nuke camera
+// and the flight-time overlay.
+DroneManager* BuildDroneManager(Transform* parent);
+// The quadcopter ("drone"), its bomb ("drone_bomb") and the small blast both use ("drone_blast").
+const Prefab* DroneTemplate();
+const Prefab* DroneBombTemplate();
+const Prefab* DroneBlastTemplate();
 
 // The falling supply crate under its parachute ("reward_box"), with its hold
 // trigger and the reward list of the data file; the burst shown when it lands,

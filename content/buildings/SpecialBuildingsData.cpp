@@ -46,6 +46,23 @@ void ReadNuke(AssetReader r, NukeTuning& n) {
   if (n.nukeDamage < 0) r.Fail("nukeDamage", "must not be negative");
 }
 
+void ReadDrone(AssetReader r, DroneTuning& t) {
+  if (r.Has("site")) ReadSite(r.Child("site"), t.site);
+  t.waitTime = Positive(r, "waitTime", t.waitTime);
+  t.droneFlyTime = Positive(r, "droneFlyTime", t.droneFlyTime);
+  t.movementSpeed = Positive(r, "movementSpeed", t.movementSpeed);
+  t.droneHeight = Positive(r, "droneHeight", t.droneHeight);
+  t.takeOffTime = Positive(r, "takeOffTime", t.takeOffTime);
+  t.bombNumber = r.Int("bombNumber", t.bombNumber);
+  if (t.bombNumber < 0) r.Fail("bombNumber", "must not be negative");
+  t.fireRate = Positive(r, "fireRate", t.fireRate);
+  t.bombBlastRadius = Positive(r, "bombBlastRadius", t.bombBlastRadius);
+  t.bombDamage = r.Int("bombDamage", t.bombDamage);
+  if (t.bombDamage < 0) r.Fail("bombDamage", "must not be negative");
+  t.bombDestroyTime = Positive(r, "bombDestroyTime", t.bombDestroyTime);
+  t.cameraOffset = r.Vec3("cameraOffset", t.cameraOffset);
+}
+
 void ReadDrops(AssetReader r, RewardDropTuning& t) {
   t.timeToSpawnNext = Positive(r, "timeToSpawnNext", t.timeToSpawnNext);
   t.boxSpawnHeight = Positive(r, "boxSpawnHeight", t.boxSpawnHeight);
@@ -90,6 +107,7 @@ SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* 
   AssetReader r(root, file, "$", errors);
   if (r.Has("truck")) ReadTruck(r.Child("truck"), data.truck);
   if (r.Has("nuke")) ReadNuke(r.Child("nuke"), data.nuke);
+  if (r.Has("drone")) ReadDrone(r.Child("drone"), data.drone);
   if (r.Has("rewardDrops")) ReadDrops(r.Child("rewardDrops"), data.drops);
   if (r.Has("storage")) ReadStorage(r.Child("storage"), data.storage);
   return data;

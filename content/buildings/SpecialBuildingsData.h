@@ -37,6 +37,21 @@ struct NukeTuning {
   int nukeDamage = 50;
 };
 
+struct DroneTuning {
+  SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 14, 2};
+  float waitTime = 300.0f;      // seconds between drones
+  float droneFlyTime = 30.0f;   // seconds of flight
+  float movementSpeed = 6.0f;   // steering reach and smoothing rate
+  float droneHeight = 10.0f;    // flying height
+  float takeOffTime = 1.0f;     // seconds of climb
+  int bombNumber = 10;
+  float fireRate = 0.75f;       // seconds between bombs
+  float bombBlastRadius = 2.5f;
+  int bombDamage = 5;
+  float bombDestroyTime = 4.0f;  // seconds before an unexploded bomb goes
+  Vector3 cameraOffset{0, 16, -12};
+};
+
 // One entry of a reward box's list: a burst of loose silver coins, or a gold
 // reward box that lands as a pile of gold coins.
 struct RewardDef {
@@ -64,6 +79,7 @@ struct StorageTuning {
 struct SpecialBuildingsData {
   TruckTuning truck;
   NukeTuning nuke;
+  DroneTuning drone;
   RewardDropTuning drops;
   StorageTuning storage;
 };
