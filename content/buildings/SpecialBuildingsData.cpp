@@ -98,6 +98,12 @@ void ReadStorage(AssetReader r, StorageTuning& t) {
   t.holdSeconds = Positive(r, "holdSeconds", t.holdSeconds);
 }
 
+void ReadField(AssetReader r, PowerupFieldTuning& t) {
+  t.radius = Positive(r, "radius", t.radius);
+  t.boostedShootingSpeed = Positive(r, "boostedShootingSpeed", t.boostedShootingSpeed);
+  t.normalShootingSpeed = Positive(r, "normalShootingSpeed", t.normalShootingSpeed);
+}
+
 }  // namespace
 
 SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* errors) {
@@ -110,6 +116,7 @@ SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* 
   if (r.Has("drone")) ReadDrone(r.Child("drone"), data.drone);
   if (r.Has("rewardDrops")) ReadDrops(r.Child("rewardDrops"), data.drops);
   if (r.Has("storage")) ReadStorage(r.Child("storage"), data.storage);
+  if (r.Has("powerUpField")) ReadField(r.Child("powerUpField"), data.powerUpField);
   return data;
 }
 

@@ -76,12 +76,19 @@ struct StorageTuning {
   float holdSeconds = 1.0f;
 };
 
+struct PowerupFieldTuning {
+  float radius = 6.0f;                // the field's trigger sphere
+  float boostedShootingSpeed = 0.8f;  // seconds between an ally's shots inside
+  float normalShootingSpeed = 1.0f;   // and outside (the ally soldier's own interval)
+};
+
 struct SpecialBuildingsData {
   TruckTuning truck;
   NukeTuning nuke;
   DroneTuning drone;
   RewardDropTuning drops;
   StorageTuning storage;
+  PowerupFieldTuning powerUpField;
 };
 
 // Reads `file`; problems go to `errors` with the file and JSON path. Absent

@@ -3,6 +3,7 @@
 #include "content/economy/CoinCarrying.h"
 
 #include "content/art/Models.h"
+#include "content/player/PowerupField.h"
 #include "content/level/LevelContent.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -154,6 +155,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   health->maxHealth = kMaxHealth;
   AddCoinCarrying(figure);
   AddFlagSensor(figure);
+  BuildPowerupField(figure->transform());
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/art/Models.h"
+#include "content/player/PowerupField.h"
 #include "content/level/LevelContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -176,6 +177,7 @@ void BuildAllySoldier(GameObject* root) {
   BuildSoldier(root, art::Team::Ally, kAllySoldier, 1.0f, UnitType::FootSoldier, nullptr);
   AddBrain<SoldierStateController>(root, kAllySoldier, 0.2f);
   root->AddComponent<AllySetupScript>()->unitType = UnitType::FootSoldier;
+  AddAlliesBooster(root);
   auto* skin = root->AddComponent<AllyArmySkinSelector>();
   GameObject* armour =
       art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),

@@ -5,6 +5,8 @@
 #include "engine/core/Assets.h"
 #include "game/buildings/NukeBuilding.h"
 #include "game/level/EnemyHolder.h"
+#include "game/player/PlayerPowerupRad.h"
+#include "game/units/ai/SoldierStateController.h"
 #include "tests/game/buildings/BuildingsFixture.h"
 
 namespace fl::test {
@@ -36,6 +38,18 @@ TEST_F(SpecialContentTest, NukeSiteReachesEveryZoneOfEveryPattern) {
   EXPECT_GT(zones, 0);
 }
 
+// An ally leaving the power-up field returns to its template's own interval.
+TEST_F(SpecialContentTest, AllySoldierNormalRateIsItsTemplateRate) {
+  GameObject* ally = Instantiate(PrefabRegistry::Find("ally_soldier"), {60, 0, 60}, Quaternion::identity());
+  ASSERT_NE(ally, nullptr);
+  auto* booster = ally->GetComponent<AlliesBooster>();
+  auto* brain = ally->GetComponent<SoldierStateController>();
+  ASSERT_NE(booster, nullptr);
+  ASSERT_NE(brain, nullptr);
+  EXPECT_FLOAT_EQ(booster->normalShootingSpeed, brain->shootingSpeed);
+  EXPECT_LT(booster->boostedShootingSpeed, booster->normalShootingSpeed);
+}
+
 TEST_F(SpecialContentTest, BadValuesNameTheFileAndPath) {
   const std::string file = dataDir + "/special.json";
   const struct {
@@ -45,6 +59,9 @@ TEST_F(SpecialContentTest, BadValuesNameTheFileAndPath) {
       {R"({"truck": {"secondsPerSegment": 0}})", "$.truck.secondsPerSegment"},
       {R"({"nuke": {"initialVelocity": "fast"}})", "$.nuke.initialVelocity"},
       {R"({"nuke": {"site": {"price": 0}}})", "$.nuke.site.price"},
+      {R"({"rewardDrops": {"rewards": []}})", "$.rewardDrops.rewards"},
+      {R"({"rewardDrops": {"rewards": [{"kind": "gems", "coins": 3}]}})", "$.rewardDrops.rewards[0].kind"},
+      {R"({"drone": {"fireRate": -1}})", "$.drone.fireRate"},
   };
   for (const auto& c : cases) {
     std::ofstream(file) << c.json;
