@@ -174,9 +174,10 @@ GameObject* BuildNukeSite(Transform* baseRoot) {
   nuke->initialVelocity = n.initialVelocity;
   nuke->timerText = site::MakeLabel(root->transform(), "Countdown", {0, 5.2f, 0}, "0 : 0");
 
-  // The launch trigger, on the side facing the base's centre.
+  // The launch trigger, on the corner facing the base's centre and the player's
+  // side, clear of the unlock box (whoever opens the box does not fire at once).
   const float inward = n.site.position.x < 0 ? 1.0f : -1.0f;
-  GameObject* pad = site::MakeHoldPad(root->transform(), "LaunchTrigger", {inward * 4.4f, 0, 0}, 3.0f,
+  GameObject* pad = site::MakeHoldPad(root->transform(), "LaunchTrigger", {inward * 3.4f, 0, -3.6f}, 3.0f,
                                       Color::Hex(0xE5483B), n.holdSeconds);
   pad->SetActive(true);
 

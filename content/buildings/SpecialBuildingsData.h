@@ -27,7 +27,7 @@ struct SitePlacement {
 };
 
 struct NukeTuning {
-  SitePlacement site{{-21, 0, 9}, {-17, 0, 9}, 12, 1};
+  SitePlacement site{{-21, 0, 9}, {-16.5f, 0, 9}, 8, 1};
   float waitTime = 300.0f;        // reload seconds
   float initialVelocity = 20.0f;  // launch speed
   float launchHeight = 2.5f;      // launch point above the pad
@@ -38,7 +38,7 @@ struct NukeTuning {
 };
 
 struct DroneTuning {
-  SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 14, 2};
+  SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 8, 2};
   float waitTime = 300.0f;      // seconds between drones
   float droneFlyTime = 30.0f;   // seconds of flight
   float movementSpeed = 6.0f;   // steering reach and smoothing rate

@@ -59,6 +59,7 @@ void RewardBox::OnWaitDone() {
 
 void RewardBox::ActivateAdvertisementReward() {
   if (ended_) return;
+  if (RewardBoxSpawnManager* drops = RewardBoxSpawnManager::instance.get()) drops->CountOpenedBox();
   GiveRewards();
   LogRewardedVideoWatched("On_DropBox_Reward");
 }

@@ -29,6 +29,8 @@ class RewardBoxSpawnManager : public Behaviour {
   static constexpr int kMaxDraws = 30;          // spot draws per drop
   static constexpr float kClearRadius = 2.0f;   // a spot keeps this far from enemies
   int boxesDropped() const { return dropped_; }  // for summaries
+  int boxesOpened() const { return opened_; }
+  void CountOpenedBox() { ++opened_; }
 
   void SpawnRewardBox();
   // A free drop point (at the drop height), or nothing after kMaxDraws refused draws.
@@ -47,6 +49,7 @@ class RewardBoxSpawnManager : public Behaviour {
   Routine ConnectEvents();
   Ref<GameManager> stateSource_;  // where CheckCanSpawn is subscribed; may be empty
   int dropped_ = 0;
+  int opened_ = 0;
 };
 
 }  // namespace fl
