@@ -241,11 +241,10 @@ GameObject* BuildDroneSite(Transform* baseRoot) {
   building->waitTime = t.waitTime;
   building->waitTimeIndicator = site::MakeLabel(root->transform(), "Countdown", {0, 4.2f, 0}, "0 : 0");
 
-  // The walk-in trigger, on the corner facing the base's centre and the player's
-  // side, clear of the unlock box (whoever opens the box is not launched at once); no hold.
-  const float inward = t.site.position.x < 0 ? 1.0f : -1.0f;
+  // The walk-in trigger, on the pad's enemy side: off the paths across the base
+  // and clear of the unlock box, so nobody launches by walking past; no hold.
   GameObject* pad = GameObject::Create("DroneTrigger", root->transform());
-  pad->transform()->SetLocalPosition({inward * 3.4f, 0, -3.6f});
+  pad->transform()->SetLocalPosition({0, 0, 3.8f});
   art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({2.8f, 0.05f, 2.8f}),
                      art::SharedMaterial("drone_trigger", Color::Lerp(kAllyBlue, Color::white(), 0.55f)), {0, 0.03f, 0});
   auto* box = pad->AddComponent<BoxCollider>();

@@ -38,7 +38,7 @@ struct NukeTuning {
 };
 
 struct DroneTuning {
-  SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 8, 2};
+  SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 7, 2};
   float waitTime = 300.0f;      // seconds between drones
   float droneFlyTime = 30.0f;   // seconds of flight
   float movementSpeed = 6.0f;   // steering reach and smoothing rate
