@@ -26,7 +26,8 @@ void AutoPilot::Go(AutoPilotPhase phase, GameObject* target, Vector3 position) {
 }
 
 bool AutoPilot::Avoided(const GameObject* target) const {
-  return std::any_of(avoided_.begin(), avoided_.end(), [target](const Ref<GameObject>& r) { return r.get() == target; });
+  return std::any_of(avoided_.begin(), avoided_.end(),
+                     [target](const Ref<GameObject>& r) { return r.get() == target; });
 }
 
 // A ready nuke is fired at the zones; once per run the bot also asks for the

@@ -201,10 +201,10 @@ const Prefab* DroneBombTemplate() {
 }
 
 const Prefab* DroneBlastTemplate() {
-  static const Prefab* p = PrefabRegistry::Register("drone_blast", Prefab{"DroneBlast", [](GameObject* g) {
-                                                      site::BuildBurst(g, kOrange, Color::Hex(0xFFE38A), 40, 7.0f, 1.4f,
-                                                                       0.8f, 0.6f, true);
-                                                    }});
+  static const Prefab* p = PrefabRegistry::Register(
+      "drone_blast", Prefab{"DroneBlast", [](GameObject* g) {
+                              site::BuildBurst(g, kOrange, Color::Hex(0xFFE38A), 40, 7.0f, 1.4f, 0.8f, 0.6f, true);
+                            }});
   return p;
 }
 
@@ -246,7 +246,8 @@ GameObject* BuildDroneSite(Transform* baseRoot) {
   GameObject* pad = GameObject::Create("DroneTrigger", root->transform());
   pad->transform()->SetLocalPosition({0, 0, 3.8f});
   art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({2.8f, 0.05f, 2.8f}),
-                     art::SharedMaterial("drone_trigger", Color::Lerp(kAllyBlue, Color::white(), 0.55f)), {0, 0.03f, 0});
+                     art::SharedMaterial("drone_trigger", Color::Lerp(kAllyBlue, Color::white(), 0.55f)),
+                     {0, 0.03f, 0});
   auto* box = pad->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
   box->SetSize({2.8f, 2.0f, 2.8f});

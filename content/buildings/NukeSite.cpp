@@ -72,7 +72,8 @@ std::shared_ptr<Mesh> RailMesh() {
   static std::shared_ptr<Mesh> mesh = [] {
     MeshBuilder b;
     b.Add(*MeshFactory::Box({0.9f, 0.2f, 3.2f}), {0, 0, 1.3f}, kId, kOne, kMetal);
-    for (float x : {-0.38f, 0.38f}) b.Add(*MeshFactory::Box({0.1f, 0.25f, 3.2f}), {x, 0.12f, 1.3f}, kId, kOne, kMetalLight);
+    for (float x : {-0.38f, 0.38f})
+      b.Add(*MeshFactory::Box({0.1f, 0.25f, 3.2f}), {x, 0.12f, 1.3f}, kId, kOne, kMetalLight);
     b.Add(*MeshFactory::Box({0.7f, 0.5f, 0.4f}), {0, -0.2f, 0}, kId, kOne, kHazard);
     return b.Build("nuke_rail");
   }();

@@ -74,7 +74,8 @@ std::shared_ptr<Mesh> ChestMesh() {
     b.Add(*MeshFactory::Box({1.8f, 0.3f, 1.1f}), {0, 1.15f, 0}, kId, kOne, kGold);
     for (int i = 0; i < 7; ++i) {
       const float x = -0.7f + 0.23f * static_cast<float>(i);
-      b.Add(*MeshFactory::Cylinder(0.3f, 0.08f, 12), {x, 1.35f + 0.06f * static_cast<float>(i % 3), (i % 2) * 0.2f - 0.1f},
+      b.Add(*MeshFactory::Cylinder(0.3f, 0.08f, 12),
+            {x, 1.35f + 0.06f * static_cast<float>(i % 3), (i % 2) * 0.2f - 0.1f},
             Quaternion::Euler({15.0f * static_cast<float>(i % 3), 0, 10}), kOne, kGoldRim);
     }
     b.Add(*MeshFactory::Box({0.3f, 0.35f, 0.06f}), {0, 0.75f, 0.68f}, kId, kOne, kGoldRim);
@@ -108,15 +109,16 @@ const Prefab* SilverBurstTemplate(int coins) {
 const Prefab* GoldPileTemplate(int coins) {
   const std::string id = "gold_pile_" + std::to_string(coins);
   if (const Prefab* p = PrefabRegistry::Find(id)) return p;
-  return PrefabRegistry::Register(id, Prefab{"GoldReward", [coins](GameObject* g) { LayCoins(g, "gold_coin", coins, 1.0f); }});
+  return PrefabRegistry::Register(
+      id, Prefab{"GoldReward", [coins](GameObject* g) { LayCoins(g, "gold_coin", coins, 1.0f); }});
 }
 
 const Prefab* GoldRewardBoxTemplate(int coins, float speed) {
   const std::string id = "gold_reward_box_" + std::to_string(coins);
   if (const Prefab* p = PrefabRegistry::Find(id)) return p;
   return PrefabRegistry::Register(id, Prefab{"GoldRewardBox", [coins, speed](GameObject* g) {
-                                               art::AddModelChild(g->transform(), "Chest", ChestMesh(), site::PlainMaterial(),
-                                                                  {}, kId, {0.5f, 0.5f, 0.5f});
+                                               art::AddModelChild(g->transform(), "Chest", ChestMesh(),
+                                                                  site::PlainMaterial(), {}, kId, {0.5f, 0.5f, 0.5f});
                                                auto* box = g->AddComponent<GoldRewardBox>();
                                                box->GoldReward = GoldPileTemplate(coins);
                                                box->fallenParticles = RewardRevealTemplate();
@@ -134,7 +136,8 @@ void BuildRewardBox(GameObject* root) {
   box->destroyWaitTime = t.destroyWaitTime;
   box->revealParticles = RewardRevealTemplate();
   for (const RewardDef& r : t.rewards)
-    box->rewardsList.push_back(r.gold ? GoldRewardBoxTemplate(r.coins, t.goldFallingSpeed) : SilverBurstTemplate(r.coins));
+    box->rewardsList.push_back(r.gold ? GoldRewardBoxTemplate(r.coins, t.goldFallingSpeed)
+                                      : SilverBurstTemplate(r.coins));
   GameObject* pad = site::MakeHoldPad(root->transform(), "OpenTrigger", {0, 0, 0}, 3.2f, kOffer, t.holdSeconds);
   pad->SetActive(true);
   box->triggerHoldingObject = pad;
@@ -143,9 +146,10 @@ void BuildRewardBox(GameObject* root) {
 }  // namespace
 
 const Prefab* RewardRevealTemplate() {
-  static const Prefab* p = PrefabRegistry::Register("reward_reveal", Prefab{"RewardReveal", [](GameObject* g) {
-                                                      site::BuildBurst(g, kOffer, kGoldRim, 36, 5.0f, 0.7f, 0.8f, 0.8f, true);
-                                                    }});
+  static const Prefab* p = PrefabRegistry::Register(
+      "reward_reveal", Prefab{"RewardReveal", [](GameObject* g) {
+                                site::BuildBurst(g, kOffer, kGoldRim, 36, 5.0f, 0.7f, 0.8f, 0.8f, true);
+                              }});
   return p;
 }
 
@@ -176,10 +180,10 @@ GameObject* BuildStorageBox(Transform* baseRoot) {
   auto* storage = root->AddComponent<StorageBoxScript>();
   storage->goldCoinTemplate = PrefabRegistry::Find("gold_coin");
   storage->transferRate = t.transferRate;
-  storage->coinsIndicator = site::MakeLabel(root->transform(), "SavedGold", {0, 3.0f, 1.2f}, "0", 84,
-                                            Color::Hex(0xF5C542, 0.85f));
-  GameObject* pad = site::MakeHoldPad(root->transform(), "StorageTrigger", {0, 0, -1.3f}, 2.6f, kGold, t.holdSeconds,
-                                      true);
+  storage->coinsIndicator =
+      site::MakeLabel(root->transform(), "SavedGold", {0, 3.0f, 1.2f}, "0", 84, Color::Hex(0xF5C542, 0.85f));
+  GameObject* pad =
+      site::MakeHoldPad(root->transform(), "StorageTrigger", {0, 0, -1.3f}, 2.6f, kGold, t.holdSeconds, true);
   pad->SetActive(true);
   root->SetActive(true);
   return root;

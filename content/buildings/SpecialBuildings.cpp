@@ -32,14 +32,14 @@ std::shared_ptr<Mesh> TruckMesh() {
     const Quaternion id = Quaternion::identity();
     const Vector3 one = Vector3::one();
     MeshBuilder b;
-    b.Add(*MeshFactory::Box({2.2f, 0.35f, 6.2f}), {0, 0.75f, 0}, id, one, kCabTrim);          // chassis
-    b.Add(*MeshFactory::Box({2.4f, 1.6f, 1.9f}), {0, 1.75f, 2.1f}, id, one, kCabBlue);        // cab
-    b.Add(*MeshFactory::Box({2.0f, 0.7f, 0.05f}), {0, 2.15f, 3.06f}, id, one, kGlass);        // windscreen
-    b.Add(*MeshFactory::Box({2.45f, 0.3f, 0.2f}), {0, 1.05f, 3.1f}, id, one, kCabTrim);       // bumper
-    b.Add(*MeshFactory::Box({2.5f, 0.15f, 2.0f}), {0, 2.6f, 2.1f}, id, one, kCabTrim);        // roof trim
-    b.Add(*MeshFactory::Box({2.4f, 0.5f, 4.0f}), {0, 1.2f, -1.0f}, id, one, kBed);            // bed
-    b.Add(*MeshFactory::Box({2.2f, 1.1f, 2.2f}), {0, 2.0f, -1.6f}, id, one, kTarp);           // covered load
-    b.Add(*MeshFactory::Box({0.9f, 0.8f, 0.9f}), {0.55f, 1.85f, 0.3f}, id, one, kCrate);      // crates
+    b.Add(*MeshFactory::Box({2.2f, 0.35f, 6.2f}), {0, 0.75f, 0}, id, one, kCabTrim);      // chassis
+    b.Add(*MeshFactory::Box({2.4f, 1.6f, 1.9f}), {0, 1.75f, 2.1f}, id, one, kCabBlue);    // cab
+    b.Add(*MeshFactory::Box({2.0f, 0.7f, 0.05f}), {0, 2.15f, 3.06f}, id, one, kGlass);    // windscreen
+    b.Add(*MeshFactory::Box({2.45f, 0.3f, 0.2f}), {0, 1.05f, 3.1f}, id, one, kCabTrim);   // bumper
+    b.Add(*MeshFactory::Box({2.5f, 0.15f, 2.0f}), {0, 2.6f, 2.1f}, id, one, kCabTrim);    // roof trim
+    b.Add(*MeshFactory::Box({2.4f, 0.5f, 4.0f}), {0, 1.2f, -1.0f}, id, one, kBed);        // bed
+    b.Add(*MeshFactory::Box({2.2f, 1.1f, 2.2f}), {0, 2.0f, -1.6f}, id, one, kTarp);       // covered load
+    b.Add(*MeshFactory::Box({0.9f, 0.8f, 0.9f}), {0.55f, 1.85f, 0.3f}, id, one, kCrate);  // crates
     b.Add(*MeshFactory::Box({0.8f, 0.7f, 0.8f}), {-0.5f, 1.8f, 0.35f}, id, one, kCrate);
     const Quaternion axle = Quaternion::Euler({0, 0, 90});
     for (float z : {2.1f, -0.6f, -2.2f})
@@ -55,8 +55,11 @@ std::shared_ptr<Mesh> TruckMesh() {
 }  // namespace
 
 const Prefab* TruckPuffTemplate() {
-  static const Prefab* p = PrefabRegistry::Register(
-      "truck_puff", Prefab{"TruckPuff", [](GameObject* g) { site::BuildBurst(g, Color::Hex(0xB9B2A4), Color::Hex(0xF2F4F7), 28, 3.0f, 1.2f, 0.9f, 1.0f, false); }});
+  static const Prefab* p =
+      PrefabRegistry::Register("truck_puff", Prefab{"TruckPuff", [](GameObject* g) {
+                                                      site::BuildBurst(g, Color::Hex(0xB9B2A4), Color::Hex(0xF2F4F7),
+                                                                       28, 3.0f, 1.2f, 0.9f, 1.0f, false);
+                                                    }});
   return p;
 }
 

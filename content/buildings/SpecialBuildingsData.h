@@ -14,8 +14,8 @@ struct AssetErrors;
 namespace fl::content {
 
 struct TruckTuning {
-  float secondsPerSegment = 0.3f;       // game time per path segment
-  Vector3 cameraOffset{0, 26, -20};     // truck camera, from the truck (world axes)
+  float secondsPerSegment = 0.3f;    // game time per path segment
+  Vector3 cameraOffset{0, 26, -20};  // truck camera, from the truck (world axes)
 };
 
 // Where a site stands in base space, what its unlock box asks and from which level.
@@ -39,13 +39,13 @@ struct NukeTuning {
 
 struct DroneTuning {
   SitePlacement site{{24, 0, 6}, {19.6f, 0, 6}, 7, 2};
-  float waitTime = 300.0f;      // seconds between drones
-  float droneFlyTime = 30.0f;   // seconds of flight
-  float movementSpeed = 6.0f;   // steering reach and smoothing rate
-  float droneHeight = 10.0f;    // flying height
-  float takeOffTime = 1.0f;     // seconds of climb
+  float waitTime = 300.0f;     // seconds between drones
+  float droneFlyTime = 30.0f;  // seconds of flight
+  float movementSpeed = 6.0f;  // steering reach and smoothing rate
+  float droneHeight = 10.0f;   // flying height
+  float takeOffTime = 1.0f;    // seconds of climb
   int bombNumber = 10;
-  float fireRate = 0.75f;       // seconds between bombs
+  float fireRate = 0.75f;  // seconds between bombs
   float bombBlastRadius = 2.5f;
   int bombDamage = 5;
   float bombDestroyTime = 4.0f;  // seconds before an unexploded bomb goes
@@ -60,19 +60,19 @@ struct RewardDef {
 };
 
 struct RewardDropTuning {
-  float timeToSpawnNext = 60.0f;  // seconds from the start, and after each box, to the next drop
-  float boxSpawnHeight = 5.0f;    // above the tile
+  float timeToSpawnNext = 60.0f;                      // seconds from the start, and after each box, to the next drop
+  float boxSpawnHeight = 5.0f;                        // above the tile
   float minX = -30, maxX = 30, minZ = 10, maxZ = 40;  // drop area, offsets from the current tile
-  float downFallingSpeed = 1.0f;  // units per second
-  float destroyWaitTime = 60.0f;  // seconds on the ground
-  float holdSeconds = 1.0f;       // standing time to open
-  float goldFallingSpeed = 3.0f;  // the gold reward box, units per second
+  float downFallingSpeed = 1.0f;                      // units per second
+  float destroyWaitTime = 60.0f;                      // seconds on the ground
+  float holdSeconds = 1.0f;                           // standing time to open
+  float goldFallingSpeed = 3.0f;                      // the gold reward box, units per second
   std::vector<RewardDef> rewards{{false, 8}, {true, 5}};
 };
 
 struct StorageTuning {
   Vector3 position{-4, 0, -9};  // base space
-  float transferRate = 0.5f;     // seconds between coins
+  float transferRate = 0.5f;    // seconds between coins
   float holdSeconds = 1.0f;
 };
 

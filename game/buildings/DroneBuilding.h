@@ -14,15 +14,15 @@ struct Prefab;
 
 class DroneBuilding : public Behaviour, public ITriggerable, public IAdsRewardHolder {
  public:
-  const Prefab* droneTemplate = nullptr;         // the drone
-  Ref<Transform> droneSpawnPoint;                // the pad; the site itself when empty
-  const Prefab* droneSpawnParticles = nullptr;   // shown over the pad when a drone is placed; may be null
-  Ref<Text> waitTimeIndicator;                   // countdown; may be empty
-  float waitTime = 300.0f;                       // seconds between drones
-  float nextShotTime = 0.0f;                     // game time after which a new drone is built; 0 builds at once
-  bool SpawnedDrone = false;                     // a drone is parked on the pad
-  Ref<GameObject> parkedDrone;                   // the parked drone, while there is one
-  int launches() const { return launches_; }     // for summaries
+  const Prefab* droneTemplate = nullptr;        // the drone
+  Ref<Transform> droneSpawnPoint;               // the pad; the site itself when empty
+  const Prefab* droneSpawnParticles = nullptr;  // shown over the pad when a drone is placed; may be null
+  Ref<Text> waitTimeIndicator;                  // countdown; may be empty
+  float waitTime = 300.0f;                      // seconds between drones
+  float nextShotTime = 0.0f;                    // game time after which a new drone is built; 0 builds at once
+  bool SpawnedDrone = false;                    // a drone is parked on the pad
+  Ref<GameObject> parkedDrone;                  // the parked drone, while there is one
+  int launches() const { return launches_; }    // for summaries
 
   static constexpr float kRewardDelay = 1.0f;
 

@@ -14,13 +14,13 @@ struct Prefab;
 
 class DroneController : public Behaviour {
  public:
-  const Prefab* destructionParticles = nullptr;  // may be null
-  Ref<Text> timeIndicator;                       // whole seconds left; may be empty
-  Ref<Image> fillImage;                          // share of the flight left; may be empty
-  float movementSpeed = 6.0f;                    // steering reach (units) and smoothing rate (per second)
-  float droneHeight = 10.0f;                     // flying height, world
-  float takeOffTime = 1.0f;                      // seconds of climb left
-  std::vector<Ref<Transform>> fanTransforms;     // rotors, each with a FanScript
+  const Prefab* destructionParticles = nullptr;      // may be null
+  Ref<Text> timeIndicator;                           // whole seconds left; may be empty
+  Ref<Image> fillImage;                              // share of the flight left; may be empty
+  float movementSpeed = 6.0f;                        // steering reach (units) and smoothing rate (per second)
+  float droneHeight = 10.0f;                         // flying height, world
+  float takeOffTime = 1.0f;                          // seconds of climb left
+  std::vector<Ref<Transform>> fanTransforms;         // rotors, each with a FanScript
   std::vector<Ref<GameObject>> activationParticles;  // shown while flying
   bool canFly = false;
   Ref<Joystick> joystick;
@@ -47,13 +47,13 @@ class DroneController : public Behaviour {
 // while anything is listed, `bombNumber` bombs in all.
 class DroneShooting : public Behaviour {
  public:
-  Ref<Transform> bombSpawnPoint;           // the drone itself when empty
+  Ref<Transform> bombSpawnPoint;  // the drone itself when empty
   const Prefab* bombTemplate = nullptr;
-  uint32_t enemyLayer = 0;                 // read only by UpdateTargets
-  int bombNumber = 10;                     // bombs left
-  float fireRate = 0.75f;                  // seconds between bombs
+  uint32_t enemyLayer = 0;  // read only by UpdateTargets
+  int bombNumber = 10;      // bombs left
+  float fireRate = 0.75f;   // seconds between bombs
   float nextFireTime = 0.0f;
-  std::vector<Ref<Collider>> targets;      // what is inside the volume; destroyed entries stay
+  std::vector<Ref<Collider>> targets;  // what is inside the volume; destroyed entries stay
   int bombsDropped() const { return dropped_; }
 
   void Shoot();

@@ -15,17 +15,17 @@ class DroneManager : public Behaviour {
  public:
   static inline Ref<DroneManager> instance;
 
-  Ref<VirtualCamera> droneCam;        // follows the drone
-  Ref<GameObject> droneUI;            // the drone-mode overlay; may be empty
-  Ref<Slider> droneTimeIndicator;     // flight time left, 1 to 0; may be empty
-  float droneFlyTime = 30.0f;         // seconds of flight
-  Ref<Transform> currentDrone;        // the drone that registered last
+  Ref<VirtualCamera> droneCam;                      // follows the drone
+  Ref<GameObject> droneUI;                          // the drone-mode overlay; may be empty
+  Ref<Slider> droneTimeIndicator;                   // flight time left, 1 to 0; may be empty
+  float droneFlyTime = 30.0f;                       // seconds of flight
+  Ref<Transform> currentDrone;                      // the drone that registered last
   Callback<> onDroneActivate{"onDroneActivate"};    // a drone registered
   Callback<> onDroneModeStart{"onDroneModeStart"};  // never raised
   Callback<> onDroneModeStop{"onDroneModeStop"};    // never raised
-  float deativationTime = 0.0f;       // game time the flight ends
+  float deativationTime = 0.0f;                     // game time the flight ends
   bool droneFlying = false;
-  Ref<DroneController> droneScript;   // the current drone's controller
+  Ref<DroneController> droneScript;  // the current drone's controller
 
   void SetCurrentDrone(Transform* droneTransform);
   void ActivateDroneMode();

@@ -11,17 +11,17 @@ struct Prefab;
 
 class NukeBullet : public Behaviour {
  public:
-  Vector3 targetPosition;                     // the detonation point (world)
-  float distanceToDetonate = 1.0f;            // units
-  const Prefab* destroyParticles = nullptr;   // the blast effect; may be null
-  Ref<GameObject> skinHolder;                 // the missile model, hidden at the blast; may be empty
-  float blastRadius = 6.0f;                   // units
-  int nukeDamage = 50;                        // per collider in the blast
-  uint32_t enemyLayer = 0;                    // layers that take damage
-  Ref<Rigidbody> rb;                          // own body
+  Vector3 targetPosition;                    // the detonation point (world)
+  float distanceToDetonate = 1.0f;           // units
+  const Prefab* destroyParticles = nullptr;  // the blast effect; may be null
+  Ref<GameObject> skinHolder;                // the missile model, hidden at the blast; may be empty
+  float blastRadius = 6.0f;                  // units
+  int nukeDamage = 50;                       // per collider in the blast
+  uint32_t enemyLayer = 0;                   // layers that take damage
+  Ref<Rigidbody> rb;                         // own body
   bool exploded = false;
 
-  static constexpr float kLifetime = 20.0f;        // seconds before an unexploded missile goes
+  static constexpr float kLifetime = 20.0f;          // seconds before an unexploded missile goes
   static constexpr float kAfterBlastSeconds = 2.0f;  // seconds the camera stays on the blast
   static constexpr float kShakeAmplitude = 0.6f;
   static constexpr float kShakeSeconds = 0.6f;

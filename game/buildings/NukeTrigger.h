@@ -9,8 +9,8 @@ class Image;
 
 class NukeTrigger : public Behaviour {
  public:
-  float waitTime = 1.0f;  // seconds of physics steps to stand inside
-  Ref<Image> fillImage;   // progress ring, 0..1; may be empty
+  float waitTime = 1.0f;       // seconds of physics steps to stand inside
+  Ref<Image> fillImage;        // progress ring, 0..1; may be empty
   bool triggeredOnce = false;  // fired during this visit
   float tempWaitTime = 0.0f;   // seconds inside so far in this visit
 

@@ -15,15 +15,15 @@ struct Prefab;
 
 class RewardBox : public Behaviour, public ITriggerable, public IAdsRewardHolder {
  public:
-  std::vector<const Prefab*> rewardsList;    // the possible rewards (null entries give nothing)
-  const Prefab* revealParticles = nullptr;   // may be null
-  Ref<GameObject> triggerHoldingObject;      // the hold trigger, hidden until the box lands
-  Ref<ParachuteScript> parachuteScript;      // may be empty
-  float downFallingSpeed = 1.0f;             // units per second
-  float destroyWaitTime = 60.0f;             // seconds on the ground before the box leaves
+  std::vector<const Prefab*> rewardsList;   // the possible rewards (null entries give nothing)
+  const Prefab* revealParticles = nullptr;  // may be null
+  Ref<GameObject> triggerHoldingObject;     // the hold trigger, hidden until the box lands
+  Ref<ParachuteScript> parachuteScript;     // may be empty
+  float downFallingSpeed = 1.0f;            // units per second
+  float destroyWaitTime = 60.0f;            // seconds on the ground before the box leaves
   bool triggerActivated = false;
-  bool stopFalling = false;                  // landed
-  float tempWaitTime = 0.0f;                 // ground seconds left
+  bool stopFalling = false;   // landed
+  float tempWaitTime = 0.0f;  // ground seconds left
 
   static constexpr float kLandingHeight = 0.1f;
 
@@ -47,9 +47,9 @@ class RewardBox : public Behaviour, public ITriggerable, public IAdsRewardHolder
 // A falling gold reward: on reaching the ground it leaves its gold pile.
 class GoldRewardBox : public Behaviour {
  public:
-  const Prefab* GoldReward = nullptr;      // what it releases on landing
+  const Prefab* GoldReward = nullptr;       // what it releases on landing
   const Prefab* fallenParticles = nullptr;  // may be null
-  float downFallingSpeed = 3.0f;           // units per second
+  float downFallingSpeed = 3.0f;            // units per second
   bool stopFalling = false;
 
  protected:

@@ -16,9 +16,9 @@ class RewardBoxSpawnManager : public Behaviour {
  public:
   static inline Ref<RewardBoxSpawnManager> instance;
 
-  const Prefab* rewardBox = nullptr;  // the falling box; while null no box drops
-  float TimeToSpawnNext = 60.0f;      // seconds between a box's end and the next drop
-  float boxSpawnHeight = 5.0f;        // drop height above the tile
+  const Prefab* rewardBox = nullptr;                  // the falling box; while null no box drops
+  float TimeToSpawnNext = 60.0f;                      // seconds between a box's end and the next drop
+  float boxSpawnHeight = 5.0f;                        // drop height above the tile
   uint32_t enemyLayer = 0;                            // spots near these colliders are refused
   float minZ = 10, maxZ = 40, minX = -30, maxX = 30;  // drop area, offsets from the current tile
   Ref<Transform> currentBoxTransform;
@@ -26,8 +26,8 @@ class RewardBoxSpawnManager : public Behaviour {
   bool boxSpawned = false;
   bool canSpawn = true;
 
-  static constexpr int kMaxDraws = 30;          // spot draws per drop
-  static constexpr float kClearRadius = 2.0f;   // a spot keeps this far from enemies
+  static constexpr int kMaxDraws = 30;           // spot draws per drop
+  static constexpr float kClearRadius = 2.0f;    // a spot keeps this far from enemies
   int boxesDropped() const { return dropped_; }  // for summaries
   int boxesOpened() const { return opened_; }
   void CountOpenedBox() { ++opened_; }

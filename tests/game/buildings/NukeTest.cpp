@@ -18,13 +18,13 @@ TEST(LaunchAngleTest, HighArcThroughTheTarget) {
     float d, h, v;
     float degrees;  // negative: out of reach
   } cases[] = {
-      {20, 0, 20, 75.32f},    // the high arc, not the low one of about 14.7
-      {40.77f, 0, 20, 45.0f}, // just inside the level range v^2 / g
-      {41, 0, 20, -1},        // just outside
-      {0, 0, 20, -1},         // the launch point itself: no aim, no NaN
-      {0, 6, 20, 90.0f},      // straight below: up and back down
-      {0, -6, 20, 90.0f},     // straight above
-      {30, 10, 20, 69.56f},   // target below the launcher
+      {20, 0, 20, 75.32f},     // the high arc, not the low one of about 14.7
+      {40.77f, 0, 20, 45.0f},  // just inside the level range v^2 / g
+      {41, 0, 20, -1},         // just outside
+      {0, 0, 20, -1},          // the launch point itself: no aim, no NaN
+      {0, 6, 20, 90.0f},       // straight below: up and back down
+      {0, -6, 20, 90.0f},      // straight above
+      {30, 10, 20, 69.56f},    // target below the launcher
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "d " << c.d << " h " << c.h);
