@@ -169,14 +169,14 @@ void BuildDrone(GameObject* root) {
   shooting->fireRate = t.fireRate;
 }
 
-// The drone-mode overlay: a pill at the top with the flight time left as a bar.
+// The drone-mode overlay: a pill below the top HUD band with the flight time left as a bar.
 GameObject* BuildDroneOverlay(Transform* parent, Slider** slider) {
   GameObject* canvas = ui::MakeCanvas("Drone UI", parent, 40);
-  ui::MakeImage("Back", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -260}, {640, 110}), "pill",
+  ui::MakeImage("Back", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -370}, {640, 110}), "pill",
                 Color(0, 0, 0, 0.55f));
-  ui::MakeText("Title", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -232}, {600, 60}), "DRONE", 44,
+  ui::MakeText("Title", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -342}, {600, 60}), "DRONE", 44,
                Color::white());
-  RectTransform* track = ui::MakeRect("Track", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -285}, {560, 26}));
+  RectTransform* track = ui::MakeRect("Track", canvas->transform(), ui::Place::At({0.5f, 1.0f}, {0, -395}, {560, 26}));
   ui::MakeImage("TrackImage", track->transform(), ui::Place::Fill(), "pill", Color(1, 1, 1, 0.3f));
   Image* fill = ui::MakeImage("Fill", track->transform(), ui::Place::Fill(), "pill", kAllyBlue);
   fill->type = ImageType::Filled;
