@@ -73,6 +73,16 @@ const char* PhaseName(AutoPilotPhase phase) {
       return "retreating";
     case AutoPilotPhase::StandInFire:
       return "standing in enemy fire";
+    case AutoPilotPhase::Nuke:
+      return "launching the nuke";
+    case AutoPilotPhase::Drone:
+      return "launching the drone";
+    case AutoPilotPhase::FlyDrone:
+      return "flying the drone";
+    case AutoPilotPhase::OpenBox:
+      return "opening a supply box";
+    case AutoPilotPhase::Storage:
+      return "taking stored gold";
     case AutoPilotPhase::Flag:
       return "taking the flag";
     case AutoPilotPhase::NextTile:
@@ -86,11 +96,12 @@ const char* PhaseName(AutoPilotPhase phase) {
 }
 
 std::string AutoPilotResult::Line() const {
-  char line[320];
+  char line[400];
   std::snprintf(line, sizeof line,
-                "level %d \"%s\" %s: game seconds %.1f, silver %d, gold %d, banked %d, kills %d, allies lost %d",
+                "level %d \"%s\" %s: game seconds %.1f, silver %d, gold %d, banked %d, kills %d, allies lost %d, "
+                "nukes %d, drones %d, boxes %d, storage coins %d, truck trips %d",
                 levelNumber, levelName.c_str(), OutcomeWord(outcome), gameSeconds, silverPicked, goldPicked, goldBanked,
-                kills, alliesLost);
+                kills, alliesLost, nukes, drones, boxes, storageCoins, truckTrips);
   return line;
 }
 
@@ -282,6 +293,12 @@ void AutoPilot::FinishAttempt(AutoPilotResult::Outcome outcome) {
     current_.goldBanked = bank->LoadCurrencyAmount(0) - savedGoldBefore_;
   if (EnemySpawnManager* foes = EnemySpawnManager::instance.get()) current_.kills = foes->ShareNumberOfEnemiesKilled();
   if (ArmySpawnManager* army = ArmySpawnManager::instance.get()) current_.alliesLost = army->ShareNumberOfAlliesDied();
+  specials_.Look();
+  current_.nukes = specials_.nukes;
+  current_.drones = specials_.drones;
+  current_.boxes = specials_.boxesOpened;
+  current_.storageCoins = specials_.storageCoins;
+  current_.truckTrips = specials_.truckTrips;
   results.push_back(current_);
   std::printf("%s\n", current_.Line().c_str());
   std::fflush(stdout);
@@ -331,11 +348,13 @@ void AutoPilot::PlayLevel() {
     if (phase_ != AutoPilotPhase::WaitForControl) EnterPhase(AutoPilotPhase::WaitForControl);
     const double now = Time::unscaledTime;
     if (screensSince_ < 0) screensSince_ = now;
-    if (now >= nextTap_ && TapFirstShowing({"Resume Button"})) nextTap_ = now + kTapInterval;
+    if (now >= nextTap_ && TapFirstShowing({"Yes Button", "Resume Button"})) nextTap_ = now + kTapInterval;
     if (now - screensSince_ > kPauseTimeout) GiveUp("the game stayed paused");
     return;
   }
   screensSince_ = -1;
+  specials_.Look();
+  if (FlyDrone()) return;
   if (!view_.Look() || !view_.figureCanMove) {
     hands_.ReleaseStick();
     steering_.Clear();
@@ -358,6 +377,10 @@ float AutoPilot::PhaseBudget() const {
     case AutoPilotPhase::Pay:
     case AutoPilotPhase::GoToFight:
     case AutoPilotPhase::Retreat:
+    case AutoPilotPhase::Nuke:
+    case AutoPilotPhase::Drone:
+    case AutoPilotPhase::OpenBox:
+    case AutoPilotPhase::Storage:
     case AutoPilotPhase::Flag:
     case AutoPilotPhase::NextTile:
       return 40;
@@ -365,6 +388,8 @@ float AutoPilot::PhaseBudget() const {
       return 120;
     case AutoPilotPhase::Wait:
       return 180;
+    case AutoPilotPhase::FlyDrone:
+      return 60;
     case AutoPilotPhase::Fight:
       return 400;
     case AutoPilotPhase::StandInFire:
@@ -449,14 +474,7 @@ void AutoPilot::Plan() {
     EnterPhase(AutoPilotPhase::Wait);
   }
 
-  // Sets a phase with a target to walk to; the phase clock restarts when either changes.
-  auto go = [&](AutoPilotPhase phase, GameObject* target, Vector3 position) {
-    if (phase != phase_ || target != target_.get()) {
-      EnterPhase(phase);
-      target_ = target;
-    }
-    targetPosition_ = position;
-  };
+  auto go = [&](AutoPilotPhase phase, GameObject* target, Vector3 position) { Go(phase, target, position); };
   auto findCoin = [&](const GameObject* coin) -> const SeenCoin* {
     for (const SeenCoin& c : view_.coins)
       if (c.coin.get() == coin) return &c;
@@ -533,6 +551,7 @@ void AutoPilot::Plan() {
   }
   // The allies are fighting: the figure holds back at the base and picks up what is out of the fire.
   if (view_.inFight) {
+    if (PlanDrone() || PlanNuke()) return;
     if (keepGathering()) return;
     if (const SeenCoin* c = ChooseCoin(Mathf::Infinity)) {
       go(AutoPilotPhase::Gather, c->coin.get(), c->position);
@@ -545,6 +564,7 @@ void AutoPilot::Plan() {
   if (keepPaying() || keepGathering()) return;
   const bool canFight = view_.allies > 0 && view_.enemiesPlaced && !view_.zones.empty() && view_.fightPad;
   if (phase_ == AutoPilotPhase::GoToFight && canFight) return;
+  if (PlanStorage() || PlanBox()) return;
   if (gatherOrPay(gatherRadius)) return;
   if (const SeenCoin* c = ChooseCoin(Mathf::Infinity)) {
     go(AutoPilotPhase::Gather, c->coin.get(), c->position);
@@ -599,6 +619,11 @@ void AutoPilot::Act() {
       }
       break;
     }
+    case AutoPilotPhase::Nuke:
+    case AutoPilotPhase::OpenBox:
+    case AutoPilotPhase::Storage:
+      if (arrived) ActOnSpecialPad();
+      break;
     default:
       break;
   }

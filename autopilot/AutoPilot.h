@@ -15,6 +15,7 @@
 
 #include "engine/core/GameObject.h"
 #include "autopilot/AutoPilotHands.h"
+#include "autopilot/AutoPilotSpecials.h"
 #include "autopilot/AutoPilotSteering.h"
 #include "autopilot/AutoPilotView.h"
 
@@ -37,8 +38,14 @@ struct AutoPilotResult {
   int goldBanked = 0;   // saved gold after the result minus before the level
   int kills = 0;        // enemies killed, as the result screen counts them
   int alliesLost = 0;
+  int nukes = 0;         // missiles fired
+  int drones = 0;        // drones flown
+  int boxes = 0;         // supply boxes opened
+  int storageCoins = 0;  // gold coins taken back from the storage chest
+  int truckTrips = 0;    // tiles the truck carried the base on
 
-  // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5`
+  // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5,
+  // nukes 1, drones 1, boxes 0, storage coins 3, truck trips 2`
   std::string Line() const;
 };
 
@@ -52,6 +59,11 @@ enum class AutoPilotPhase {
   Fight,           // allies fighting; the figure holds back at the base
   Retreat,         // enemies close: back to safety
   StandInFire,     // test mode: standing in an enemy zone
+  Nuke,            // standing in the nuke site's launch trigger
+  Drone,           // walking into the drone site's trigger
+  FlyDrone,        // steering a drone over the enemies (the figure stands frozen)
+  OpenBox,         // holding a landed supply box's trigger
+  Storage,         // taking saved gold back at the storage chest
   Flag,            // to the cleared tile's flag
   NextTile,        // into the next-level trigger
   Screens,         // win and lose screens
@@ -118,6 +130,16 @@ class AutoPilot : public Behaviour {
   Vector3 SafeRetreatPoint() const;
   // Leaves `target` alone for `seconds` of game time.
   void Block(const GameObject* target, float seconds);
+  // Sets a phase with a target to walk to; the phase clock restarts when either changes.
+  void Go(AutoPilotPhase phase, GameObject* target, Vector3 position);
+  bool Avoided(const GameObject* target) const;
+  // Special buildings, each a small errand of its own.
+  bool PlanNuke();
+  bool PlanDrone();
+  bool PlanBox();
+  bool PlanStorage();
+  bool FlyDrone();
+  void ActOnSpecialPad();
   // Ending.
   void GiveUp(const std::string& reason);
   void Stop(int code);
@@ -126,6 +148,8 @@ class AutoPilot : public Behaviour {
   AutoPilotHands hands_;
   AutoPilotSteering steering_;
   AutoPilotView view_;
+  AutoPilotSpecials specials_;
+  bool askedNukeVideo_ = false;  // once per run the bot asks for a reload video
 
   AutoPilotPhase phase_ = AutoPilotPhase::WaitForControl;  // booting
   double phaseStart_ = 0;                                  // game time the phase began

@@ -8,6 +8,7 @@
 #include "content/level/LevelContent.h"
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
+#include "content/buildings/SpecialBuildingsData.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
@@ -149,6 +150,12 @@ const std::vector<ContentLoader>& ContentLoaders() {
       {"patterns", LoadPatterns, [] { return Counted(EnemyPatternTemplates().size(), "pattern", "patterns"); }},
       {"worlds", LoadWorlds, [] { return Counted(Worlds().size(), "world", "worlds"); }},
       {"levels", LoadLevels, [] { return Counted(LoadedLevels().size(), "level", "levels"); }},
+      {"special buildings",
+       [](AssetErrors* e) {
+         std::string error;
+         if (!LoadSpecialBuildings(&error)) e->messages.push_back(error);
+       },
+       {}},
       {"AI states", LoadAI, [] { return Counted(AssetDatabase::All<AIState>().size(), "AI state", "AI states"); }},
       {"unit templates", RegisterUnits, {}},
       {"sounds", [](AssetErrors* e) { ContentSounds().Read(e); },

@@ -22,9 +22,9 @@ struct TileLayout {
   Vector3 flagTrigger;   // size of the flag's trigger box, standing on the ground
   float flagTop = 0;     // height of the enemy cloth on the pole, > flagBottom
   float flagBottom = 0;  // height of the ally cloth before the capture, >= 0
-  // The supply truck's road from the previous tile's base: it swings `swing` units to
-  // the tile's side at `swingAt` of the way (fractions of the row step counted back
-  // from this base), then `counterSwing` to the other side at `counterAt`.
+  // The supply truck's road from this tile's base to the next tile's: it swings
+  // `swing` units to the tile's side at `swingAt` of the way (fractions of the row
+  // step), then `counterSwing` to the other side at `counterAt`.
   float truckSwing = 0, truckSwingAt = 0, truckCounterSwing = 0, truckCounterAt = 0;
 };
 

@@ -119,16 +119,17 @@ Transform* BuildNextLevelTrigger(Transform* root) {
   return go->transform();
 }
 
-// The supply truck's road: from the previous tile's base position to this one's.
+// The supply truck's road: from this tile's base position to the next tile's,
+// swinging out to the open side and back.
 SplinePath* BuildTruckPath(Transform* root, bool right) {
   GameObject* go = GameObject::Create("TruckPath", root);
   auto* path = go->AddComponent<SplinePath>();
   const float side = right ? 1.0f : -1.0f;
   const Vector3 base = Tile().basePosition;
-  path->AddNode(base - Vector3(0, 0, Tile().rowDepth));
-  path->AddNode(base + Vector3(side * Tile().truckSwing, 0, -Tile().rowDepth * Tile().truckSwingAt));
-  path->AddNode(base + Vector3(-side * Tile().truckCounterSwing, 0, -Tile().rowDepth * Tile().truckCounterAt));
   path->AddNode(base);
+  path->AddNode(base + Vector3(side * Tile().truckSwing, 0, Tile().rowDepth * Tile().truckSwingAt));
+  path->AddNode(base + Vector3(-side * Tile().truckCounterSwing, 0, Tile().rowDepth * Tile().truckCounterAt));
+  path->AddNode(base + Vector3(0, 0, Tile().rowDepth));
   return path;
 }
 

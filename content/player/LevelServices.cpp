@@ -1,6 +1,7 @@
 #include "content/player/LevelServices.h"
 
 #include "content/art/Models.h"
+#include "content/buildings/SpecialBuildings.h"
 #include "engine/core/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -31,9 +32,7 @@ UiManager* BuildLevelServices(Transform* parent, Transform* baseRoot) {
   GameObject::Create("GunManager", s)->AddComponent<GunManager>();
   GameObject::Create("VibrationManager", s)->AddComponent<VibrationManager>();
   GameObject::Create("GameReviewManager", s)->AddComponent<GameReviewManager>();
-  // Reward boxes arrive with their template in a later build; until then the
-  // schedule runs without dropping anything.
-  GameObject::Create("RewardBoxSpawnManager", s)->AddComponent<RewardBoxSpawnManager>();
+  SetUpRewardDrops(GameObject::Create("RewardBoxSpawnManager", s)->AddComponent<RewardBoxSpawnManager>());
 
   auto* tutorial = GameObject::Create("TutorialArrowManager", s)->AddComponent<TutorialArrowManager>();
   // An orange arrow floating over its target, tip down, bobbing gently.

@@ -6,6 +6,7 @@
 #include "content/economy/CoinCarrying.h"
 
 #include "content/art/Models.h"
+#include "content/player/PowerupField.h"
 #include "content/level/LevelContent.h"
 #include "content/ui/UiKit.h"
 #include "content/units/UnitStats.h"
@@ -137,6 +138,7 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   health->maxHealth = tuning.maxHealth;
   AddCoinCarrying(figure);
   AddFlagSensor(figure);
+  BuildPowerupField(figure->transform());
 
   GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),

@@ -1,6 +1,7 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
+#include "content/buildings/SpecialBuildings.h"
 #include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/effects/Effects.h"
@@ -88,10 +89,11 @@ void BuildBattlefield(GameObject* root) {
   BuildArmyBase(base->transform());
   BuildLevelServices(r, base->transform());
   BuildBaseUnlocks(base->transform());
+  BuildSpecialSites(base->transform());
   LayStarterCoins(r, Layout().tile.basePosition + Layout().starterCoinsCentre, Price().starterCoins);
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
-  GameObject::Create("TruckManager", r)->AddComponent<TruckManager>();
+  BuildSupplyTruck(GameObject::Create("TruckManager", r)->AddComponent<TruckManager>());
   lm->playerBaseParent = base->transform();
   const PlayerRig rig = BuildPlayerRig(r, Layout().tile.playerSpawn);
   lm->playerCam = rig.playerCam;

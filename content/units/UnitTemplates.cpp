@@ -5,6 +5,7 @@
 
 #include "content/art/Models.h"
 #include "content/effects/Effects.h"
+#include "content/player/PowerupField.h"
 #include "content/level/LevelContent.h"
 #include "content/units/UnitStats.h"
 #include "engine/anim/Animator.h"
@@ -160,6 +161,7 @@ void BuildSoldier(GameObject* root, const UnitDef& s) {
   if (s.ally) {
     AddBrain<SoldierStateController>(root, s);
     root->AddComponent<AllySetupScript>()->unitType = health->unitType;
+    AddAlliesBooster(root);
     auto* skin = root->AddComponent<AllyArmySkinSelector>();
     GameObject* armour =
         art::AddModelChild(root->transform(), "Armor", MeshFactory::Box({0.62f, 0.5f, 0.42f}),

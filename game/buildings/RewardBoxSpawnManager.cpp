@@ -1,5 +1,7 @@
 #include "game/buildings/RewardBoxSpawnManager.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
@@ -12,11 +14,6 @@
 
 namespace fl {
 
-namespace {
-constexpr float kClearRadius = 2.0f;  // a drop spot keeps this far from enemies
-constexpr int kMaxDraws = 64;         // bounded search: a crowded tile takes the last draw
-}  // namespace
-
 void RewardBoxSpawnManager::Awake() {
   if (!ClaimSingleton(instance, this)) return;
   canSpawn = true;
@@ -27,48 +24,57 @@ void RewardBoxSpawnManager::OnEnable() { StartCoroutine(ConnectEvents()); }
 
 Routine RewardBoxSpawnManager::ConnectEvents() {
   co_await WaitForEndOfFrame{};
-  if (subscribed_ || !GameManager::instance) co_return;
+  if (stateSource_ || !GameManager::instance) co_return;
   GameManager::instance->onGameStateChanged.Add(this, &RewardBoxSpawnManager::CheckCanSpawn);
-  subscribed_ = true;
+  stateSource_ = GameManager::instance.get();
 }
 
 void RewardBoxSpawnManager::OnDisable() {
-  if (subscribed_ && GameManager::instance)
-    GameManager::instance->onGameStateChanged.Remove(this, &RewardBoxSpawnManager::CheckCanSpawn);
-  subscribed_ = false;
+  if (GameManager* gm = stateSource_.get()) gm->onGameStateChanged.Remove(this, &RewardBoxSpawnManager::CheckCanSpawn);
+  stateSource_ = nullptr;
 }
 
 void RewardBoxSpawnManager::CheckCanSpawn(GameStates newState) { canSpawn = newState == GameStates::Gameplay; }
 
 void RewardBoxSpawnManager::Update() {
+  // A box removed by anything but itself must not stop the drops.
+  if (boxSpawned && !currentBoxTransform) BoxRemovedItself();
   if (canSpawn && !boxSpawned && Time::time > nextSpawnTime) SpawnRewardBox();
 }
 
 void RewardBoxSpawnManager::SpawnRewardBox() {
   if (currentBoxTransform) {
-    Log::Info("RewardBox already exists");
+    LogInfo("RewardBox already exists");
     return;
   }
   if (!rewardBox) return;
-  GameObject* box = Instantiate(rewardBox, CalculateSpawnPosition(), Quaternion::identity());
+  const std::optional<Vector3> at = CalculateSpawnPosition();
+  if (!at) {
+    // Every draw fell near enemies: this drop is skipped, the next comes a full wait later.
+    LogInfo("No free spot for a reward box; the drop is skipped");
+    nextSpawnTime = static_cast<float>(Time::time) + TimeToSpawnNext;
+    return;
+  }
+  GameObject* box = Instantiate(rewardBox, *at, Quaternion::identity());
   currentBoxTransform = box->transform();
   boxSpawned = true;
+  ++dropped_;
 }
 
-Vector3 RewardBoxSpawnManager::CalculateSpawnPosition() const {
+std::optional<Vector3> RewardBoxSpawnManager::CalculateSpawnPosition() const {
   Vector3 tile;
   if (LevelSpawnManager::instance)
     if (TilesScript* current = LevelSpawnManager::instance->ShareCurrentTileScript())
       tile = current->transform()->position();
-  Vector3 ground;
   for (int i = 0; i < kMaxDraws; ++i) {
     const float x = Random::Range(minX, maxX);
     const float z = Random::Range(minZ, maxZ);
-    ground = Vector3(tile.x + x, tile.y, tile.z + z);
-    if (enemyLayer == 0 || !Physics::CheckSphere(ground, kClearRadius, enemyLayer)) break;
+    const Vector3 ground(tile.x + x, tile.y, tile.z + z);
+    if (enemyLayer != 0 && Physics::CheckSphere(ground, kClearRadius, enemyLayer)) continue;
+    LogInfo("Reward box drop point " + std::to_string(ground.x) + ", " + std::to_string(ground.z));
+    return Vector3(ground.x, tile.y + boxSpawnHeight, ground.z);
   }
-  Log::Info("Reward box drop point " + std::to_string(ground.x) + ", " + std::to_string(ground.z));
-  return Vector3(ground.x, tile.y + boxSpawnHeight, ground.z);
+  return std::nullopt;
 }
 
 void RewardBoxSpawnManager::BoxRemovedItself() {

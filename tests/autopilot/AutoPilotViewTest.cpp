@@ -316,13 +316,20 @@ TEST(AutoPilotResultTest, TheSummaryLineNamesEveryFigure) {
   r.goldBanked = 6;
   r.kills = 24;
   r.alliesLost = 5;
+  r.nukes = 1;
+  r.drones = 2;
+  r.boxes = 3;
+  r.storageCoins = 4;
+  r.truckTrips = 5;
   EXPECT_EQ(r.Line(),
-            "level 1 \"Green Valley\" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5");
+            "level 1 \"Green Valley\" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5, "
+            "nukes 1, drones 2, boxes 3, storage coins 4, truck trips 5");
   r.outcome = AutoPilotResult::Outcome::Lost;
   r.levelNumber = 3;
   r.goldBanked = 0;
   EXPECT_EQ(r.Line(),
-            "level 3 \"Green Valley\" lost: game seconds 212.4, silver 41, gold 6, banked 0, kills 24, allies lost 5");
+            "level 3 \"Green Valley\" lost: game seconds 212.4, silver 41, gold 6, banked 0, kills 24, allies lost 5, "
+            "nukes 1, drones 2, boxes 3, storage coins 4, truck trips 5");
   r.outcome = AutoPilotResult::Outcome::GaveUp;
   EXPECT_EQ(r.Line().rfind("level 3 \"Green Valley\" gave up: game seconds 212.4, ", 0), 0u) << r.Line();
 }

@@ -244,8 +244,8 @@ TEST_F(LevelContentTest, AlliesClearTheFirstTile) {
 namespace fl::test {
 namespace {
 
-// Play moves on to the next tile: without a truck the base is unloaded there at
-// once and the allies left from the last fight are discarded.
+// Play moves on to the next tile: the truck carries the base there and the
+// allies left from the last fight are discarded.
 TEST_F(LevelContentTest, MovingOnPutsTheBaseOnTheNewTileAndDiscardsTheAllies) {
   std::string error;
   ASSERT_TRUE(content::RegisterUnitTemplates(&error)) << error;
@@ -269,6 +269,7 @@ TEST_F(LevelContentTest, MovingOnPutsTheBaseOnTheNewTileAndDiscardsTheAllies) {
   Step();
   TilesScript* tile = LevelSpawnManager::instance->ShareCurrentTileScript();
   ASSERT_EQ(LevelSpawnManager::instance->ShareCurrentTileIndex(), 1);
+  ASSERT_TRUE(RunUntil([&] { return TruckManager::instance->tripsDone() == 1; }, 15.0f));
   EXPECT_EQ(base->position(), tile->ShareBasePosition()->position());
   EXPECT_NEAR(base->position().z - startZ, 100.0f, 1e-3f) << "one tile on";
   EXPECT_TRUE(base->gameObject()->activeSelf());
