@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/level/LevelContent.h"
+#include "content/meta/MetaContent.h"
 #include "content/scenes/Scenes.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
@@ -41,6 +42,7 @@ bool RegisterAll(std::string* error) {
   if (!RegisterLevelContent(error)) return false;
   if (!RegisterUnitTemplates(error)) return false;
   if (!LoadLevels(error)) return false;
+  if (!RegisterMetaContent(error)) return false;
   static SoundLibrary sounds;
   if (!sounds.Load(error)) return false;
   SetSounds(&sounds);

@@ -46,22 +46,6 @@ constexpr float kMaxX = 46.0f;
 constexpr float kMaxZ = 550.0f;
 constexpr int kMaxHealth = 300;
 
-std::shared_ptr<AnimatorController> FigureController() {
-  static std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->AddState("idle", ProceduralClips::Idle(""));
-    c->AddState("run", ProceduralClips::Bob("", 0.1f, 0.32f));
-    c->AddState("RifleIdle", ProceduralClips::Recoil("", 0.05f, 3.0f, 0.6f));
-    c->AddState("die", ProceduralClips::Fall(""));
-    // The names the unit templates use, so shared tooling can drive the figure too.
-    c->AddState("Idle", ProceduralClips::Idle(""));
-    c->AddState("Run", ProceduralClips::Bob("", 0.1f, 0.32f));
-    c->AddState("Shoot", ProceduralClips::Recoil(""));
-    return c;
-  }();
-  return controller;
-}
-
 std::shared_ptr<AudioClip> SoundClip(const std::string& name) {
   if (SoundManager* sm = SoundManager::instance.get())
     for (const Sounds& s : sm->sounds)
@@ -90,6 +74,22 @@ void BuildHealthBar(Transform* parent) {
 }
 
 }  // namespace
+
+std::shared_ptr<AnimatorController> FigureController() {
+  static std::shared_ptr<AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("idle", ProceduralClips::Idle(""));
+    c->AddState("run", ProceduralClips::Bob("", 0.1f, 0.32f));
+    c->AddState("RifleIdle", ProceduralClips::Recoil("", 0.05f, 3.0f, 0.6f));
+    c->AddState("die", ProceduralClips::Fall(""));
+    // The names the unit templates use, so shared tooling can drive the figure too.
+    c->AddState("Idle", ProceduralClips::Idle(""));
+    c->AddState("Run", ProceduralClips::Bob("", 0.1f, 0.32f));
+    c->AddState("Shoot", ProceduralClips::Recoil(""));
+    return c;
+  }();
+  return controller;
+}
 
 void AddFlagSensor(GameObject* figure) {
   GameObject* sensor = GameObject::Create("Flag Sensor", figure->transform());

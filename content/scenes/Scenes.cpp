@@ -2,6 +2,7 @@
 
 #include "content/art/Models.h"
 #include "content/economy/CoinCarrying.h"
+#include "content/meta/MetaScene.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/screens/Screens.h"
@@ -108,6 +109,7 @@ void BuildMainMenuScene() {
   BuildSystemObject();
   if (GameSettings::devFight()) GameObject::Create("Dev Auto Play")->AddComponent<DevAutoPlay>();
   if (mainMenuHook) mainMenuHook();
+  AddMetaManagers();
   GameObject* old = GameObject::Create("Progress");
   old->AddComponent<gamemanager>();
 
@@ -168,6 +170,7 @@ static void BuildLevelProgress() {
 void BuildGameplayScene() {
   // The level: the tile row (built when its spawner starts), the base, the figure,
   // the managers of a run, and scenery around the row.
+  AddMetaManagers();  // before the figure, which dresses in the selected skin
   GameObject* world = GameObject::Create("Battlefield");
   BuildBattlefield(world);
   BuildLevelProgress();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/meta/MetaScreens.h"
 #include "content/ui/UiKit.h"
 #include "game/core/LevelManager.h"
 #include "game/ui/CityCompleteScreen.h"
@@ -95,6 +96,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
     if (GameObject* b = fightRef.get()) b->SetActive(false);
   });
   fight->gameObject()->SetActive(false);
+  AddHudWidgets(hud->transform());
   // Inside a scene build the holder has not registered yet: look for it too.
   UiManager* older = UiManager::instance.get();
   if (!older) older = FindObjectOfType<UiManager>();
@@ -168,12 +170,16 @@ UIManager* BuildScreens(Transform* canvasParent) {
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<WinTitleSetter>();
-  MakeImage("Stars", win->transform(), Place::At({0.5f, 1}, {0, -380}, {150, 150}), "icon_star", palette::kGold)
-      ->raycastTarget = false;
-  AddSummary(win->transform(), 20);
+  AddRankWidget(win->transform(), table[4]);
+  AddSummary(win->transform(), -60);
   Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {640, 160}), "CONTINUE",
                             palette::kGo, "icon_arrow");
-  goOn->onClick.Add(goOn, [screensRef] { ShowScreen(screensRef, 3); });
+  // Continue opens the rank-up panel, which grants the won level's points.
+  Ref<GameObject> rankUp = BuildRankUpPanel(root);
+  goOn->onClick.Add(goOn, [screensRef, rankUp] {
+    if (UIManager* ui = screensRef.get()) ui->DeactivateAllScreens();
+    if (GameObject* panel = rankUp.get()) panel->SetActive(true);
+  });
 
   // 5: skin unlock progress. Until skins exist it only leads on to the map.
   Image* skins = MakeScreen("Skin Progress Screen", root, {860, 560}, &table[5]);

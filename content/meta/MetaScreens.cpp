@@ -1,0 +1,203 @@
+#include "content/meta/MetaScreens.h"
+
+#include "content/meta/MetaArt.h"
+#include "content/ui/UiKit.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ProceduralClips.h"
+#include "engine/core/Prefab.h"
+#include "engine/ui/Slider.h"
+#include "game/meta/RankIndicatorScript.h"
+#include "game/meta/RankUPUI.h"
+#include "game/ui/LevelProgressBar.h"
+#include "game/ui/ObjectiveUI.h"
+#include "game/ui/WinUIScript.h"
+
+namespace fl::content {
+
+using namespace fl::ui;
+
+namespace {
+
+const Color kDim(0, 0, 0, 0.45f);
+
+// An animator over `model` that plays `clip` once in real time, so a paused game
+// does not stop the panels.
+Animator* AddPanelAnimator(GameObject* holder, Transform* model, std::shared_ptr<AnimationClip> clip) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->AddState("Show", std::move(clip));
+  auto* animator = holder->AddComponent<Animator>();
+  animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+  animator->SetRuntimeAnimatorController(controller);
+  animator->SetModel(model);
+  return animator;
+}
+
+Image* MakeBadge(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, float size) {
+  Image* img = MakeImage(name, parent, Place::At(anchor, pos, {size, size}), "circle", Color::white());
+  img->sprite = nullptr;
+  img->preserveAspect = true;
+  img->raycastTarget = false;
+  return img;
+}
+
+// A marker of the progress bar: an icon on a white disc, from the atlas or the meta art.
+const Prefab* MarkerTemplate(const char* id, const Sprite* icon, Color disc, Color tint) {
+  if (const Prefab* p = PrefabRegistry::Find(id)) return p;
+  return PrefabRegistry::Register(id, Prefab{id, [icon, disc, tint](GameObject* root) {
+                                               root->SetLayer(5);
+                                               auto* rt = root->AddComponent<RectTransform>();
+                                               rt->sizeDelta = {64, 64};
+                                               auto* back = root->AddComponent<Image>();
+                                               back->sprite = UISprites::Get("circle");
+                                               back->color = disc;
+                                               back->raycastTarget = false;
+                                               Image* ic = MakeImage("Icon", root->transform(),
+                                                                     Place{{0, 0}, {1, 1}, {0, 0}, {-22, -22}},
+                                                                     "pixel", tint);
+                                               ic->sprite = icon;
+                                               ic->raycastTarget = false;
+                                             }});
+}
+
+}  // namespace
+
+Slider* MakeProgressSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                           Color fill) {
+  Image* track = MakeImage(name, parent, Place::At(anchor, pos, size), "progress_bg", Color::Hex(0xE5E5EA));
+  track->raycastTarget = false;
+  Image* bar = MakeImage(name + " Fill", track->transform(), Place::Fill(), "progress_fill", fill);
+  bar->raycastTarget = false;
+  auto* slider = track->gameObject()->AddComponent<Slider>();
+  slider->fillRect = bar->rectTransform();
+  slider->interactable = false;
+  slider->SetValueWithoutNotify(0);
+  return slider;
+}
+
+void AddRankWidget(Transform* winPanel, GameObject* winScreen) {
+  RectTransform* widget = MakeRect("Rank Indicator", winPanel, Place::At({0.5f, 1}, {0, -400}, {760, 180}));
+  auto* indicator = widget->gameObject()->AddComponent<RankIndicatorScript>();
+  indicator->sliderSpeed = 1.2f;
+  Image* current = MakeBadge("Rank Badge", widget->transform(), {0, 0.5f}, {70, 0}, 150);
+  indicator->rankImage = current;
+  indicator->rankSlider =
+      MakeProgressSlider("Rank Slider", widget->transform(), {0.5f, 0.5f}, {0, -10}, {400, 48}, palette::kGold);
+  MakeText("Rank Label", widget->transform(), Place::At({0.5f, 0.5f}, {0, 50}, {400, 60}), "RANK PROGRESS", 38,
+           palette::kSecondary, TextAnchor::MiddleCenter, true);
+  RectTransform* next = MakeRect("Next Rank", widget->transform(), Place::At({1, 0.5f}, {-70, 0}, {150, 150}));
+  indicator->nextRankObject = next->gameObject();
+  indicator->nextRankImage = MakeBadge("Next Rank Badge", next->transform(), {0.5f, 0.5f}, {0, 0}, 150);
+  if (auto* win = winScreen->GetComponent<WinUIScript>()) {
+    win->rankIndicator = widget->gameObject();
+    // The win screen's animation: the widget pops in, then its slider starts filling.
+    auto clip = ProceduralClips::ScaleIn("", 0.4f);
+    clip->loop = false;
+    clip->length = 0.6f;
+    clip->AddEvent(0.5f, "ActivateRankSlider");
+    Animator* animator = AddPanelAnimator(winScreen, widget->transform(), clip);
+    Ref<WinUIScript> winRef = win;
+    animator->AddEventHandler("ActivateRankSlider", [winRef] {
+      if (WinUIScript* w = winRef.get()) w->ActivateRankSlider();
+    });
+  }
+}
+
+GameObject* BuildRankUpPanel(Transform* canvas) {
+  RectTransform* holder = MakeRect("Rank Up Panel", canvas, Place::Fill());
+  GameObject* root = holder->gameObject();
+  // Off before its component exists: each enable grants the won level's points.
+  root->SetActive(false);
+  MakeImage("Rank Up Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  Image* panel = MakePanel("Rank Up Card", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, {860, 1000}));
+  Transform* p = panel->transform();
+  auto* ui = root->AddComponent<RankUPUI>();
+  MakeText("Title", p, Place::At({0.5f, 1}, {0, -110}, {760, 130}), "RANK UP!", 92, palette::kGo,
+           TextAnchor::MiddleCenter, true);
+  ui->oldRankImage = MakeBadge("Old Rank Badge", p, {0.5f, 0.5f}, {-230, 160}, 190);
+  MakeImage("Rank Arrow", p, Place::At({0.5f, 0.5f}, {0, 160}, {110, 110}), "icon_arrow", palette::kSecondary)
+      ->raycastTarget = false;
+  RectTransform* newHolder = MakeRect("New Rank", p, Place::At({0.5f, 0.5f}, {230, 160}, {260, 260}));
+  ui->newRankImage = MakeBadge("New Rank Badge", newHolder->transform(), {0.5f, 0.5f}, {0, 0}, 260);
+  ui->currentRankName = MakeText("Rank Name", p, Place::At({0.5f, 0.5f}, {0, -40}, {760, 110}), "", 80,
+                                 palette::kAllyDark, TextAnchor::MiddleCenter, true);
+  Image* reward = MakeImage("Reward Pill", p, Place::At({0.5f, 0.5f}, {0, -180}, {360, 110}), "pill", palette::kGold);
+  reward->raycastTarget = false;
+  MakeImage("Reward Coin", reward->transform(), Place{{0, 0.5f}, {0, 0.5f}, {60, 0}, {80, 80}, {0.5f, 0.5f}},
+            "coin_gold", Color::white())
+      ->raycastTarget = false;
+  ui->rewardText = MakeText("Reward", reward->transform(), Place{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, "+0", 64,
+                            Color::white(), TextAnchor::MiddleCenter, true);
+  Button* ok = MakeButton("OK Button", p, Place::At({0.5f, 0}, {0, 130}, {480, 150}), "OK", palette::kGo);
+  Ref<RankUPUI> uiRef = ui;
+  ok->onClick.Add(ok, [uiRef] {
+    if (RankUPUI* r = uiRef.get()) r->OkButtonFunction();
+  });
+  // The celebration: the new badge pops in with a whoosh.
+  auto clip = ProceduralClips::ScaleIn("", 0.5f, 0.25f);
+  clip->loop = false;
+  clip->length = 0.8f;
+  clip->AddEvent(0.05f, "Whoosh");
+  Animator* celebration = AddPanelAnimator(newHolder->gameObject(), newHolder->transform(), clip);
+  celebration->AddEventHandler("Whoosh", [uiRef] {
+    if (RankUPUI* r = uiRef.get()) r->PlayWooshSound();
+  });
+  celebration->SetEnabled(false);
+  ui->LevelUpAnimator = celebration;
+  return root;
+}
+
+void AddHudWidgets(Transform* hud) {
+  // The progress bar across the top, under the pause button's row.
+  Slider* bar = MakeProgressSlider("Level Progress", hud, {0.5f, 1}, {0, -330}, {620, 40}, palette::kAlly);
+  bar->minValue = 0;
+  bar->maxValue = 100;
+  auto* progress = bar->gameObject()->AddComponent<LevelProgressBar>();
+  progress->flagImage = MarkerTemplate("ProgressFlagMarker", UISprites::Get("icon_flag"), Color::white(), palette::kAlly);
+  progress->winCup = MarkerTemplate("ProgressWinCup", meta_art::Icon("cup"), palette::kGold, Color::white());
+  // A small dot at the bar's start that blinks between the two sides' colours.
+  Image* dot = MakeImage("Current State Indicator", bar->transform(), Place::At({0, 0.5f}, {-40, 0}, {30, 30}),
+                         "circle", palette::kEnemy);
+  dot->raycastTarget = false;
+  auto* blink = dot->gameObject()->AddComponent<CurrentStateIndicator>();
+  blink->blickColor1 = palette::kEnemy;
+  blink->blickColor2 = palette::kAlly;
+
+  // The objective banner under the bar; hidden until the first objective.
+  RectTransform* objectiveHolder = MakeRect("Objective", hud, Place::Fill());
+  auto* objective = objectiveHolder->gameObject()->AddComponent<ObjectiveUI>();
+  Image* banner = MakeImage("Objective Banner", objectiveHolder->transform(),
+                            Place::At({0.5f, 1}, {0, -420}, {720, 96}), "pill", palette::kPanel);
+  banner->raycastTarget = false;
+  MakeImage("Objective Icon", banner->transform(), Place{{0, 0.5f}, {0, 0.5f}, {56, 0}, {56, 56}, {0.5f, 0.5f}},
+            "icon_flag", palette::kOffer)
+      ->raycastTarget = false;
+  Text* line = MakeText("Objective Text", banner->transform(), Place{{0, 0}, {1, 1}, {40, 0}, {-110, 0}}, "", 46,
+                        palette::kText, TextAnchor::MiddleCenter, true);
+  line->bestFit = true;
+  line->bestFitMinSize = 28;
+  objective->objectiveText = line;
+  objective->objectiveTitle = banner->transform();
+  banner->gameObject()->SetActive(false);
+
+  // The army-ready popup above the fight button, with its own close control.
+  RectTransform* popupHolder = MakeRect("Army Ready", hud, Place::Fill());
+  auto* armyReady = popupHolder->gameObject()->AddComponent<ArmyReadyPopup>();
+  RectTransform* box = MakeRect("Army Ready Popup", popupHolder->transform(), Place::At({0.5f, 0}, {0, 800}, {640, 200}));
+  Image* card = MakePanel("Army Ready Card", box->transform(), Place::Fill());
+  MakeText("Army Ready Title", card->transform(), Place::At({0.5f, 1}, {-30, -60}, {520, 70}), "ARMY READY!", 58,
+           palette::kGo, TextAnchor::MiddleCenter, true);
+  MakeText("Army Ready Text", card->transform(), Place::At({0.5f, 0}, {-30, 55}, {520, 60}),
+           "Your march line is full: attack!", 38, palette::kText);
+  Button* close = MakeIconButton("Army Ready Close", card->transform(), Place::At({1, 1}, {-20, -20}, {80, 80}),
+                                 "icon_close", palette::kSecondary);
+  Ref<GameObject> popupRef = box->gameObject();
+  close->onClick.Add(close, [popupRef] {
+    if (GameObject* p = popupRef.get()) p->SetActive(false);
+  });
+  armyReady->popupHolder = box->transform();
+  box->gameObject()->SetActive(false);
+}
+
+}  // namespace fl::content

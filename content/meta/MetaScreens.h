@@ -1,0 +1,33 @@
+#pragma once
+// The meta panels of the game in the house style: the rank widget of the win
+// screen and the rank-up panel, the skin unlock progress screen, the campaign
+// maps, the HUD's progress bar, objective banner, army-ready popup and state
+// indicator, the settings panel, the debug panel and the skin shop.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace fl {
+class GameObject;
+class Slider;
+class Transform;
+class UIManager;
+}  // namespace fl
+
+namespace fl::content {
+
+// A progress slider (track and fill, not draggable) at `pos` with `size`.
+Slider* MakeProgressSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                           Color fill);
+
+// Adds the rank badge, the next badge and the rank slider to the win panel, and
+// the win screen's animation that starts the slider.
+void AddRankWidget(Transform* winPanel, GameObject* winScreen);
+// The rank-up panel: inactive until the win screen's Continue opens it.
+GameObject* BuildRankUpPanel(Transform* canvas);
+
+// The HUD's level progress bar (flag markers, a cup), objective banner, army-ready
+// popup with its close control, and the blinking indicator on the bar's current end.
+void AddHudWidgets(Transform* hud);
+
+}  // namespace fl::content
