@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/Options.h"
+#include "app/PanelShots.h"
 #include "autopilot/AutoPilot.h"
 #include "content/Content.h"
 #include "content/scenes/Scenes.h"
@@ -79,7 +81,7 @@ int Main(int argc, char** argv) {
 
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;
-  const bool wantScreenshot = !opt.screenshot.empty();
+  const bool wantScreenshot = !opt.screenshot.empty() || !opt.panelShots.empty();
   if (!opt.headless || wantScreenshot) {
     PlatformConfig pc;
     pc.width = opt.width;
@@ -127,6 +129,11 @@ int Main(int argc, char** argv) {
   if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
   SceneManager::LoadScene(0);
 
+  std::unique_ptr<PanelShots> panelShots;
+  if (!opt.panelShots.empty()) {
+    panelShots = std::make_unique<PanelShots>(opt.panelShots, renderer);
+    if (!panelShots->ok()) return Fail(panelShots->error());
+  }
   int frames = 0;
   bool shotTaken = false;
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
@@ -138,7 +145,8 @@ int Main(int argc, char** argv) {
     }
     engine.Tick();
     ++frames;
-    if (wantScreenshot && !shotTaken && Time::time >= opt.screenshotAt) {
+    if (panelShots) panelShots->AfterTick();
+    if (!opt.screenshot.empty() && !shotTaken && Time::time >= opt.screenshotAt) {
       shotTaken = true;
       if (!renderer->CaptureScreenshot(opt.screenshot)) return Fail("cannot write the screenshot '" + opt.screenshot + "'");
       Log::Info("Screenshot written to " + opt.screenshot);

@@ -28,6 +28,7 @@ const char* Usage() {
          "  --input-script FILE   replay timed input events\n"
          "  --screenshot FILE     write a PNG of the screen at --at SECONDS of game time, then exit\n"
          "  --at SECONDS          time of the screenshot (default 0)\n"
+         "  --screenshot-panels DIR  a PNG of each result, map, shop or settings panel as it comes up\n"
          "  --size WxH            window size (default 540x960)\n"
          "  SDK stand-in settings (see docs/sdk-settings.md): --no-network, --no-ads, --ads-fill F, ...\n";
 }
@@ -102,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(a, o.inputScript)) return false;
     } else if (a == "--screenshot") {
       if (!value(a, o.screenshot)) return false;
+    } else if (a == "--screenshot-panels") {
+      if (!value(a, o.panelShots)) return false;
     } else if (a == "--data-dir") {
       if (!value(a, o.dataDir)) return false;
     } else if (a == "--content-dir") {

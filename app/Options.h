@@ -22,6 +22,7 @@ struct Options {
   std::string inputScript;
   std::string screenshot;
   float screenshotAt = 0;
+  std::string panelShots;  // folder for one PNG per full-screen panel shown
   std::string dataDir;
   std::string contentDir;
   int width = 540;

@@ -1,6 +1,7 @@
 #include "content/meta/MetaScreens.h"
 
 #include "content/meta/MetaArt.h"
+#include "content/meta/MetaContent.h"
 #include "content/ui/UiKit.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/anim/Animator.h"
@@ -9,6 +10,11 @@
 #include "engine/core/Prefab.h"
 #include "engine/ui/Slider.h"
 #include "game/meta/RankIndicatorScript.h"
+#include "game/meta/AfterGameMapScript.h"
+#include "game/meta/MapParent.h"
+#include "game/meta/MapProgression.h"
+#include "game/meta/MapsStateScript.h"
+#include "game/meta/PlayerUnlockUI.h"
 #include "game/meta/RankUPUI.h"
 #include "game/ui/LevelProgressBar.h"
 #include "game/ui/ObjectiveUI.h"
@@ -59,6 +65,38 @@ const Prefab* MarkerTemplate(const char* id, const Sprite* icon, Color disc, Col
                                                ic->sprite = icon;
                                                ic->raycastTarget = false;
                                              }});
+}
+
+// The campaign map: the red country and one state per level, each hidden until
+// reached, with its blue and white looks for MapsStateScript.
+RectTransform* BuildMap(Transform* parent, const std::string& name, Vector2 centre, float size) {
+  const CampaignMap& map = Map();
+  RectTransform* root = MakeRect(name, parent, Place::At({0.5f, 0.5f}, centre, {size, size}));
+  Image* sea = MakeImage(name + " Sea", parent, Place::At({0.5f, 0.5f}, centre, {size + 30, size + 30}), "panel",
+                         Color::Hex(0xD6E9F8));
+  sea->raycastTarget = false;
+  sea->transform()->SetSiblingIndex(root->transform()->GetSiblingIndex());
+  Image* country = MakeImage(map.countryName, root->transform(), Place::Fill(), "pixel", map.countryColor);
+  country->sprite = meta_art::ShapeSprite(map.countryName, map.countryOutline);
+  country->raycastTarget = false;
+  for (const MapState& st : map.states) {
+    Image* state = MakeImage(st.name, root->transform(), Place::Fill(), "pixel", Color::Hex(0xF2F2F7));
+    state->sprite = meta_art::ShapeSprite(st.name, st.outline);
+    state->raycastTarget = false;
+    auto* look = state->gameObject()->AddComponent<MapsStateScript>();
+    Image* blue = MakeImage("Blue", state->transform(), Place::Fill(), "pixel", map.capturedColor);
+    blue->sprite = state->sprite;
+    blue->raycastTarget = false;
+    Image* white = MakeImage("White", state->transform(), Place::Fill(), "pixel", Color::white());
+    white->sprite = state->sprite;
+    white->raycastTarget = false;
+    look->blueState = blue;
+    look->whiteState = white;
+    blue->gameObject()->SetActive(false);
+    white->gameObject()->SetActive(false);
+    state->gameObject()->SetActive(false);
+  }
+  return root;
 }
 
 }  // namespace
@@ -198,6 +236,118 @@ void AddHudWidgets(Transform* hud) {
   });
   armyReady->popupHolder = box->transform();
   box->gameObject()->SetActive(false);
+}
+
+void AddSkinProgress(Transform* panel, GameObject* screen) {
+  screen->SetActive(false);  // each showing moves the bar: never before it is shown
+  auto* ui = screen->AddComponent<PlayerUnlockUI>();
+  ui->sliderSpeed = 0.5f;
+  RectTransform* bar = MakeRect("Unlock Bar", panel, Place::At({0.5f, 0.5f}, {0, 60}, {320, 400}));
+  ui->sliderObject = bar->gameObject();
+  auto picture = [&](const char* name) {
+    Image* img = MakeImage(name, bar->transform(), Place::Fill(), "pixel", Color::white());
+    img->sprite = nullptr;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+  };
+  ui->sliderBackground = picture("Unlock Background");
+  Image* fill = picture("Unlock Fill");
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Vertical;
+  fill->fillOrigin = Image::kOriginBottom;
+  fill->fillAmount = 0;
+  ui->sliderFill = fill;
+  ui->sliderBorder = picture("Unlock Border");
+  ui->sliderBorder->color = palette::kAllyDark;
+  Text* percent = MakeText("Unlock Percentage", bar->transform(), Place::At({0.5f, 0}, {0, -60}, {400, 100}), "0%",
+                           80, palette::kAllyDark, TextAnchor::MiddleCenter, true);
+  ui->unlockPercentageIndicator = percent;
+  MakeText("Unlock Hint", bar->transform(), Place::At({0.5f, 1}, {0, 40}, {700, 60}), "Win battles to unlock", 42,
+           palette::kSecondary);
+
+  RectTransform* unlocked = MakeRect("Unlocked", panel, Place::At({0.5f, 0.5f}, {0, 60}, {700, 520}));
+  ui->unlockObject = unlocked->gameObject();
+  Image* glow = MakeImage("Unlocked Glow", unlocked->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {420, 420}),
+                          "circle", Color::Hex(0xF5C542, 0.35f));
+  glow->raycastTarget = false;
+  Image* character = MakeImage("Unlocked Character", unlocked->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {320, 400}),
+                               "pixel", Color::white());
+  character->sprite = nullptr;
+  character->preserveAspect = true;
+  character->raycastTarget = false;
+  ui->unlockCharacterImage = character;
+  MakeText("Unlocked Text", unlocked->transform(), Place::At({0.5f, 0}, {0, -30}, {700, 90}), "NEW SKIN UNLOCKED!", 60,
+           palette::kGo, TextAnchor::MiddleCenter, true);
+  unlocked->gameObject()->SetActive(false);
+
+  Button* ok = MakeButton("OK Button", panel, Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
+  Ref<PlayerUnlockUI> uiRef = ui;
+  ok->onClick.Add(ok, [uiRef] {
+    if (PlayerUnlockUI* u = uiRef.get()) u->OKButtonFunction();
+  });
+}
+
+void AddMapScreen(Transform* panel, GameObject* screen) {
+  screen->SetActive(false);
+  const CampaignMap& map = Map();
+  RectTransform* mapRoot = BuildMap(panel, "After Game Map", {0, 240}, 560);
+  auto* after = mapRoot->gameObject()->AddComponent<AfterGameMapScript>();
+  after->capturedColor = map.capturedColor;
+
+  auto* progression = screen->AddComponent<MapProgression>();
+  progression->captureMap = mapRoot->transform();
+  for (const MapState& st : map.states) progression->stateImages.push_back(meta_art::ShapeSprite(st.name, st.outline));
+  Image* picture = MakeImage("Captured State", panel, Place::At({0.5f, 0.5f}, {-250, -140}, {150, 150}), "pixel",
+                             map.capturedColor);
+  picture->sprite = nullptr;
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
+  progression->stateImage = picture;
+  MakeText("Captured Label", panel, Place::At({0.5f, 0.5f}, {70, -105}, {520, 60}), "CAPTURED", 40, palette::kGo,
+           TextAnchor::MiddleLeft, true);
+  Text* stateName = MakeText("Captured Name", panel, Place::At({0.5f, 0.5f}, {70, -170}, {520, 80}), "", 60,
+                             palette::kText, TextAnchor::MiddleLeft, true);
+  stateName->bestFit = true;
+  stateName->bestFitMinSize = 34;
+  progression->stateNameText = stateName;
+  MakeText("Campaign Label", panel, Place::At({0.5f, 0.5f}, {-120, -285}, {400, 70}), "Campaign", 46,
+           palette::kSecondary, TextAnchor::MiddleLeft);
+  progression->progressText = MakeText("Campaign Percent", panel, Place::At({0.5f, 0.5f}, {200, -285}, {300, 80}),
+                                       "0%", 64, palette::kAllyDark, TextAnchor::MiddleRight, true);
+  Image* track = MakeImage("Campaign Bar", panel, Place::At({0.5f, 0.5f}, {0, -365}, {640, 44}), "progress_bg",
+                           Color::Hex(0xE5E5EA));
+  track->raycastTarget = false;
+  Image* fill = MakeImage("Campaign Fill", track->transform(), Place::Fill(), "progress_fill", map.capturedColor);
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->fillOrigin = Image::kOriginLeft;
+  fill->fillAmount = 0;
+  fill->raycastTarget = false;
+  progression->fillImage = fill;
+  Button* ok = MakeButton("OK Button", panel, Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
+  Ref<MapProgression> progRef = progression;
+  ok->onClick.Add(ok, [progRef] {
+    if (MapProgression* m = progRef.get()) m->OkButtonFunction();
+  });
+  // The screen's animation: the map pops in with a whoosh, then the numbers run up.
+  auto clip = ProceduralClips::ScaleIn("", 0.45f);
+  clip->loop = false;
+  clip->length = 0.8f;
+  clip->AddEvent(0.05f, "Whoosh");
+  clip->AddEvent(0.5f, "ActivateEffect");
+  Animator* animator = AddPanelAnimator(screen, mapRoot->transform(), clip);
+  animator->AddEventHandler("Whoosh", [progRef] {
+    if (MapProgression* m = progRef.get()) m->PlayWooshSound();
+  });
+  animator->AddEventHandler("ActivateEffect", [progRef] {
+    if (MapProgression* m = progRef.get()) m->ActivateEffect();
+  });
+}
+
+void AddNextLevelMap(Transform* panel, Vector2 centre, float size) {
+  RectTransform* mapRoot = BuildMap(panel, "Campaign Map", centre, size);
+  mapRoot->gameObject()->AddComponent<MapParent>()->capturedColor = Map().capturedColor;
 }
 
 }  // namespace fl::content

@@ -26,6 +26,16 @@ void AddRankWidget(Transform* winPanel, GameObject* winScreen);
 // The rank-up panel: inactive until the win screen's Continue opens it.
 GameObject* BuildRankUpPanel(Transform* canvas);
 
+// Fills the skin unlock progress screen (screen 5): the figure's silhouette that
+// fills up, the percentage, the unlocked character and the OK button.
+void AddSkinProgress(Transform* panel, GameObject* screen);
+
+// Fills the campaign map screen (screen 1): the map after the won level, the
+// captured state, the completion and the OK button; the screen's animation fills it.
+void AddMapScreen(Transform* panel, GameObject* screen);
+// The map of the panel before the next level (screen 3), at `centre` with `size`.
+void AddNextLevelMap(Transform* panel, Vector2 centre, float size);
+
 // The HUD's level progress bar (flag markers, a cup), objective banner, army-ready
 // popup with its close control, and the blinking indicator on the bar's current end.
 void AddHudWidgets(Transform* hud);

@@ -19,6 +19,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Image.h"
 #include "game/core/LevelManager.h"
+#include "game/meta/PlayerSkinHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerHealthIndicator.h"
@@ -155,13 +156,17 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   AddCoinCarrying(figure);
   AddFlagSensor(figure);
 
-  GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
+  // The figure's animator drives whichever skin it wears; the plain soldier stands
+  // in until the skin handler dresses the figure (and where there are no skins).
+  GameObject* model = GameObject::Create("Model", figure->transform());
+  GameObject* plain = art::AddModelChild(model->transform(), "Default Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),
                                          Vector3(1.1f, 1.1f, 1.1f));
   auto* animator = model->AddComponent<Animator>();
   animator->SetRuntimeAnimatorController(FigureController());
-  animator->SetModel(model->transform());
+  animator->SetModel(plain->transform());
   controller->animator = animator;
+  model->AddComponent<PlayerSkinHandler>()->skinParent = model->transform();
 
   GameObject* hand = GameObject::Create("Gun Holding Position", figure->transform());
   hand->transform()->SetLocalPosition({0.35f, 1.15f, 0.35f});

@@ -134,25 +134,21 @@ UIManager* BuildScreens(Transform* canvasParent) {
     if (GameOverUI* g = gameOverRef.get()) g->HomeButtonFunction();
   });
 
-  // 1: the campaign map. Until the map exists it only leads on to screen 3.
-  Image* map = MakeScreen("Map Screen", root, {860, 640}, &table[1]);
-  MakeTitle(map->transform(), -120, "CAMPAIGN", palette::kAllyDark);
-  MakeText("Next City", map->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 100}), "", 60, palette::kText)
-      ->gameObject()
-      ->AddComponent<LevelNameIndicator>();
-  Button* mapOk =
-      MakeButton("OK Button", map->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
-  mapOk->onClick.Add(mapOk, [screensRef] { ShowScreen(screensRef, 3); });
+  // 1: the campaign map after a won level.
+  Image* map = MakeScreen("Map Screen", root, {860, 1420}, &table[1]);
+  MakeTitle(map->transform(), -110, "CAMPAIGN", palette::kAllyDark);
+  AddMapScreen(map->transform(), table[1]);
 
   // 2: free for a scene control.
   table[2] = MakeRect("Free Screen", root, Place::Fill())->gameObject();
 
   // 3: the panel from which the next level starts.
-  Image* next = MakeScreen("Next Level Screen", root, {860, 820}, &table[3]);
-  MakeTitle(next->transform(), -120, "NEXT BATTLE", palette::kAllyDark);
-  MakeText("Level Label", next->transform(), Place::At({0.5f, 0.5f}, {0, 110}, {760, 80}), "Up next", 50,
+  Image* next = MakeScreen("Next Level Screen", root, {860, 1300}, &table[3]);
+  MakeTitle(next->transform(), -110, "NEXT BATTLE", palette::kAllyDark);
+  AddNextLevelMap(next->transform(), {0, 170}, 540);
+  MakeText("Level Label", next->transform(), Place::At({0.5f, 0.5f}, {0, -170}, {760, 80}), "Up next", 50,
            palette::kSecondary);
-  MakeText("Level Name", next->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 110}), "", 72, palette::kText,
+  MakeText("Level Name", next->transform(), Place::At({0.5f, 0.5f}, {0, -260}, {760, 110}), "", 72, palette::kText,
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<LevelNameIndicator>();
@@ -181,12 +177,10 @@ UIManager* BuildScreens(Transform* canvasParent) {
     if (GameObject* panel = rankUp.get()) panel->SetActive(true);
   });
 
-  // 5: skin unlock progress. Until skins exist it only leads on to the map.
-  Image* skins = MakeScreen("Skin Progress Screen", root, {860, 560}, &table[5]);
-  MakeTitle(skins->transform(), -120, "NEW GEAR", palette::kAllyDark);
-  Button* skinsOk =
-      MakeButton("OK Button", skins->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
-  skinsOk->onClick.Add(skinsOk, [screensRef] { ShowScreen(screensRef, 1); });
+  // 5: skin unlock progress.
+  Image* skins = MakeScreen("Skin Progress Screen", root, {860, 1000}, &table[5]);
+  MakeTitle(skins->transform(), -110, "NEW GEAR", palette::kAllyDark);
+  AddSkinProgress(skins->transform(), table[5]);
 
   for (GameObject* screen : table) screens->uiScreens.emplace_back(screen);
 
