@@ -45,7 +45,7 @@ void PanelShots::AfterTick() {
     w.showing = showing;
     if (!showing || w.taken || now - w.since < kSettleSeconds) continue;
     w.taken = true;
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++count_);
     const std::string path = folder_ + "/" + prefix + FileName(w.name) + ".png";
     if (renderer_->CaptureScreenshot(path))

@@ -1,5 +1,6 @@
 #include "content/meta/MetaScreens.h"
 
+#include "content/art/Models.h"
 #include "content/meta/MetaArt.h"
 #include "content/meta/MetaContent.h"
 #include "content/ui/UiKit.h"
@@ -8,15 +9,20 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/MeshFactory.h"
 #include "engine/ui/Slider.h"
 #include "game/meta/RankIndicatorScript.h"
 #include "game/meta/AfterGameMapScript.h"
 #include "game/meta/MapParent.h"
 #include "game/meta/MapProgression.h"
 #include "game/meta/MapsStateScript.h"
+#include "game/meta/PlayerRankManager.h"
+#include "game/meta/PlayerSkinShop.h"
 #include "game/meta/PlayerUnlockUI.h"
 #include "game/meta/RankUPUI.h"
+#include "game/ui/DebugSlilderScript.h"
 #include "game/ui/LevelProgressBar.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/ObjectiveUI.h"
 #include "game/ui/WinUIScript.h"
 
@@ -348,6 +354,248 @@ void AddMapScreen(Transform* panel, GameObject* screen) {
 void AddNextLevelMap(Transform* panel, Vector2 centre, float size) {
   RectTransform* mapRoot = BuildMap(panel, "Campaign Map", centre, size);
   mapRoot->gameObject()->AddComponent<MapParent>()->capturedColor = Map().capturedColor;
+}
+
+namespace {
+}  // namespace
+
+void ShowWithObject::OnEnable() {
+  for (auto& t : shown)
+    if (GameObject* g = t.get()) g->SetActive(true);
+  for (auto& t : hidden)
+    if (GameObject* g = t.get()) g->SetActive(false);
+}
+
+void ShowWithObject::OnDisable() {
+  for (auto& t : shown)
+    if (GameObject* g = t.get()) g->SetActive(false);
+  for (auto& t : hidden)
+    if (GameObject* g = t.get()) g->SetActive(true);
+}
+
+namespace {
+
+// A full-screen holder with a dimmed backdrop and a centred card; hidden before its
+// components exist. The close button (top right of the card) hides it.
+Image* MakeModal(const std::string& name, Transform* canvas, Vector2 size, GameObject** root) {
+  RectTransform* holder = MakeRect(name, canvas, Place::Fill());
+  *root = holder->gameObject();
+  (*root)->SetActive(false);
+  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  Image* card = MakePanel(name + " Card", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, size));
+  Button* close = MakeIconButton("Close Button", card->transform(), Place::At({1, 1}, {-70, -70}, {100, 100}),
+                                 "icon_close", palette::kSecondary);
+  Ref<GameObject> rootRef = *root;
+  close->onClick.Add(close, [rootRef] {
+    if (GameObject* r = rootRef.get()) r->SetActive(false);
+  });
+  return card;
+}
+
+// A settings row: a round icon button on the left and its label.
+Image* MakeSettingRow(const std::string& name, Transform* card, float y, Button** button) {
+  *button = MakeIconButton(name + " Toggle", card, Place::At({0.5f, 0.5f}, {-220, y}, {130, 130}), "icon_sound_on",
+                           palette::kAlly);
+  MakeText(name + " Label", card, Place::At({0.5f, 0.5f}, {90, y}, {420, 90}), name, 56, palette::kText,
+           TextAnchor::MiddleLeft, true);
+  // The icon child of the round button shows the on or off sprite.
+  return (*button)->transform()->GetChild(0)->gameObject()->GetComponent<Image>();
+}
+}  // namespace
+
+GameObject* BuildSettingsPanel(Transform* canvas) {
+  GameObject* root = nullptr;
+  Image* card = MakeModal("Settings Panel", canvas, {820, 1180}, &root);
+  MakeText("Title", card->transform(), Place::At({0.5f, 1}, {0, -110}, {600, 130}), "SETTINGS", 88,
+           palette::kAllyDark, TextAnchor::MiddleCenter, true);
+  auto* panel = root->AddComponent<SettingPanel>();
+  panel->soundOn = UISprites::Get("icon_sound_on");
+  panel->soundOff = UISprites::Get("icon_sound_off");
+  panel->musicOn = UISprites::Get("icon_music_on");
+  panel->musicOff = UISprites::Get("icon_music_off");
+  panel->vibrationOn = meta_art::Icon("vibration_on");
+  panel->vibrationOff = meta_art::Icon("vibration_off");
+  Ref<SettingPanel> ref = panel;
+  Button* sound = nullptr;
+  Button* music = nullptr;
+  Button* vibration = nullptr;
+  panel->soundImage = MakeSettingRow("Sound", card->transform(), 300, &sound);
+  panel->musicImage = MakeSettingRow("Music", card->transform(), 140, &music);
+  panel->vibrationImage = MakeSettingRow("Vibration", card->transform(), -20, &vibration);
+  sound->onClick.Add(sound, [ref] {
+    if (SettingPanel* p = ref.get()) p->OnSound();
+  });
+  music->onClick.Add(music, [ref] {
+    if (SettingPanel* p = ref.get()) p->OnMusic();
+  });
+  vibration->onClick.Add(vibration, [ref] {
+    if (SettingPanel* p = ref.get()) p->OnVibration();
+  });
+  Button* rate = MakeButton("Rate Button", card->transform(), Place::At({0.5f, 0}, {0, 330}, {600, 150}), "RATE US",
+                            palette::kOffer, "icon_star");
+  rate->onClick.Add(rate, [ref] {
+    if (SettingPanel* p = ref.get()) p->RateUsButton();
+  });
+  panel->rateUsButton = rate->gameObject();
+  Button* privacy = MakeButton("Privacy Button", card->transform(), Place::At({0.5f, 0}, {0, 150}, {600, 130}),
+                               "PRIVACY", palette::kSecondary, "icon_shield");
+  privacy->onClick.Add(privacy, [ref] {
+    if (SettingPanel* p = ref.get()) p->PrivacyPolicyButton();
+  });
+  return root;
+}
+
+GameObject* BuildDebugPanel(Transform* canvas) {
+  GameObject* root = nullptr;
+  Image* card = MakeModal("Debug Panel", canvas, {900, 1320}, &root);
+  Transform* c = card->transform();
+  MakeText("Title", c, Place::At({0.5f, 1}, {0, -100}, {600, 110}), "DEBUG", 80, palette::kEnemy,
+           TextAnchor::MiddleCenter, true);
+  float y = 390;
+  for (UnitTeam team : {UnitTeam::Ally, UnitTeam::Enemy}) {
+    const std::string name = team == UnitTeam::Ally ? "Ally Health" : "Enemy Health";
+    MakeText(name + " Title", c, Place::At({0.5f, 0.5f}, {0, y}, {760, 60}), name, 44, palette::kSecondary,
+             TextAnchor::MiddleLeft, true);
+    Slider* slider = MakeProgressSlider(name + " Slider", c, {0.5f, 0.5f}, {0, y - 70}, {760, 50},
+                                        team == UnitTeam::Ally ? palette::kAlly : palette::kEnemy);
+    slider->interactable = true;
+    slider->minValue = -10;
+    slider->maxValue = 50;
+    Text* label = MakeText(name + " Label", c, Place::At({0.5f, 0.5f}, {0, y - 140}, {760, 60}), "", 40,
+                           palette::kText, TextAnchor::MiddleLeft);
+    auto* script = label->gameObject()->AddComponent<DebugSlilderScript>();
+    script->valueIndicator = label;
+    script->team = team;
+    Ref<DebugSlilderScript> sRef = script;
+    slider->onValueChanged.Add(script, [sRef](float v) {
+      if (DebugSlilderScript* s = sRef.get()) s->SetText(v);
+    });
+    script->SetText(slider->value());
+    y -= 230;
+  }
+  Slider* value = MakeProgressSlider("Value Slider", c, {0.5f, 0.5f}, {0, y - 20}, {760, 50}, palette::kGo);
+  value->interactable = true;
+  value->maxValue = 5000;
+  Text* plain = MakeText("Value Label", c, Place::At({0.5f, 0.5f}, {-200, y - 90}, {360, 60}), "0", 40,
+                         palette::kText, TextAnchor::MiddleLeft);
+  auto* indicator = plain->gameObject()->AddComponent<DebugSliderValueIndicator>();
+  indicator->indicatorText = plain;
+  Text* grouped = MakeText("Value N2 Label", c, Place::At({0.5f, 0.5f}, {200, y - 90}, {360, 60}), "0.00", 40,
+                           palette::kText, TextAnchor::MiddleRight);
+  auto* update = grouped->gameObject()->AddComponent<SliderUpdate>();
+  update->valueIndicator = grouped;
+  Ref<DebugSliderValueIndicator> iRef = indicator;
+  Ref<SliderUpdate> uRef = update;
+  value->onValueChanged.Add(indicator, [iRef, uRef](float v) {
+    if (DebugSliderValueIndicator* i = iRef.get()) i->SetText(v);
+    if (SliderUpdate* u = uRef.get()) u->ShowValue(v);
+  });
+  Button* ranks = MakeButton("Reset Ranks Button", c, Place::At({0.5f, 0}, {0, 300}, {640, 130}), "RESET RANKS",
+                             palette::kEnemy, "icon_retry");
+  ranks->onClick.Add(ranks, [] {
+    if (PlayerRankManager* m = PlayerRankManager::instance.get()) m->ResetRankData();
+  });
+  Button* unlock = MakeButton("Reset Unlocking Button", c, Place::At({0.5f, 0}, {0, 140}, {640, 130}),
+                              "RESET UNLOCKING", palette::kEnemy, "icon_retry");
+  unlock->onClick.Add(unlock, [] {
+    // The unlock screen is not in the menu: its reset needs no screen of its own.
+    PlayerUnlockUI::ResetPlayerUnlockingKeys();
+  });
+  return root;
+}
+
+GameObject* BuildSkinShop(Transform* canvas, Vector3 previewAt, float previewScale) {
+  RectTransform* holder = MakeRect("Skin Shop", canvas, Place::Fill());
+  GameObject* root = holder->gameObject();
+  root->SetActive(false);
+  Transform* h = holder->transform();
+  auto* shop = root->AddComponent<PlayerSkinShop>();
+  Ref<PlayerSkinShop> ref = shop;
+
+  // The preview stands on a round platform in the world.
+  GameObject* stand = GameObject::Create("Skin Preview Stand");
+  stand->transform()->SetPosition(previewAt);
+  art::AddModelChild(stand->transform(), "Platform", MeshFactory::Cylinder(1.2f, 0.2f, 24),
+                     art::SharedMaterial("ShopPlatform", palette::kAllyDark), {0, 0.1f, 0});
+  GameObject* parent = GameObject::Create("Skin Preview", stand->transform());
+  parent->transform()->SetLocalPosition({0, 0.2f, 0});
+  parent->transform()->SetLocalScale({previewScale, previewScale, previewScale});
+  shop->modelParent = parent->transform();
+  stand->SetActive(false);
+  Ref<GameObject> standRef = stand;
+
+  Text* gold = MakeText("Shop Gold", h, Place::At({0, 1}, {200, -110}, {260, 100}), "0", 60, palette::kText,
+                        TextAnchor::MiddleCenter, true);
+  Image* chip = MakeImage("Shop Gold Chip", h, Place::At({0, 1}, {170, -110}, {280, 100}), "pill", palette::kPanel);
+  chip->raycastTarget = false;
+  chip->transform()->SetSiblingIndex(gold->transform()->GetSiblingIndex());
+  MakeImage("Shop Gold Icon", chip->transform(), Place{{0, 0.5f}, {0, 0.5f}, {50, 0}, {76, 76}, {0.5f, 0.5f}},
+            "coin_gold", Color::white())
+      ->raycastTarget = false;
+  shop->goldText = gold;
+
+  Button* prev = MakeIconButton("Previous Skin Button", h, Place::At({0, 0.5f}, {110, 180}, {140, 140}), "icon_arrow",
+                                palette::kAlly);
+  prev->transform()->SetLocalEulerAngles({0, 0, 180});
+  prev->onClick.Add(prev, [ref] {
+    if (PlayerSkinShop* s = ref.get()) s->PrevSkinButton();
+  });
+  Button* next = MakeIconButton("Next Skin Button", h, Place::At({1, 0.5f}, {-110, 180}, {140, 140}), "icon_arrow",
+                                palette::kAlly);
+  next->onClick.Add(next, [ref] {
+    if (PlayerSkinShop* s = ref.get()) s->NextSkinButton();
+  });
+
+  Image* card = MakePanel("Skin Shop Card", h, Place::At({0.5f, 0}, {0, 400}, {960, 640}));
+  Transform* c = card->transform();
+  shop->skinName = MakeText("Skin Name", c, Place::At({0.5f, 1}, {0, -80}, {760, 110}), "", 76, palette::kAllyDark,
+                            TextAnchor::MiddleCenter, true);
+  Text* about = MakeText("Skin Description", c, Place::At({0.5f, 1}, {0, -200}, {820, 120}), "", 42, palette::kText);
+  about->bestFit = true;
+  about->bestFitMinSize = 28;
+  shop->skinDescription = about;
+  Image* lock = MakeImage("Locked Icon", c, Place::At({0, 1}, {90, -80}, {90, 90}), "icon_lock", palette::kSecondary);
+  lock->raycastTarget = false;
+  shop->lockedIcon = lock;
+  Image* soon = MakeImage("Coming Soon", c, Place::At({0.5f, 0}, {0, 170}, {560, 130}), "pill", palette::kSecondary);
+  soon->raycastTarget = false;
+  MakeText("Coming Soon Label", soon->transform(), Place::Fill(), "COMING SOON", 54, Color::white(),
+           TextAnchor::MiddleCenter, true);
+  shop->comingSoonIcon = soon->transform();
+  Image* price = MakeImage("Price Panel", c, Place::At({0.5f, 0.5f}, {0, -40}, {300, 100}), "pill", palette::kGold);
+  price->raycastTarget = false;
+  MakeImage("Price Coin", price->transform(), Place{{0, 0.5f}, {0, 0.5f}, {55, 0}, {72, 72}, {0.5f, 0.5f}},
+            "coin_gold", Color::white())
+      ->raycastTarget = false;
+  shop->priceText = MakeText("Price", price->transform(), Place{{0, 0}, {1, 1}, {45, 0}, {-90, 0}}, "0", 60,
+                             Color::white(), TextAnchor::MiddleCenter, true);
+  shop->priceIndicatorTransform = price->transform();
+  Button* buy = MakeButton("Buy Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "BUY", palette::kGo,
+                           "coin_gold");
+  buy->onClick.Add(buy, [ref] {
+    if (PlayerSkinShop* s = ref.get()) s->UnlockButtonFunction();
+  });
+  shop->unlockButton = buy->gameObject();
+  Button* select = MakeButton("Select Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "SELECT",
+                              palette::kAlly, "icon_hand");
+  select->onClick.Add(select, [ref] {
+    if (PlayerSkinShop* s = ref.get()) s->SelectButtonFunction();
+  });
+  shop->selectButton = select->gameObject();
+  Button* selected = MakeButton("Selected Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "SELECTED",
+                                palette::kSecondary, "icon_star");
+  selected->interactable = false;
+  shop->alreadySelectedButton = selected->gameObject();
+
+  Button* close = MakeIconButton("Shop Close Button", h, Place::At({1, 1}, {-110, -110}, {140, 140}), "icon_close",
+                                 palette::kSecondary);
+  Ref<GameObject> rootRef = root;
+  close->onClick.Add(close, [rootRef] {
+    if (GameObject* r = rootRef.get()) r->SetActive(false);
+  });
+  // The preview stand comes and goes with the shop.
+  root->AddComponent<ShowWithObject>()->shown.emplace_back(stand);
+  return root;
 }
 
 }  // namespace fl::content

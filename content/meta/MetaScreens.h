@@ -5,6 +5,9 @@
 // indicator, the settings panel, the debug panel and the skin shop.
 #include <string>
 
+#include <vector>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 namespace fl {
@@ -15,6 +18,17 @@ class UIManager;
 }  // namespace fl
 
 namespace fl::content {
+
+// While its object is active, shows `shown` and hides `hidden` (a panel's world
+// preview, the menu controls a full-screen panel replaces); undone when it goes.
+class ShowWithObject : public Behaviour {
+ public:
+  std::vector<Ref<GameObject>> shown, hidden;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
 
 // A progress slider (track and fill, not draggable) at `pos` with `size`.
 Slider* MakeProgressSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
@@ -35,6 +49,16 @@ void AddSkinProgress(Transform* panel, GameObject* screen);
 void AddMapScreen(Transform* panel, GameObject* screen);
 // The map of the panel before the next level (screen 3), at `centre` with `size`.
 void AddNextLevelMap(Transform* panel, Vector2 centre, float size);
+
+// The settings panel (sound, music, vibration, rate, privacy), hidden; its close
+// control hides it again.
+GameObject* BuildSettingsPanel(Transform* canvas);
+// The developer panel: health labels of two sliders, the slider value labels and
+// the rank and unlock-progress reset buttons; hidden.
+GameObject* BuildDebugPanel(Transform* canvas);
+// The skin shop: a full-screen panel over the menu, hidden; the preview model
+// stands at `previewAt` in the world, turned to the camera.
+GameObject* BuildSkinShop(Transform* canvas, Vector3 previewAt, float previewScale);
 
 // The HUD's level progress bar (flag markers, a cup), objective banner, army-ready
 // popup with its close control, and the blinking indicator on the bar's current end.

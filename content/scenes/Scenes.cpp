@@ -45,23 +45,6 @@ const SoundLibrary*& SoundsInUse() {
   return library;
 }
 
-// The sound and music toggles of a screen, kept in line with the settings.
-void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float spacing) {
-  Toggle* sound = MakeIconToggle("Sound Toggle", parent, Place::At(anchor, firstPos, {130, 130}), "icon_sound_on",
-                                 "icon_sound_off", palette::kAlly);
-  Toggle* music = MakeIconToggle("Music Toggle", parent, Place::At(anchor, firstPos + Vector2{spacing, 0}, {130, 130}),
-                                 "icon_music_on", "icon_music_off", palette::kAlly);
-  // The stored settings, read directly: on the first build of the menu the sound
-  // manager has not registered yet.
-  SetIconToggle(sound, PlayerPrefs::GetInt(SoundManager::Sound, 1) == 1);
-  SetIconToggle(music, PlayerPrefs::GetInt(SoundManager::Music, 1) == 1);
-  sound->onValueChanged.Add(sound, [](bool) {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->SetSound();
-  });
-  music->onValueChanged.Add(music, [](bool) {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->SetMusic();
-  });
-}
 }  // namespace
 
 void SetLevels(std::vector<const SO_Level*> levels) { LevelList() = std::move(levels); }
@@ -147,9 +130,9 @@ void BuildMainMenuScene() {
   play->onClick.Add(play, [ms] {
     if (MenuScript* m = ms.get()) m->PlayGame();
   });
-  AddSoundToggles(canvas->transform(), {0, 0}, {110, 110}, 160);
   // The gold saved over all levels, at the top left.
   MakeCoinChip("Saved Gold", canvas->transform(), -110, "coin_gold")->gameObject()->AddComponent<MM_GoldCoinIndicator>();
+  AddMenuMeta(canvas->transform());
 }
 
 // The older progress controller of a level run: one (empty) content entry per
@@ -192,6 +175,7 @@ void BuildGameplayScene() {
                               "RESUME", palette::kGo, "icon_play");
   Button* home = MakeButton("Main Menu Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -210}, {560, 160}),
                             "MAIN MENU", palette::kSecondary, "icon_home");
+  AddPauseSettings(panel->transform(), canvas->transform());
   dim->gameObject()->SetActive(false);
 
   Button* pause = MakeIconButton("Pause Button", canvas->transform(), Place::At({1, 1}, {-110, -110}, {140, 140}),

@@ -109,7 +109,7 @@ void PlayerUnlockUI::ActivateNextScreen() {
   gameObject()->SetActive(false);
 }
 
-void PlayerUnlockUI::ResetPlayerUnlocking() {
+void PlayerUnlockUI::ResetPlayerUnlockingKeys() {
   PlayerPrefs::DeleteKey(UNLOCKINGPLAYER);
   PlayerPrefs::DeleteKey(EXISTINGUNLOCKAMOUNT);
 }

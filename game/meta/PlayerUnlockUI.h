@@ -34,7 +34,9 @@ class PlayerUnlockUI : public Behaviour {
   void ActivateSlider();
   Routine SliderEffect();
   void OKButtonFunction();
-  void ResetPlayerUnlocking();
+  void ResetPlayerUnlocking() { ResetPlayerUnlockingKeys(); }
+  // The same without a screen (the debug panel of the menu).
+  static void ResetPlayerUnlockingKeys();
 
  protected:
   void OnEnable() override;
