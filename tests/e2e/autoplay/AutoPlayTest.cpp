@@ -104,10 +104,11 @@ TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
   EXPECT_EQ(bot->exitCode, 0);
   EXPECT_TRUE(engine->quitRequested());
 
-  // The saved store: the next level is up (both counters), and the gold on the figure was banked.
+  // The saved store: the next level is up (both counters), and the gold on the figure
+  // was banked, with the first promotion's reward of 30 confirmed on the rank-up panel.
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevelIndex", -1), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), r.goldCarried);
+  EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), r.goldCarried + 30);
   EXPECT_EQ(r.goldBanked, r.goldCarried);
 }
 
