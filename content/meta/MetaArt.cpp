@@ -203,6 +203,25 @@ const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& p
   return Finish(key, name, p);
 }
 
+const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons,
+                            float thickness, int pixels) {
+  const std::string key = "outline_" + name;
+  if (const Sprite* s = Cached(key)) return s;
+  Paper p(pixels, pixels);
+  std::vector<std::vector<V2>> scaled;
+  for (const auto& poly : polygons) {
+    std::vector<V2> pts;
+    for (const Vector2& v : poly) pts.push_back({v.x * pixels, v.y * pixels});
+    scaled.push_back(std::move(pts));
+  }
+  p.Paint(Color::white(), [&](V2 q) {
+    float d = 1e6f;
+    for (const auto& pts : scaled) d = std::min(d, std::fabs(Polygon(q, pts)) - thickness * 0.5f);
+    return d;
+  });
+  return Finish(key, name, p);
+}
+
 const Sprite* Icon(const std::string& name) {
   const std::string key = "icon_" + name;
   if (const Sprite* s = Cached(key)) return s;

@@ -23,6 +23,11 @@ const Sprite* SkinSilhouette(const std::string& name, SkinPicture kind, Color bo
 // tints it with its colour; named `name` (map code compares sprite names).
 const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& polygon, int pixels = 256);
 
+// The outlines of several polygons (same space as ShapeSprite) as white lines
+// `thickness` pixels wide.
+const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons,
+                            float thickness, int pixels = 256);
+
 // Icons: "vibration_on", "vibration_off", "privacy", "rate", "cup", "shop".
 const Sprite* Icon(const std::string& name);
 

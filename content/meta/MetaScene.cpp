@@ -5,6 +5,7 @@
 #include "content/ui/UiKit.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameSettings.h"
+#include "game/services/GameReviewManager.h"
 #include "game/ui/VibrationManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -40,6 +41,8 @@ void OpenWith(Button* button, GameObject* panel) {
 
 void AddMenuMeta(Transform* menuCanvas) {
   using namespace fl::ui;
+  // The settings panel's rate button asks the review service of this scene.
+  GameObject::Create("GameReviewManager")->AddComponent<GameReviewManager>();
   Button* settings = MakeIconButton("Settings Button", menuCanvas, Place::At({1, 1}, {-110, -110}, {140, 140}),
                                     "icon_settings", palette::kSecondary);
   Button* shop = MakeButton("Shop Button", menuCanvas, Place::At({0.5f, 0}, {0, 230}, {480, 140}), "SKINS",

@@ -102,6 +102,14 @@ RectTransform* BuildMap(Transform* parent, const std::string& name, Vector2 cent
     white->gameObject()->SetActive(false);
     state->gameObject()->SetActive(false);
   }
+  // Thin borders between the states over everything, reached or not.
+  std::vector<std::vector<Vector2>> outlines;
+  for (const MapState& st : map.states) outlines.push_back(st.outline);
+  outlines.push_back(map.countryOutline);
+  Image* borders = MakeImage(map.countryName + " Borders", root->transform(), Place::Fill(), "pixel",
+                             Color(1, 1, 1, 0.85f));
+  borders->sprite = meta_art::OutlineSprite(map.countryName, outlines, 3.0f);
+  borders->raycastTarget = false;
   return root;
 }
 
