@@ -12,9 +12,10 @@ namespace fl::app {
 
 namespace {
 // The panels by object name, as the screen builders name them.
-constexpr const char* kPanels[] = {"Win Screen",        "Rank Up Panel", "Skin Progress Screen", "Map Screen",
-                                   "Next Level Screen", "Lose Screen",   "Game Complete",        "Settings Panel",
-                                   "Skin Shop",         "Debug Panel",   "Pause Menu"};
+constexpr const char* kPanels[] = {"Win Screen",    "Rank Up Panel",     "Skin Progress Screen",
+                                   "Map Screen",    "Next Level Screen", "Lose Screen",
+                                   "Game Complete", "Settings Panel",    "Skin Shop",
+                                   "Debug Panel",   "Pause Menu"};
 
 std::string FileName(const char* panel) {
   std::string out;

@@ -33,7 +33,7 @@ float Polygon(V2 p, const std::vector<V2>& v) {
     V2 e = v[j] - v[i], w = p - v[i];
     V2 b = w - e * std::clamp(Vector2::Dot(w, e) / Vector2::Dot(e, e), 0.0f, 1.0f);
     d = std::min(d, Vector2::Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -112,7 +112,10 @@ const Sprite* Cached(const std::string& key) {
 
 std::function<float(V2)> Shield(float s) {
   return [s](V2 p) {
-    return Polygon(p, {{0.14f * s, 0.92f * s}, {0.86f * s, 0.92f * s}, {0.86f * s, 0.45f * s}, {0.5f * s, 0.06f * s},
+    return Polygon(p, {{0.14f * s, 0.92f * s},
+                       {0.86f * s, 0.92f * s},
+                       {0.86f * s, 0.45f * s},
+                       {0.5f * s, 0.06f * s},
                        {0.14f * s, 0.45f * s}});
   };
 }
@@ -182,13 +185,17 @@ const Sprite* SkinSilhouette(const std::string& name, SkinPicture kind, Color bo
   if (const Sprite* s = Cached(key)) return s;
   Paper p(128, 160);
   switch (kind) {
-    case SkinPicture::Fill: Figure(p, body, Color::Hex(0xF2C6A0), hat, hatKind, false); break;
+    case SkinPicture::Fill:
+      Figure(p, body, Color::Hex(0xF2C6A0), hat, hatKind, false);
+      break;
     case SkinPicture::Background: {
       const Color grey(0.62f, 0.62f, 0.66f);
       Figure(p, grey, grey, grey, hatKind, false);
       break;
     }
-    case SkinPicture::Border: Figure(p, body, body, hat, hatKind, true); break;
+    case SkinPicture::Border:
+      Figure(p, body, body, hat, hatKind, true);
+      break;
   }
   return Finish(key, name, p);
 }
@@ -203,8 +210,8 @@ const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& p
   return Finish(key, name, p);
 }
 
-const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons,
-                            float thickness, int pixels) {
+const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons, float thickness,
+                            int pixels) {
   const std::string key = "outline_" + name;
   if (const Sprite* s = Cached(key)) return s;
   Paper p(pixels, pixels);

@@ -25,8 +25,8 @@ const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& p
 
 // The outlines of several polygons (same space as ShapeSprite) as white lines
 // `thickness` pixels wide.
-const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons,
-                            float thickness, int pixels = 256);
+const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons, float thickness,
+                            int pixels = 256);
 
 // Icons: "vibration_on", "vibration_off", "privacy", "rate", "cup", "shop".
 const Sprite* Icon(const std::string& name);

@@ -89,12 +89,12 @@ std::vector<const SO_PlayerSkin*> ReadSkins(const std::string& file, AssetErrors
     look.hatKind = e.Enum("hat", kHats, 0);
     if (e.ok() && skin->price < 0) e.Fail("price", "must not be negative");
     // The id's decimal text is the unlock key: two skins must never share it.
-    if (e.ok() && !ids.insert(skin->skinID).second)
-      e.Fail("skinID", "repeats skinID " + std::to_string(skin->skinID));
+    if (e.ok() && !ids.insert(skin->skinID).second) e.Fail("skinID", "repeats skinID " + std::to_string(skin->skinID));
     if (!e.ok()) break;
     skin->SkinObject = RegisterSkinTemplate(skin->skinID, look);
     const int hatPicture = look.hatKind == 4 ? 3 : look.hatKind;
-    skin->unlockFill = meta_art::SkinSilhouette(skin->name, meta_art::SkinPicture::Fill, look.body, look.hat, hatPicture);
+    skin->unlockFill =
+        meta_art::SkinSilhouette(skin->name, meta_art::SkinPicture::Fill, look.body, look.hat, hatPicture);
     skin->unlockBackground =
         meta_art::SkinSilhouette(skin->name, meta_art::SkinPicture::Background, look.body, look.hat, hatPicture);
     skin->unlockBorder =

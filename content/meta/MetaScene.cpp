@@ -3,14 +3,14 @@
 #include "content/meta/MetaContent.h"
 #include "content/meta/MetaScreens.h"
 #include "content/ui/UiKit.h"
-#include "engine/ui/RectTransform.h"
-#include "game/core/GameSettings.h"
-#include "game/services/GameReviewManager.h"
-#include "game/ui/VibrationManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameSettings.h"
 #include "game/meta/PlayerRankManager.h"
 #include "game/meta/SkinManager.h"
+#include "game/services/GameReviewManager.h"
+#include "game/ui/VibrationManager.h"
 
 namespace fl::content {
 
@@ -58,8 +58,8 @@ void AddMenuMeta(Transform* menuCanvas) {
   OpenWith(shop, shopPanel);
   OpenWith(settings, BuildSettingsPanel(menuCanvas));
   if (GameSettings::devMode()) {
-    Button* debug = MakeIconButton("Debug Button", menuCanvas, Place::At({1, 1}, {-110, -270}, {140, 140}),
-                                   "icon_star", palette::kEnemy);
+    Button* debug = MakeIconButton("Debug Button", menuCanvas, Place::At({1, 1}, {-110, -270}, {140, 140}), "icon_star",
+                                   palette::kEnemy);
     OpenWith(debug, BuildDebugPanel(menuCanvas));
   }
 }

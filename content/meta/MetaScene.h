@@ -4,7 +4,7 @@
 namespace fl {
 class GameObject;
 class Transform;
-}
+}  // namespace fl
 
 namespace fl::content {
 

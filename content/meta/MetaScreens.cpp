@@ -4,14 +4,13 @@
 #include "content/meta/MetaArt.h"
 #include "content/meta/MetaContent.h"
 #include "content/ui/UiKit.h"
-#include "engine/ui/SpriteAtlas.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/ui/Slider.h"
-#include "game/meta/RankIndicatorScript.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "game/meta/AfterGameMapScript.h"
 #include "game/meta/MapParent.h"
 #include "game/meta/MapProgression.h"
@@ -19,11 +18,12 @@
 #include "game/meta/PlayerRankManager.h"
 #include "game/meta/PlayerSkinShop.h"
 #include "game/meta/PlayerUnlockUI.h"
+#include "game/meta/RankIndicatorScript.h"
 #include "game/meta/RankUPUI.h"
 #include "game/ui/DebugSlilderScript.h"
 #include "game/ui/LevelProgressBar.h"
-#include "game/ui/SettingPanel.h"
 #include "game/ui/ObjectiveUI.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/WinUIScript.h"
 
 namespace fl::content {
@@ -57,20 +57,21 @@ Image* MakeBadge(const std::string& name, Transform* parent, Vector2 anchor, Vec
 // A marker of the progress bar: an icon on a white disc, from the atlas or the meta art.
 const Prefab* MarkerTemplate(const char* id, const Sprite* icon, Color disc, Color tint) {
   if (const Prefab* p = PrefabRegistry::Find(id)) return p;
-  return PrefabRegistry::Register(id, Prefab{id, [icon, disc, tint](GameObject* root) {
-                                               root->SetLayer(5);
-                                               auto* rt = root->AddComponent<RectTransform>();
-                                               rt->sizeDelta = {64, 64};
-                                               auto* back = root->AddComponent<Image>();
-                                               back->sprite = UISprites::Get("circle");
-                                               back->color = disc;
-                                               back->raycastTarget = false;
-                                               Image* ic = MakeImage("Icon", root->transform(),
-                                                                     Place{{0, 0}, {1, 1}, {0, 0}, {-22, -22}},
-                                                                     "pixel", tint);
-                                               ic->sprite = icon;
-                                               ic->raycastTarget = false;
-                                             }});
+  return PrefabRegistry::Register(
+      id,
+      Prefab{
+          id, [icon, disc, tint](GameObject* root) {
+            root->SetLayer(5);
+            auto* rt = root->AddComponent<RectTransform>();
+            rt->sizeDelta = {64, 64};
+            auto* back = root->AddComponent<Image>();
+            back->sprite = UISprites::Get("circle");
+            back->color = disc;
+            back->raycastTarget = false;
+            Image* ic = MakeImage("Icon", root->transform(), Place{{0, 0}, {1, 1}, {0, 0}, {-22, -22}}, "pixel", tint);
+            ic->sprite = icon;
+            ic->raycastTarget = false;
+          }});
 }
 
 // The campaign map: the red country and one state per level, each hidden until
@@ -106,8 +107,8 @@ RectTransform* BuildMap(Transform* parent, const std::string& name, Vector2 cent
   std::vector<std::vector<Vector2>> outlines;
   for (const MapState& st : map.states) outlines.push_back(st.outline);
   outlines.push_back(map.countryOutline);
-  Image* borders = MakeImage(map.countryName + " Borders", root->transform(), Place::Fill(), "pixel",
-                             Color(1, 1, 1, 0.85f));
+  Image* borders =
+      MakeImage(map.countryName + " Borders", root->transform(), Place::Fill(), "pixel", Color(1, 1, 1, 0.85f));
   borders->sprite = meta_art::OutlineSprite(map.countryName, outlines, 3.0f);
   borders->raycastTarget = false;
   return root;
@@ -206,7 +207,8 @@ void AddHudWidgets(Transform* hud) {
   bar->minValue = 0;
   bar->maxValue = 100;
   auto* progress = bar->gameObject()->AddComponent<LevelProgressBar>();
-  progress->flagImage = MarkerTemplate("ProgressFlagMarker", UISprites::Get("icon_flag"), Color::white(), palette::kAlly);
+  progress->flagImage =
+      MarkerTemplate("ProgressFlagMarker", UISprites::Get("icon_flag"), Color::white(), palette::kAlly);
   progress->winCup = MarkerTemplate("ProgressWinCup", meta_art::Icon("cup"), palette::kGold, Color::white());
   // A small dot at the bar's start that blinks between the two sides' colours.
   Image* dot = MakeImage("Current State Indicator", bar->transform(), Place::At({0, 0.5f}, {-40, 0}, {30, 30}),
@@ -236,7 +238,8 @@ void AddHudWidgets(Transform* hud) {
   // The army-ready popup above the fight button, with its own close control.
   RectTransform* popupHolder = MakeRect("Army Ready", hud, Place::Fill());
   auto* armyReady = popupHolder->gameObject()->AddComponent<ArmyReadyPopup>();
-  RectTransform* box = MakeRect("Army Ready Popup", popupHolder->transform(), Place::At({0.5f, 0}, {0, 800}, {640, 200}));
+  RectTransform* box =
+      MakeRect("Army Ready Popup", popupHolder->transform(), Place::At({0.5f, 0}, {0, 800}, {640, 200}));
   Image* card = MakePanel("Army Ready Card", box->transform(), Place::Fill());
   MakeText("Army Ready Title", card->transform(), Place::At({0.5f, 1}, {-30, -60}, {520, 70}), "ARMY READY!", 58,
            palette::kGo, TextAnchor::MiddleCenter, true);
@@ -274,8 +277,8 @@ void AddSkinProgress(Transform* panel, GameObject* screen) {
   ui->sliderFill = fill;
   ui->sliderBorder = picture("Unlock Border");
   ui->sliderBorder->color = palette::kAllyDark;
-  Text* percent = MakeText("Unlock Percentage", bar->transform(), Place::At({0.5f, 0}, {0, -60}, {400, 100}), "0%",
-                           80, palette::kAllyDark, TextAnchor::MiddleCenter, true);
+  Text* percent = MakeText("Unlock Percentage", bar->transform(), Place::At({0.5f, 0}, {0, -60}, {400, 100}), "0%", 80,
+                           palette::kAllyDark, TextAnchor::MiddleCenter, true);
   ui->unlockPercentageIndicator = percent;
   MakeText("Unlock Hint", bar->transform(), Place::At({0.5f, 1}, {0, 40}, {700, 60}), "Win battles to unlock", 42,
            palette::kSecondary);
@@ -285,8 +288,8 @@ void AddSkinProgress(Transform* panel, GameObject* screen) {
   Image* glow = MakeImage("Unlocked Glow", unlocked->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {420, 420}),
                           "circle", Color::Hex(0xF5C542, 0.35f));
   glow->raycastTarget = false;
-  Image* character = MakeImage("Unlocked Character", unlocked->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {320, 400}),
-                               "pixel", Color::white());
+  Image* character = MakeImage("Unlocked Character", unlocked->transform(),
+                               Place::At({0.5f, 0.5f}, {0, 20}, {320, 400}), "pixel", Color::white());
   character->sprite = nullptr;
   character->preserveAspect = true;
   character->raycastTarget = false;
@@ -312,8 +315,8 @@ void AddMapScreen(Transform* panel, GameObject* screen) {
   auto* progression = screen->AddComponent<MapProgression>();
   progression->captureMap = mapRoot->transform();
   for (const MapState& st : map.states) progression->stateImages.push_back(meta_art::ShapeSprite(st.name, st.outline));
-  Image* picture = MakeImage("Captured State", panel, Place::At({0.5f, 0.5f}, {-250, -140}, {150, 150}), "pixel",
-                             map.capturedColor);
+  Image* picture =
+      MakeImage("Captured State", panel, Place::At({0.5f, 0.5f}, {-250, -140}, {150, 150}), "pixel", map.capturedColor);
   picture->sprite = nullptr;
   picture->preserveAspect = true;
   picture->raycastTarget = false;
@@ -327,8 +330,8 @@ void AddMapScreen(Transform* panel, GameObject* screen) {
   progression->stateNameText = stateName;
   MakeText("Campaign Label", panel, Place::At({0.5f, 0.5f}, {-120, -285}, {400, 70}), "Campaign", 46,
            palette::kSecondary, TextAnchor::MiddleLeft);
-  progression->progressText = MakeText("Campaign Percent", panel, Place::At({0.5f, 0.5f}, {200, -285}, {300, 80}),
-                                       "0%", 64, palette::kAllyDark, TextAnchor::MiddleRight, true);
+  progression->progressText = MakeText("Campaign Percent", panel, Place::At({0.5f, 0.5f}, {200, -285}, {300, 80}), "0%",
+                                       64, palette::kAllyDark, TextAnchor::MiddleRight, true);
   Image* track = MakeImage("Campaign Bar", panel, Place::At({0.5f, 0.5f}, {0, -365}, {640, 44}), "progress_bg",
                            Color::Hex(0xE5E5EA));
   track->raycastTarget = false;
@@ -364,8 +367,7 @@ void AddNextLevelMap(Transform* panel, Vector2 centre, float size) {
   mapRoot->gameObject()->AddComponent<MapParent>()->capturedColor = Map().capturedColor;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void ShowWithObject::OnEnable() {
   for (auto& t : shown)
@@ -414,8 +416,8 @@ Image* MakeSettingRow(const std::string& name, Transform* card, float y, Button*
 GameObject* BuildSettingsPanel(Transform* canvas) {
   GameObject* root = nullptr;
   Image* card = MakeModal("Settings Panel", canvas, {820, 1180}, &root);
-  MakeText("Title", card->transform(), Place::At({0.5f, 1}, {0, -110}, {600, 130}), "SETTINGS", 88,
-           palette::kAllyDark, TextAnchor::MiddleCenter, true);
+  MakeText("Title", card->transform(), Place::At({0.5f, 1}, {0, -110}, {600, 130}), "SETTINGS", 88, palette::kAllyDark,
+           TextAnchor::MiddleCenter, true);
   auto* panel = root->AddComponent<SettingPanel>();
   panel->soundOn = UISprites::Get("icon_sound_on");
   panel->soundOff = UISprites::Get("icon_sound_off");
@@ -469,8 +471,8 @@ GameObject* BuildDebugPanel(Transform* canvas) {
     slider->interactable = true;
     slider->minValue = -10;
     slider->maxValue = 50;
-    Text* label = MakeText(name + " Label", c, Place::At({0.5f, 0.5f}, {0, y - 140}, {760, 60}), "", 40,
-                           palette::kText, TextAnchor::MiddleLeft);
+    Text* label = MakeText(name + " Label", c, Place::At({0.5f, 0.5f}, {0, y - 140}, {760, 60}), "", 40, palette::kText,
+                           TextAnchor::MiddleLeft);
     auto* script = label->gameObject()->AddComponent<DebugSlilderScript>();
     script->valueIndicator = label;
     script->team = team;
@@ -484,8 +486,8 @@ GameObject* BuildDebugPanel(Transform* canvas) {
   Slider* value = MakeProgressSlider("Value Slider", c, {0.5f, 0.5f}, {0, y - 20}, {760, 50}, palette::kGo);
   value->interactable = true;
   value->maxValue = 5000;
-  Text* plain = MakeText("Value Label", c, Place::At({0.5f, 0.5f}, {-200, y - 90}, {360, 60}), "0", 40,
-                         palette::kText, TextAnchor::MiddleLeft);
+  Text* plain = MakeText("Value Label", c, Place::At({0.5f, 0.5f}, {-200, y - 90}, {360, 60}), "0", 40, palette::kText,
+                         TextAnchor::MiddleLeft);
   auto* indicator = plain->gameObject()->AddComponent<DebugSliderValueIndicator>();
   indicator->indicatorText = plain;
   Text* grouped = MakeText("Value N2 Label", c, Place::At({0.5f, 0.5f}, {200, y - 90}, {360, 60}), "0.00", 40,
@@ -572,20 +574,20 @@ GameObject* BuildSkinShop(Transform* canvas, Vector3 previewAt, float previewSca
   shop->comingSoonIcon = soon->transform();
   Image* price = MakeImage("Price Panel", c, Place::At({0.5f, 0.5f}, {0, -40}, {300, 100}), "pill", palette::kGold);
   price->raycastTarget = false;
-  MakeImage("Price Coin", price->transform(), Place{{0, 0.5f}, {0, 0.5f}, {55, 0}, {72, 72}, {0.5f, 0.5f}},
-            "coin_gold", Color::white())
+  MakeImage("Price Coin", price->transform(), Place{{0, 0.5f}, {0, 0.5f}, {55, 0}, {72, 72}, {0.5f, 0.5f}}, "coin_gold",
+            Color::white())
       ->raycastTarget = false;
   shop->priceText = MakeText("Price", price->transform(), Place{{0, 0}, {1, 1}, {45, 0}, {-90, 0}}, "0", 60,
                              Color::white(), TextAnchor::MiddleCenter, true);
   shop->priceIndicatorTransform = price->transform();
-  Button* buy = MakeButton("Buy Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "BUY", palette::kGo,
-                           "coin_gold");
+  Button* buy =
+      MakeButton("Buy Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "BUY", palette::kGo, "coin_gold");
   buy->onClick.Add(buy, [ref] {
     if (PlayerSkinShop* s = ref.get()) s->UnlockButtonFunction();
   });
   shop->unlockButton = buy->gameObject();
-  Button* select = MakeButton("Select Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "SELECT",
-                              palette::kAlly, "icon_hand");
+  Button* select =
+      MakeButton("Select Button", c, Place::At({0.5f, 0}, {0, 130}, {560, 150}), "SELECT", palette::kAlly, "icon_hand");
   select->onClick.Add(select, [ref] {
     if (PlayerSkinShop* s = ref.get()) s->SelectButtonFunction();
   });

@@ -45,8 +45,7 @@ std::shared_ptr<Mesh> HatMesh(const SkinLook& look, int skinID) {
             look.hat);
       break;
     case 3:  // bandana: a band round the head with a knot behind
-      b.Add(*MeshFactory::Cylinder(0.255f, 0.08f, 14), {0, 1.66f, 0}, Quaternion::identity(), Vector3::one(),
-            look.hat);
+      b.Add(*MeshFactory::Cylinder(0.255f, 0.08f, 14), {0, 1.66f, 0}, Quaternion::identity(), Vector3::one(), look.hat);
       b.Add(*MeshFactory::Sphere(0.07f, 6, 4), {0, 1.66f, -0.27f}, Quaternion::identity(), Vector3::one(), look.hat);
       break;
     default:

@@ -28,8 +28,8 @@ inline constexpr float kBlinkSeconds = 0.5f;
 class MapParent : public Behaviour {
  public:
   Color capturedColor = Color(0.23f, 0.49f, 1.0f, 1.0f);  // tint of captured states
-  std::vector<Ref<Transform>> childrenState;               // the state objects, collected when created
-  Ref<Image> currentLevelSpriteRenderer;                   // the blinking state; may be empty
+  std::vector<Ref<Transform>> childrenState;              // the state objects, collected when created
+  Ref<Image> currentLevelSpriteRenderer;                  // the blinking state; may be empty
 
   Routine SetCurrentLevel();
   Routine BlinkMap();

@@ -50,8 +50,7 @@ void MapProgression::ActivateEffect() {
 void MapProgression::UpdateProgressText() {
   const LevelLoadManager* levels = LevelLoadManager::instance.get();
   if (!levels || levels->levels.empty()) return;
-  const float percent =
-      static_cast<float>(currentLevelIndex) / static_cast<float>(levels->levels.size()) * 100.0f;
+  const float percent = static_cast<float>(currentLevelIndex) / static_cast<float>(levels->levels.size()) * 100.0f;
   if (Text* t = progressText.get()) t->SetText(std::to_string(Mathf::RoundToInt(percent)) + "%");
 }
 

@@ -71,7 +71,8 @@ void PlayerSkinShop::RefreshShopUI() {
   if (showLock)
     if (Text* t = priceText.get()) t->SetText(std::to_string(skins->SharePrice(i)));
   if (Text* t = goldText.get())
-    if (GameCurrencyManager* gold = GameCurrencyManager::instance.get()) t->SetText(std::to_string(gold->LoadCurrencyAmount(0)));
+    if (GameCurrencyManager* gold = GameCurrencyManager::instance.get())
+      t->SetText(std::to_string(gold->LoadCurrencyAmount(0)));
 }
 
 void PlayerSkinShop::UnlockButtonFunction() {

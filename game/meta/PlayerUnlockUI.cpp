@@ -59,7 +59,8 @@ void PlayerUnlockUI::OnEnable() {
     PlayerPrefs::SetFloat(EXISTINGUNLOCKAMOUNT, 0);
     unlockEvent = true;
     skins->UnlockSkin(currentUnlockPlayerIndex);
-    if (Image* img = unlockCharacterImage.get()) img->sprite = currentSkin.skinData ? currentSkin.skinData->unlockFill : nullptr;
+    if (Image* img = unlockCharacterImage.get())
+      img->sprite = currentSkin.skinData ? currentSkin.skinData->unlockFill : nullptr;
     if (GameObject* g = sliderObject.get()) g->SetActive(false);
     if (GameObject* g = unlockObject.get()) g->SetActive(true);
     return;

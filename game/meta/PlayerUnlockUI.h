@@ -13,7 +13,7 @@ class Text;
 class PlayerUnlockUI : public Behaviour {
  public:
   Ref<Image> sliderBorder, sliderBackground, sliderFill;  // the fill's fillAmount is the bar
-  float sliderSpeed = 1.0f;                                // bar units per second
+  float sliderSpeed = 1.0f;                               // bar units per second
   Ref<Text> unlockPercentageIndicator;
   Ref<GameObject> sliderObject;  // the bar panel
   Ref<Image> unlockCharacterImage;

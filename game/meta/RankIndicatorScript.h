@@ -17,7 +17,7 @@ class RankIndicatorScript : public Behaviour {
   float sliderSpeed = 1.0f;  // the slider fills in 1 / sliderSpeed seconds
   float rankMaxPoints = 0;
   float rankCurrentPoints = 0;
-  float tempRankPoints = 0;         // the slider's animated value
+  float tempRankPoints = 0;  // the slider's animated value
   bool animateSlider = false;
   float currentRankPercentage = 0;  // target of the animation, 0..1
 

@@ -16,7 +16,9 @@ void PlayerSkinClass::LockSkin() {
   isLocked = true;
 }
 
-void PlayerSkinClass::CheckLockStatus() { isLocked = !skinData || !PlayerPrefs::HasKey(std::to_string(skinData->skinID)); }
+void PlayerSkinClass::CheckLockStatus() {
+  isLocked = !skinData || !PlayerPrefs::HasKey(std::to_string(skinData->skinID));
+}
 
 void SkinManager::Awake() {
   if (!ClaimSingleton(instance, this)) return;

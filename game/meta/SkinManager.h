@@ -14,7 +14,7 @@ struct Prefab;
 
 // One player skin. Its asset name is the shop's display name.
 struct SO_PlayerSkin : Asset {
-  int skinID = 0;  // its decimal text is the skin's unlock key; unique in a list
+  int skinID = 0;        // its decimal text is the skin's unlock key; unique in a list
   std::string skinName;  // not shown
   std::string skinDescription;
   int price = 0;  // gold

@@ -97,7 +97,8 @@ TEST_F(MetaFlowTest, FirstWinRunsRankUpSkinProgressMapAndNextLevel) {
           reward = TextOf("Screens/Rank Up Panel/Rank Up Card/Reward Pill/Reward");
           rankName = TextOf("Screens/Rank Up Panel/Rank Up Card/Rank Name");
         }
-        const char* percentLabel = "Screens/Skin Progress Screen/Skin Progress Screen Panel/Unlock Bar/Unlock Percentage";
+        const char* percentLabel =
+            "Screens/Skin Progress Screen/Skin Progress Screen Panel/Unlock Bar/Unlock Percentage";
         if (GameObject::Find(percentLabel)) percent = TextOf(percentLabel);
         if (GameObject::Find("Map Screen")) captured = TextOf("Screens/Map Screen/Map Screen Panel/Captured Name");
         if (GameObject::Find("Next Level Screen")) {

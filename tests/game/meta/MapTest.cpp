@@ -108,8 +108,8 @@ TEST_F(MapTest, FirstLevelBlinksBetweenWhiteAndTheCapturedColour) {
 TEST_F(MapTest, IndicesWithoutACurrentStateTakeTheNotFoundPath) {
   struct Case {
     int index;
-    bool after;     // AfterGameMapScript, else MapParent
-    int missing;    // state left out of the map, or -1
+    bool after;   // AfterGameMapScript, else MapParent
+    int missing;  // state left out of the map, or -1
   };
   // Index 0 after a game and the end of the list before one are outside the
   // list; a missing state object is not found either.

@@ -173,7 +173,8 @@ TEST_F(RanksTest, SliderReadsBandsAndAnimatesOntoTheTarget) {
     GameObject* next = GameObject::Create("Next", widget->transform());
     ind->nextRankObject = next;
     widget->SetActive(true);
-    EXPECT_EQ(ind->rankSlider->maxValue, static_cast<float>(m->ranks[static_cast<size_t>(c.rankIndex)]->requiredPoints));
+    EXPECT_EQ(ind->rankSlider->maxValue,
+              static_cast<float>(m->ranks[static_cast<size_t>(c.rankIndex)]->requiredPoints));
     EXPECT_EQ(next->activeSelf(), c.rankIndex < 2) << "no next badge at the top rank";
     ind->ActivateSlider();
     EXPECT_FLOAT_EQ(ind->currentRankPercentage, c.target) << c.total;

@@ -137,8 +137,8 @@ TEST_F(SettingsTest, ValueLabelsInPlainAndGroupedForm) {
     double value;
     const char* n2;
   };
-  for (Case c : {Case{1234.5, "1,234.50"}, Case{0, "0.00"}, Case{-1234567.891, "-1,234,567.89"}, Case{999.999, "1,000.00"},
-                 Case{12.345678, "12.35"}, Case{-0.001, "0.00"}})
+  for (Case c : {Case{1234.5, "1,234.50"}, Case{0, "0.00"}, Case{-1234567.891, "-1,234,567.89"},
+                 Case{999.999, "1,000.00"}, Case{12.345678, "12.35"}, Case{-0.001, "0.00"}})
     EXPECT_EQ(FormatN2(c.value), c.n2) << c.value;
   GameObject* go = GameObject::Create("Value");
   go->AddComponent<Text>();
