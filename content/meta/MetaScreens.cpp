@@ -469,6 +469,7 @@ GameObject* BuildDebugPanel(Transform* canvas) {
     Slider* slider = MakeProgressSlider(name + " Slider", c, {0.5f, 0.5f}, {0, y - 70}, {760, 50},
                                         team == UnitTeam::Ally ? palette::kAlly : palette::kEnemy);
     slider->interactable = true;
+    slider->GetComponent<Image>()->raycastTarget = true;  // dragged by hand
     slider->minValue = -10;
     slider->maxValue = 50;
     Text* label = MakeText(name + " Label", c, Place::At({0.5f, 0.5f}, {0, y - 140}, {760, 60}), "", 40, palette::kText,
@@ -485,6 +486,7 @@ GameObject* BuildDebugPanel(Transform* canvas) {
   }
   Slider* value = MakeProgressSlider("Value Slider", c, {0.5f, 0.5f}, {0, y - 20}, {760, 50}, palette::kGo);
   value->interactable = true;
+  value->GetComponent<Image>()->raycastTarget = true;
   value->maxValue = 5000;
   Text* plain = MakeText("Value Label", c, Place::At({0.5f, 0.5f}, {-200, y - 90}, {360, 60}), "0", 40, palette::kText,
                          TextAnchor::MiddleLeft);
@@ -506,7 +508,7 @@ GameObject* BuildDebugPanel(Transform* canvas) {
     if (PlayerRankManager* m = PlayerRankManager::instance.get()) m->ResetRankData();
   });
   Button* unlock = MakeButton("Reset Unlocking Button", c, Place::At({0.5f, 0}, {0, 140}, {640, 130}),
-                              "RESET UNLOCKING", palette::kEnemy, "icon_retry");
+                              "RESET UNLOCK", palette::kEnemy, "icon_retry");
   unlock->onClick.Add(unlock, [] {
     // The unlock screen is not in the menu: its reset needs no screen of its own.
     PlayerUnlockUI::ResetPlayerUnlockingKeys();
