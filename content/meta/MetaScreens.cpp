@@ -294,8 +294,10 @@ void AddSkinProgress(Transform* panel, GameObject* screen) {
   character->preserveAspect = true;
   character->raycastTarget = false;
   ui->unlockCharacterImage = character;
-  MakeText("Unlocked Text", unlocked->transform(), Place::At({0.5f, 0}, {0, -30}, {700, 90}), "NEW SKIN UNLOCKED!", 60,
-           palette::kGo, TextAnchor::MiddleCenter, true);
+  Text* unlockedText = MakeText("Unlocked Text", unlocked->transform(), Place::At({0.5f, 0}, {0, 0}, {760, 80}),
+                                 "NEW SKIN UNLOCKED!", 54, palette::kGo, TextAnchor::MiddleCenter, true);
+  unlockedText->bestFit = true;
+  unlockedText->bestFitMinSize = 36;
   unlocked->gameObject()->SetActive(false);
 
   Button* ok = MakeButton("OK Button", panel, Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
