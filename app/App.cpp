@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/Options.h"
+#include "app/PanelShots.h"
 #include "app/Watchdog.h"
 #include "autopilot/AutoPilot.h"
 #include "content/Content.h"
@@ -144,6 +146,8 @@ int Main(int argc, char** argv) {
 
   // Every screenshot path is checked now, not when its time comes.
   const bool wantScreenshot = !opt.screenshot.empty();
+  // Pictures need a drawing context even in a headless run.
+  const bool wantPictures = wantScreenshot || !opt.panelShots.empty();
   const bool severalShots = opt.screenshotAt.size() > 1;
   std::vector<std::string> shotPaths;
   for (float at : opt.screenshotAt) {
@@ -153,7 +157,7 @@ int Main(int argc, char** argv) {
 
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;
-  if (!opt.headless || wantScreenshot) {
+  if (!opt.headless || wantPictures) {
     PlatformConfig pc;
     pc.width = opt.width;
     pc.height = opt.height;
@@ -161,11 +165,11 @@ int Main(int argc, char** argv) {
     if (opt.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Without a display only a picture can still be made; a game nobody sees is not played.
     const std::string noDisplay = "no display to show the game on; use --headless, or --screenshot FILE for a picture";
-    if (!opt.headless && !wantScreenshot && !DisplayNamed()) return Fail(noDisplay);
+    if (!opt.headless && !wantPictures && !DisplayNamed()) return Fail(noDisplay);
     window.open = window.platform.Init(pc);
-    if (window.open && !opt.headless && !wantScreenshot && window.platform.invisible()) return Fail(noDisplay);
+    if (window.open && !opt.headless && !wantPictures && window.platform.invisible()) return Fail(noDisplay);
     if (!window.open && !opt.headless) {
-      if (!wantScreenshot) return Fail(noDisplay + " (" + window.platform.lastError() + ")");
+      if (!wantPictures) return Fail(noDisplay + " (" + window.platform.lastError() + ")");
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       pc.offscreen = true;
       window.open = window.platform.Init(pc);
@@ -205,6 +209,11 @@ int Main(int argc, char** argv) {
   if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
   SceneManager::LoadScene(scenes::kBootIndex);
 
+  std::unique_ptr<PanelShots> panelShots;
+  if (!opt.panelShots.empty()) {
+    panelShots = std::make_unique<PanelShots>(opt.panelShots, renderer);
+    if (!panelShots->ok()) return Fail(panelShots->error());
+  }
   int frames = 0;
   size_t nextShot = 0;  // index into opt.screenshotAt of the next picture
   // A window has a player to notice a stuck game; a headless run has nobody.
@@ -220,10 +229,11 @@ int Main(int argc, char** argv) {
     // A screenshot run simulates without drawing until just before the picture's
     // time: the software rasteriser is far slower than the simulation.
     if (renderer && !interactive)
-      renderer->drawing = nextShot < opt.screenshotAt.size() &&
-                          Time::unscaledTime + kShotWarmUpSeconds >= opt.screenshotAt[nextShot];
+      renderer->drawing = panelShots != nullptr || (nextShot < opt.screenshotAt.size() &&
+                                                    Time::unscaledTime + kShotWarmUpSeconds >= opt.screenshotAt[nextShot]);
     engine.Tick();
     ++frames;
+    if (panelShots) panelShots->AfterTick();
     bool shotsDone = false;
     while (wantScreenshot && nextShot < opt.screenshotAt.size() &&
            Time::unscaledTime + 1e-6 >= opt.screenshotAt[nextShot]) {

@@ -35,6 +35,7 @@ const char* Usage() {
          "  --at T1[,T2,...]      seconds since start (unscaled: pauses count) of the screenshot;\n"
          "                        several times write FILE with the time in its name (a-60s.png)\n"
          "  --verbose             the game's log lines on the console too (else warnings and errors)\n"
+         "  --screenshot-panels DIR  a PNG of each result, map, shop or settings panel as it comes up\n"
          "  --size WxH            window size (default 540x960)\n"
          "  SDK stand-in settings (see docs/sdk-settings.md): --no-network, --no-ads, --ads-fill F, ...\n";
 }
@@ -167,6 +168,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(a, o.inputScript)) return false;
     } else if (a == "--screenshot") {
       if (!value(a, o.screenshot)) return false;
+    } else if (a == "--screenshot-panels") {
+      if (!value(a, o.panelShots)) return false;
     } else if (a == "--data-dir") {
       if (!value(a, o.dataDir)) return false;
     } else if (a == "--content-dir") {

@@ -25,6 +25,7 @@ struct Options {
   std::string screenshot;
   std::vector<float> screenshotAt;  // unscaled seconds since start, ascending; empty = {0}
   bool screenshotAtGiven = false;
+  std::string panelShots;  // folder for one PNG per full-screen panel shown
   std::string dataDir;
   std::string contentDir;
   int width = 540;

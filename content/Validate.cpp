@@ -9,6 +9,7 @@
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
 #include "content/buildings/SpecialBuildingsData.h"
+#include "content/meta/MetaContent.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
@@ -154,6 +155,12 @@ const std::vector<ContentLoader>& ContentLoaders() {
        [](AssetErrors* e) {
          std::string error;
          if (!LoadSpecialBuildings(&error)) e->messages.push_back(error);
+       },
+       {}},
+      {"meta",
+       [](AssetErrors* e) {
+         std::string error;
+         if (!RegisterMetaContent(&error)) e->messages.push_back(error);
        },
        {}},
       {"AI states", LoadAI, [] { return Counted(AssetDatabase::All<AIState>().size(), "AI state", "AI states"); }},

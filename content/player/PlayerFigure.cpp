@@ -28,6 +28,7 @@
 #include "game/core/Layers.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Tags.h"
+#include "game/meta/PlayerSkinHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerGun.h"
 #include "game/player/PlayerHealthIndicator.h"
@@ -70,6 +71,10 @@ void BuildHealthBar(Transform* parent) {
 }
 
 }  // namespace
+
+// The figure's animator states come from units.json ("figure"."animator"); every
+// skin's model is driven by the same controller.
+std::shared_ptr<AnimatorController> FigureController() { return UnitController(Units().figure.animator); }
 
 void AddFlagSensor(GameObject* figure) {
   GameObject* sensor = GameObject::Create("Flag Sensor", figure->transform());
@@ -140,15 +145,19 @@ PlayerRig BuildPlayerRig(Transform* parent, Vector3 position) {
   AddFlagSensor(figure);
   BuildPowerupField(figure->transform());
 
-  GameObject* model = art::AddModelChild(figure->transform(), "Model", art::SoldierMesh(art::Team::Ally),
+  // The figure's animator drives whichever skin it wears; the plain soldier stands
+  // in until the skin handler dresses the figure (and where there are no skins).
+  GameObject* model = GameObject::Create("Model", figure->transform());
+  GameObject* plain = art::AddModelChild(model->transform(), "Default Model", art::SoldierMesh(art::Team::Ally),
                                          art::SharedMaterial("White", Color::white()), {}, Quaternion::identity(),
                                          Vector3::one() * tuning.modelScale);
   // Seen through whatever stands between it and the camera.
-  if (auto* r = model->GetComponent<MeshRenderer>()) r->silhouette = Color(0.55f, 0.75f, 1.0f, 0.65f);
+  if (auto* r = plain->GetComponent<MeshRenderer>()) r->silhouette = Color(0.55f, 0.75f, 1.0f, 0.65f);
   auto* animator = model->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(UnitController(tuning.animator));
-  animator->SetModel(model->transform());
+  animator->SetRuntimeAnimatorController(FigureController());
+  animator->SetModel(plain->transform());
   controller->animator = animator;
+  model->AddComponent<PlayerSkinHandler>()->skinParent = model->transform();
 
   GameObject* hand = GameObject::Create("Gun Holding Position", figure->transform());
   hand->transform()->SetLocalPosition({0.35f, 1.15f, 0.35f});

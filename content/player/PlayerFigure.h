@@ -1,5 +1,7 @@
 #pragma once
 // The player's commander figure, its cameras and its on-screen joystick.
+#include <memory>
+
 #include "engine/core/Math.h"
 
 namespace fl {
@@ -7,6 +9,7 @@ class GameObject;
 class Joystick;
 class Transform;
 class VirtualCamera;
+struct AnimatorController;
 struct Prefab;
 }  // namespace fl
 
@@ -35,6 +38,9 @@ GameObject* BuildPlayer(Transform* parent, Vector3 position);
 // Adds the small trigger on the "FlagSensor" layer through which `figure` (which
 // needs a Rigidbody) touches flags; flags meet nothing else.
 void AddFlagSensor(GameObject* figure);
+
+// The figure's animator states ("idle", "run", "RifleIdle", "die"), shared by every skin model.
+std::shared_ptr<AnimatorController> FigureController();
 
 // The figure's projectile and the "Player Armed" popup templates (registered on first use).
 const Prefab* PlayerBulletTemplate();

@@ -2,6 +2,7 @@
 
 #include "content/art/Models.h"
 #include "content/economy/CoinCarrying.h"
+#include "content/meta/MetaScene.h"
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/scenes/SaveNotice.h"
@@ -29,7 +30,6 @@
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundManager.h"
-#include "game/presentation/SoundToggles.h"
 #include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/PauseKey.h"
 #include "game/ui/UIManager.h"
@@ -48,24 +48,6 @@ const SoundLibrary*& SoundsInUse() {
   return library;
 }
 
-// The "off" icon MakeIconToggle puts on a toggle.
-Image* OffIcon(Toggle* toggle) {
-  Transform* off = toggle->transform()->Find(toggle->name() + " Off");
-  return off ? off->gameObject()->GetComponent<Image>() : nullptr;
-}
-
-// The sound and music toggles of a screen, kept in line with the settings.
-void AddSoundToggles(Transform* parent, Vector2 anchor, Vector2 firstPos, float spacing) {
-  Toggle* sound = MakeIconToggle("Sound Toggle", parent, Place::At(anchor, firstPos, {130, 130}), "icon_sound_on",
-                                 "icon_sound_off", palette::kAlly);
-  Toggle* music = MakeIconToggle("Music Toggle", parent, Place::At(anchor, firstPos + Vector2{spacing, 0}, {130, 130}),
-                                 "icon_music_on", "icon_music_off", palette::kAlly);
-  auto* toggles = sound->gameObject()->AddComponent<SoundToggles>();
-  toggles->soundToggle = sound;
-  toggles->musicToggle = music;
-  toggles->soundOffIcon = OffIcon(sound);
-  toggles->musicOffIcon = OffIcon(music);
-}
 }  // namespace
 
 void SetLevels(std::vector<const SO_Level*> levels) { LevelList() = std::move(levels); }
@@ -116,6 +98,7 @@ void BuildMainMenuScene() {
   BuildSystemObject();
   if (GameSettings::devFight()) GameObject::Create("Dev Auto Play")->AddComponent<DevAutoPlay>();
   if (mainMenuHook) mainMenuHook();
+  AddMetaManagers();
   GameObject* old = GameObject::Create("Progress");
   old->AddComponent<gamemanager>();
 
@@ -155,9 +138,9 @@ void BuildMainMenuScene() {
   play->onClick.Add(play, [ms] {
     if (MenuScript* m = ms.get()) m->PlayGame();
   });
-  AddSoundToggles(canvas->transform(), {0, 0}, {110, 110}, 160);
   // The gold saved over all levels, at the top left.
   MakeCoinChip("Saved Gold", canvas->transform(), -110, "coin_gold")->gameObject()->AddComponent<MM_GoldCoinIndicator>();
+  AddMenuMeta(canvas->transform());
 }
 
 // The older progress controller of a level run: one (empty) content entry per
@@ -178,6 +161,7 @@ static void BuildLevelProgress() {
 void BuildGameplayScene() {
   // The level: the tile row (built when its spawner starts), the base, the figure,
   // the managers of a run, and scenery around the row.
+  AddMetaManagers();  // before the figure, which dresses in the selected skin
   GameObject* world = GameObject::Create("Battlefield");
   BuildBattlefield(world);
   BuildLevelProgress();
@@ -201,6 +185,7 @@ void BuildGameplayScene() {
                               "RESUME", palette::kGo, "icon_play");
   Button* home = MakeButton("Main Menu Button", panel->transform(), Place::At({0.5f, 0.5f}, {0, -210}, {640, 160}),
                             "MAIN MENU", palette::kSecondary, "icon_home");
+  AddPauseSettings(panel->transform(), canvas->transform());
   dim->gameObject()->SetActive(false);
 
   Button* pause = MakeIconButton("Pause Button", canvas->transform(), Place::At({1, 1}, {-85, -95}, {130, 130}),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/meta/MetaScreens.h"
 #include "content/ui/UiKit.h"
 #include "game/core/LevelManager.h"
 #include "game/ui/CityCompleteScreen.h"
@@ -95,6 +96,7 @@ UIManager* BuildScreens(Transform* canvasParent) {
   gameplay->fightButton = fight->gameObject();
   fight->onClick.Add(gameplay, &GameplayUI::StartFight);
   fight->gameObject()->SetActive(false);
+  AddHudWidgets(hud->transform());
   // Inside a scene build the holder has not registered yet: look for it too.
   UiManager* older = UiManager::instance.get();
   if (!older) older = FindObjectOfType<UiManager>();
@@ -132,25 +134,21 @@ UIManager* BuildScreens(Transform* canvasParent) {
     if (GameOverUI* g = gameOverRef.get()) g->HomeButtonFunction();
   });
 
-  // 1: the campaign map. Until the map exists it only leads on to screen 3.
-  Image* map = MakeScreen("Map Screen", root, {860, 640}, &table[1]);
-  MakeTitle(map->transform(), -120, "CAMPAIGN", palette::kAllyDark);
-  MakeText("Next City", map->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 100}), "", 60, palette::kText)
-      ->gameObject()
-      ->AddComponent<LevelNameIndicator>();
-  Button* mapOk =
-      MakeButton("OK Button", map->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
-  mapOk->onClick.Add(mapOk, [screensRef] { ShowScreen(screensRef, 3); });
+  // 1: the campaign map after a won level.
+  Image* map = MakeScreen("Map Screen", root, {860, 1420}, &table[1]);
+  MakeTitle(map->transform(), -110, "CAMPAIGN", palette::kAllyDark);
+  AddMapScreen(map->transform(), table[1]);
 
   // 2: free for a scene control.
   table[2] = MakeRect("Free Screen", root, Place::Fill())->gameObject();
 
   // 3: the panel from which the next level starts.
-  Image* next = MakeScreen("Next Level Screen", root, {860, 820}, &table[3]);
-  MakeTitle(next->transform(), -120, "NEXT BATTLE", palette::kAllyDark);
-  MakeText("Level Label", next->transform(), Place::At({0.5f, 0.5f}, {0, 110}, {760, 80}), "Up next", 50,
+  Image* next = MakeScreen("Next Level Screen", root, {860, 1300}, &table[3]);
+  MakeTitle(next->transform(), -110, "NEXT BATTLE", palette::kAllyDark);
+  AddNextLevelMap(next->transform(), {0, 170}, 540);
+  MakeText("Level Label", next->transform(), Place::At({0.5f, 0.5f}, {0, -170}, {760, 80}), "Up next", 50,
            palette::kSecondary);
-  MakeText("Level Name", next->transform(), Place::At({0.5f, 0.5f}, {0, 20}, {760, 110}), "", 72, palette::kText,
+  MakeText("Level Name", next->transform(), Place::At({0.5f, 0.5f}, {0, -260}, {760, 110}), "", 72, palette::kText,
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<LevelNameIndicator>();
@@ -168,19 +166,21 @@ UIManager* BuildScreens(Transform* canvasParent) {
            TextAnchor::MiddleCenter, true)
       ->gameObject()
       ->AddComponent<WinTitleSetter>();
-  MakeImage("Stars", win->transform(), Place::At({0.5f, 1}, {0, -380}, {150, 150}), "icon_star", palette::kGold)
-      ->raycastTarget = false;
-  AddSummary(win->transform(), 20);
+  AddRankWidget(win->transform(), table[4]);
+  AddSummary(win->transform(), -60);
   Button* goOn = MakeButton("Continue Button", win->transform(), Place::At({0.5f, 0}, {0, 130}, {640, 160}), "CONTINUE",
                             palette::kGo, "icon_arrow");
-  goOn->onClick.Add(goOn, [screensRef] { ShowScreen(screensRef, 3); });
+  // Continue opens the rank-up panel, which grants the won level's points.
+  Ref<GameObject> rankUp = BuildRankUpPanel(root);
+  goOn->onClick.Add(goOn, [screensRef, rankUp] {
+    if (UIManager* ui = screensRef.get()) ui->DeactivateAllScreens();
+    if (GameObject* panel = rankUp.get()) panel->SetActive(true);
+  });
 
-  // 5: skin unlock progress. Until skins exist it only leads on to the map.
-  Image* skins = MakeScreen("Skin Progress Screen", root, {860, 560}, &table[5]);
-  MakeTitle(skins->transform(), -120, "NEW GEAR", palette::kAllyDark);
-  Button* skinsOk =
-      MakeButton("OK Button", skins->transform(), Place::At({0.5f, 0}, {0, 120}, {480, 150}), "OK", palette::kGo);
-  skinsOk->onClick.Add(skinsOk, [screensRef] { ShowScreen(screensRef, 1); });
+  // 5: skin unlock progress.
+  Image* skins = MakeScreen("Skin Progress Screen", root, {860, 1000}, &table[5]);
+  MakeTitle(skins->transform(), -110, "NEW GEAR", palette::kAllyDark);
+  AddSkinProgress(skins->transform(), table[5]);
 
   for (GameObject* screen : table) screens->uiScreens.emplace_back(screen);
 

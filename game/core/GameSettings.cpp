@@ -11,6 +11,10 @@ std::string& ProbeUrl() {
   static std::string url = "https://example.com/";
   return url;
 }
+std::string& PrivacyUrl() {
+  static std::string url = "https://example.com/privacy.html";
+  return url;
+}
 bool& Dev() {
   static bool dev = false;
   return dev;
@@ -31,6 +35,8 @@ int& AutoplayLevelCount() {
 
 const std::string& GameSettings::internetProbeUrl() { return ProbeUrl(); }
 void GameSettings::SetInternetProbeUrl(std::string url) { ProbeUrl() = std::move(url); }
+const std::string& GameSettings::privacyPolicyUrl() { return PrivacyUrl(); }
+void GameSettings::SetPrivacyPolicyUrl(std::string url) { PrivacyUrl() = std::move(url); }
 bool GameSettings::devMode() { return Dev(); }
 void GameSettings::SetDevMode(bool on) { Dev() = on; }
 bool GameSettings::devFight() { return DevFightOn(); }
@@ -52,6 +58,7 @@ bool GameSettings::Load(const std::string& dataDir, std::string* error) {
   if (!root.Has("game")) return true;
   AssetReader r(root["game"], path, "$.game", &errors);
   SetInternetProbeUrl(r.String("internetProbeUrl", internetProbeUrl()));
+  SetPrivacyPolicyUrl(r.String("privacyPolicyUrl", privacyPolicyUrl()));
   if (!errors.ok()) {
     if (error) *error = errors.first();
     return false;

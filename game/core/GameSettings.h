@@ -10,6 +10,9 @@ class GameSettings {
   // Address the internet probe fetches.
   static const std::string& internetProbeUrl();
   static void SetInternetProbeUrl(std::string url);
+  // The publisher's privacy policy page the settings panel opens ("privacyPolicyUrl").
+  static const std::string& privacyPolicyUrl();
+  static void SetPrivacyPolicyUrl(std::string url);
   // Developer shortcuts (keys A and N, the gold-coin key) exist only with --dev.
   static bool devMode();
   static void SetDevMode(bool on);

@@ -6,7 +6,10 @@ namespace fl {
 
 class WinUIScript : public Behaviour {
  public:
-  Ref<GameObject> rankIndicator;  // the rank progress indicator; may be empty until ranks exist
+  Ref<GameObject> rankIndicator;  // carries the RankIndicatorScript; may be empty
+
+  // Starts the rank slider's fill; bound to the win screen's animation.
+  void ActivateRankSlider();
 };
 
 }  // namespace fl

@@ -107,10 +107,11 @@ TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
   EXPECT_EQ(bot->exitCode, 0);
   EXPECT_TRUE(engine->quitRequested());
 
-  // The saved store: the next level is up (both counters), and the gold on the figure was banked.
+  // The saved store: the next level is up (both counters), and the gold on the figure
+  // was banked, with the first promotion's reward of 30 confirmed on the rank-up panel.
   EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentLevelIndex.name, -1), 1);
   EXPECT_EQ(PlayerPrefs::GetInt(save::kOlderLevel.name, -1), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), r.goldCarried);
+  EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), r.goldCarried + 30);
   EXPECT_EQ(r.goldBanked, r.goldCarried);
 }
 

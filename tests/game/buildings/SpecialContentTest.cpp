@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "content/buildings/SpecialBuildingsData.h"
+#include "content/economy/BaseTuning.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
 #include "game/buildings/NukeBuilding.h"
@@ -20,12 +21,12 @@ TEST_F(SpecialContentTest, NukeSiteReachesEveryZoneOfEveryPattern) {
   std::string error;
   ASSERT_TRUE(content::LoadSpecialBuildings(&error)) << error;
   const content::NukeTuning& nuke = content::SpecialBuildings().nuke;
-  const Vector3 launch = content::tile::kBasePosition + nuke.site.position + Vector3(0, nuke.launchHeight, 0);
+  const Vector3 launch = content::Layout().tile.basePosition + nuke.site.position + Vector3(0, nuke.launchHeight, 0);
   const std::vector<const Prefab*> patterns = content::EnemyPatternTemplates();
   ASSERT_FALSE(patterns.empty());
   int zones = 0;
   for (const Prefab* pattern : patterns) {
-    GameObject* copy = Instantiate(pattern, content::tile::kEnemySpawn, Quaternion::identity());
+    GameObject* copy = Instantiate(pattern, content::Layout().tile.enemySpawn, Quaternion::identity());
     for (EnemyHolder* zone : copy->GetComponentsInChildren<EnemyHolder>()) {
       const Vector3 t = zone->transform()->position();
       const float d = std::sqrt((launch.x - t.x) * (launch.x - t.x) + (launch.z - t.z) * (launch.z - t.z));

@@ -101,7 +101,7 @@ TEST_F(ProgressTest, ResetAllTouchesExactlyItsKeys) {
   GameObject* skinsObj = GameObject::Create("skins");
   skinsObj->SetActive(false);
   auto* skins = skinsObj->AddComponent<SkinManager>();
-  skins->skins = {{skinA.get(), true}, {skinB.get(), true}};
+  skins->playerSkins = {{skinA.get(), true}, {skinB.get(), true}};
   skinsObj->SetActive(true);
   skins->UnlockSkin(1);
   save::Set(save::kCurrentSkinIndex, 1);

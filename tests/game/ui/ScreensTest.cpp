@@ -89,7 +89,8 @@ TEST_F(ScreensTest, BuiltTableHasSixScreensInOrderAndShowsOneAtATime) {
     ui->ActivateScreen((i + 3) % 6);  // something else is showing first
     ui->ActivateScreen(i);
     std::vector<bool> expected(6, false);
-    expected[static_cast<size_t>(i)] = true;
+    // Without a skin list the skin progress screen has nothing to fill and passes on to the map.
+    expected[static_cast<size_t>(i == 5 ? 1 : i)] = true;
     EXPECT_EQ(ActiveScreens(ui), expected) << "index " << i;
   }
 
@@ -154,8 +155,9 @@ TEST_F(ScreensTest, ScreenButtonsLeadFromTheWinScreenToTheNextLevelPanel) {
     const char* button;
     int opens;
   };
-  // Until ranks, skins and the map exist, the win screen goes straight to screen 3.
-  const Case cases[] = {{4, "Continue Button", 3}, {5, "OK Button", 1}, {1, "OK Button", 3}};
+  // Without ranks and skins the rank-up panel and the skin progress screen pass
+  // straight on, so Continue on the win screen ends on the map.
+  const Case cases[] = {{4, "Continue Button", 1}, {1, "OK Button", 3}};
   for (const Case& c : cases) {
     ui->ActivateScreen(c.screen);
     Button* pressed = nullptr;

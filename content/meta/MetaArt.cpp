@@ -1,0 +1,268 @@
+#include "content/meta/MetaArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace fl::content::meta_art {
+
+namespace {
+
+using V2 = Vector2;
+
+float Len(V2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Circle(V2 p, V2 c, float r) { return Len(p - c) - r; }
+float Box(V2 p, V2 c, V2 half, float radius) {
+  V2 q{std::fabs(p.x - c.x) - (half.x - radius), std::fabs(p.y - c.y) - (half.y - radius)};
+  V2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+  return Len(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+float Segment(V2 p, V2 a, V2 b, float r) {
+  V2 pa = p - a, ba = b - a;
+  float h = std::clamp(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba), 0.0f, 1.0f);
+  return Len(pa - ba * h) - r;
+}
+float Polygon(V2 p, const std::vector<V2>& v) {
+  const int n = static_cast<int>(v.size());
+  if (n < 3) return 1e6f;
+  float d = Vector2::Dot(p - v[0], p - v[0]);
+  float s = 1.0f;
+  for (int i = 0, j = n - 1; i < n; j = i, ++i) {
+    V2 e = v[j] - v[i], w = p - v[i];
+    V2 b = w - e * std::clamp(Vector2::Dot(w, e) / Vector2::Dot(e, e), 0.0f, 1.0f);
+    d = std::min(d, Vector2::Dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+float Star(V2 p, V2 c, float r) {
+  std::vector<V2> pts;
+  for (int i = 0; i < 10; ++i) {
+    float a = (90.0f + 36.0f * i) * Mathf::Deg2Rad;
+    float rr = i % 2 ? r * 0.45f : r;
+    pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+  }
+  return Polygon(p, pts);
+}
+
+// A picture being drawn: straight RGBA floats, row 0 at the bottom.
+struct Paper {
+  int w, h;
+  std::vector<float> px;
+  Paper(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4), 0.0f) {}
+  void Paint(Color c, const std::function<float(V2)>& sdf) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float d = sdf({x + 0.5f, y + 0.5f});
+        float cov = std::clamp(0.5f - d, 0.0f, 1.0f);
+        if (cov <= 0) continue;
+        float a = c.a * cov;
+        float* o = &px[static_cast<size_t>((y * w + x) * 4)];
+        o[0] = c.r * a + o[0] * (1 - a);
+        o[1] = c.g * a + o[1] * (1 - a);
+        o[2] = c.b * a + o[2] * (1 - a);
+        o[3] = a + o[3] * (1 - a);
+      }
+  }
+};
+
+struct Stored {
+  Texture2D texture;
+  Sprite sprite;
+};
+
+// Pictures live in a deque so their addresses never move.
+std::deque<Stored>& Store() {
+  static std::deque<Stored> store;
+  return store;
+}
+std::map<std::string, const Sprite*>& ByKey() {
+  static std::map<std::string, const Sprite*> byKey;
+  return byKey;
+}
+
+const Sprite* Finish(const std::string& key, const std::string& name, const Paper& paper) {
+  Stored& s = Store().emplace_back();
+  s.texture.name = "meta_" + key;
+  s.texture.width = paper.w;
+  s.texture.height = paper.h;
+  s.texture.pixels.assign(static_cast<size_t>(paper.w * paper.h * 4), 255);
+  for (int i = 0; i < paper.w * paper.h; ++i) {
+    const float* p = &paper.px[static_cast<size_t>(i * 4)];
+    uint8_t* o = &s.texture.pixels[static_cast<size_t>(i * 4)];
+    float a = p[3];
+    o[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+    if (a > 1e-4f)
+      for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::lround(std::clamp(p[k] / a, 0.0f, 1.0f) * 255));
+  }
+  s.sprite.name = name;
+  s.sprite.texture = &s.texture;
+  s.sprite.size = {static_cast<float>(paper.w), static_cast<float>(paper.h)};
+  ByKey()[key] = &s.sprite;
+  return &s.sprite;
+}
+
+const Sprite* Cached(const std::string& key) {
+  auto it = ByKey().find(key);
+  return it == ByKey().end() ? nullptr : it->second;
+}
+
+std::function<float(V2)> Shield(float s) {
+  return [s](V2 p) {
+    return Polygon(p, {{0.14f * s, 0.92f * s},
+                       {0.86f * s, 0.92f * s},
+                       {0.86f * s, 0.45f * s},
+                       {0.5f * s, 0.06f * s},
+                       {0.14f * s, 0.45f * s}});
+  };
+}
+
+// The figure seen from the front in a 128 x 160 picture: legs, body, head and hat.
+void Figure(Paper& p, Color body, Color skin, Color hat, int hatKind, bool outlineOnly) {
+  auto legs = [](V2 q) { return std::min(Box(q, {52, 22}, {9, 22}, 4), Box(q, {76, 22}, {9, 22}, 4)); };
+  auto torso = [](V2 q) { return Box(q, {64, 72}, {28, 34}, 14); };
+  auto head = [](V2 q) { return Circle(q, {64, 118}, 18); };
+  auto hatShape = [hatKind](V2 q) {
+    switch (hatKind) {
+      case 1:  // beret: a tilted flat disc
+        return Box(q, {58, 134}, {22, 7}, 7);
+      case 2:  // cap: crown and peak
+        return std::min(Box(q, {64, 134}, {18, 8}, 6), Box(q, {76, 127}, {16, 3}, 3));
+      case 3:  // bandana knot
+        return std::min(Box(q, {64, 129}, {19, 5}, 3), Circle(q, {86, 126}, 5));
+      default:  // helmet dome
+        return std::max(Circle(q, {64, 122}, 22), -(q.y - 122));
+    }
+  };
+  if (outlineOnly) {
+    auto all = [&](V2 q) { return std::min({legs(q), torso(q), head(q), hatShape(q)}); };
+    p.Paint(Color::white(), [&](V2 q) { return std::fabs(all(q) + 3) - 3; });
+    return;
+  }
+  p.Paint(Color(0.3f, 0.3f, 0.35f), legs);
+  p.Paint(body, torso);
+  p.Paint(Color(0.55f, 0.55f, 0.6f), [](V2 q) { return Box(q, {64, 56}, {28, 5}, 2); });
+  p.Paint(skin, head);
+  p.Paint(hat, hatShape);
+}
+
+}  // namespace
+
+const Sprite* RankBadge(const std::string& name, Color color, int chevrons, int bars, int stars) {
+  const std::string key = "rank_" + name;
+  if (const Sprite* s = Cached(key)) return s;
+  const float S = 160;
+  Paper p(160, 160);
+  auto shield = Shield(S);
+  p.Paint(Color(0, 0, 0, 0.25f), [&](V2 q) { return shield(q + V2{0, 4}) - 2; });
+  p.Paint(Color::white(), [&](V2 q) { return shield(q) - 5; });
+  p.Paint(color, shield);
+  const Color ink = Color::white();
+  float y = 0.68f * S;
+  for (int i = 0; i < bars; ++i, y -= 0.11f * S)
+    p.Paint(ink, [=](V2 q) { return Box(q, {0.5f * S, y}, {0.24f * S, 0.03f * S}, 2); });
+  for (int i = 0; i < chevrons; ++i, y -= 0.1f * S) {
+    const float cy = y;
+    p.Paint(ink, [=](V2 q) {
+      return std::min(Segment(q, {0.3f * S, cy}, {0.5f * S, cy - 0.09f * S}, 0.028f * S),
+                      Segment(q, {0.7f * S, cy}, {0.5f * S, cy - 0.09f * S}, 0.028f * S));
+    });
+  }
+  const float starY = (chevrons + bars) > 0 ? std::max(0.27f * S, y - 0.02f * S) : 0.55f * S;
+  const float r = stars > 2 ? 0.085f * S : 0.11f * S;
+  for (int i = 0; i < stars; ++i) {
+    const float x = 0.5f * S + (i - (stars - 1) * 0.5f) * (2.3f * r);
+    p.Paint(Color::Hex(0xF5C542), [=](V2 q) { return Star(q, {x, starY}, r); });
+  }
+  return Finish(key, name, p);
+}
+
+const Sprite* SkinSilhouette(const std::string& name, SkinPicture kind, Color body, Color hat, int hatKind) {
+  const std::string key = "skin_" + name + "_" + std::to_string(static_cast<int>(kind));
+  if (const Sprite* s = Cached(key)) return s;
+  Paper p(128, 160);
+  switch (kind) {
+    case SkinPicture::Fill:
+      Figure(p, body, Color::Hex(0xF2C6A0), hat, hatKind, false);
+      break;
+    case SkinPicture::Background: {
+      const Color grey(0.62f, 0.62f, 0.66f);
+      Figure(p, grey, grey, grey, hatKind, false);
+      break;
+    }
+    case SkinPicture::Border:
+      Figure(p, body, body, hat, hatKind, true);
+      break;
+  }
+  return Finish(key, name, p);
+}
+
+const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& polygon, int pixels) {
+  const std::string key = "shape_" + name;
+  if (const Sprite* s = Cached(key)) return s;
+  Paper p(pixels, pixels);
+  std::vector<V2> pts;
+  for (const Vector2& v : polygon) pts.push_back({v.x * pixels, v.y * pixels});
+  p.Paint(Color::white(), [&](V2 q) { return Polygon(q, pts); });
+  return Finish(key, name, p);
+}
+
+const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vector<Vector2>>& polygons, float thickness,
+                            int pixels) {
+  const std::string key = "outline_" + name;
+  if (const Sprite* s = Cached(key)) return s;
+  Paper p(pixels, pixels);
+  std::vector<std::vector<V2>> scaled;
+  for (const auto& poly : polygons) {
+    std::vector<V2> pts;
+    for (const Vector2& v : poly) pts.push_back({v.x * pixels, v.y * pixels});
+    scaled.push_back(std::move(pts));
+  }
+  p.Paint(Color::white(), [&](V2 q) {
+    float d = 1e6f;
+    for (const auto& pts : scaled) d = std::min(d, std::fabs(Polygon(q, pts)) - thickness * 0.5f);
+    return d;
+  });
+  return Finish(key, name, p);
+}
+
+const Sprite* Icon(const std::string& name) {
+  const std::string key = "icon_" + name;
+  if (const Sprite* s = Cached(key)) return s;
+  Paper p(96, 96);
+  const Color w = Color::white();
+  if (name == "vibration_on" || name == "vibration_off") {
+    p.Paint(w, [](V2 q) { return std::fabs(Box(q, {48, 48}, {16, 28}, 6)) - 4; });
+    p.Paint(w, [](V2 q) { return Box(q, {48, 26}, {4, 2}, 1); });
+    for (int side = -1; side <= 1; side += 2)
+      p.Paint(w, [side](V2 q) {
+        return std::min(Segment(q, {48 + side * 26.0f, 36}, {48 + side * 26.0f, 60}, 3),
+                        Segment(q, {48 + side * 35.0f, 42}, {48 + side * 35.0f, 54}, 3));
+      });
+    if (name == "vibration_off") p.Paint(w, [](V2 q) { return Segment(q, {14, 84}, {82, 12}, 5); });
+  } else if (name == "privacy") {
+    p.Paint(w, [](V2 q) { return Polygon(q, {{20, 78}, {76, 78}, {76, 46}, {48, 12}, {20, 46}}); });
+  } else if (name == "rate") {
+    p.Paint(w, [](V2 q) { return Star(q, {48, 48}, 38); });
+  } else if (name == "cup") {
+    p.Paint(w, [](V2 q) {
+      float cup = std::max(Circle(q, {48, 64}, 26), -(q.y - 40) + 0 * q.x);
+      cup = std::min(cup, Box(q, {48, 62}, {26, 16}, 2));
+      cup = std::max(cup, q.y - 86);
+      float handles = std::min(std::fabs(Circle(q, {22, 66}, 10)) - 3, std::fabs(Circle(q, {74, 66}, 10)) - 3);
+      return std::min({cup, handles, Box(q, {48, 30}, {5, 10}, 1), Box(q, {48, 16}, {18, 5}, 2)});
+    });
+  } else if (name == "shop") {
+    p.Paint(w, [](V2 q) {
+      return std::min({Polygon(q, {{18, 62}, {78, 62}, {70, 18}, {26, 18}}), std::fabs(Circle(q, {48, 62}, 16)) - 4});
+    });
+  } else {
+    p.Paint(w, [](V2 q) { return Circle(q, {48, 48}, 30); });
+  }
+  return Finish(key, name, p);
+}
+
+}  // namespace fl::content::meta_art
