@@ -104,9 +104,11 @@ class AssetDatabase {
   template <class T>
   static T* Add(std::shared_ptr<T> asset, AssetReader& where, std::string_view nameKey = "name") {
     T* raw = asset.get();
+    // A refused asset is freed inside Store: keep its name for the message.
+    const std::string name = raw->name;
     std::string first;
-    if (!Store(TypeKey<T>(), raw->name, std::move(asset), where.file(), &first)) {
-      where.Fail(nameKey, "duplicate name \"" + raw->name + "\": already loaded from " + first);
+    if (!Store(TypeKey<T>(), name, std::move(asset), where.file(), &first)) {
+      where.Fail(nameKey, "duplicate name \"" + name + "\": already loaded from " + first);
       return nullptr;
     }
     return raw;
