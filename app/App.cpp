@@ -124,7 +124,10 @@ int Main(int argc, char** argv) {
     Log::Error(error);
     return 1;
   }
-  if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
+  static bool takeAdOffers = false;
+  takeAdOffers = opt.autoplayAds;
+  if (opt.autoplay)
+    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels())->takeAdOffers = takeAdOffers; });
   SceneManager::LoadScene(0);
 
   int frames = 0;

@@ -4,6 +4,7 @@
 
 #include "content/level/LevelContent.h"
 #include "content/scenes/Scenes.h"
+#include "content/services/ServiceScreens.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Assets.h"
 #include "game/level/SO_Level.h"
@@ -40,6 +41,7 @@ bool LoadLevels(std::string* error) {
 bool RegisterAll(std::string* error) {
   if (!RegisterLevelContent(error)) return false;
   if (!RegisterUnitTemplates(error)) return false;
+  if (!RegisterServiceContent(error)) return false;
   if (!LoadLevels(error)) return false;
   static SoundLibrary sounds;
   if (!sounds.Load(error)) return false;

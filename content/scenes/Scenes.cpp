@@ -5,6 +5,7 @@
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/screens/Screens.h"
+#include "content/services/ServiceScreens.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -70,6 +71,7 @@ const std::vector<const SO_Level*>& Levels() { return LevelList(); }
 void BuildBootScene() {
   GameObject* boot = GameObject::Create("Initiator");
   boot->AddComponent<InitiatorScript>();
+  AddBootServices(boot);
   art::BuildCameraAndLight({0, 0, 0});
   GameObject* canvas = MakeCanvas("Boot Canvas", nullptr, 0);
   MakeImage("Backdrop", canvas->transform(), Place::Fill(), "pixel", palette::kAllyDark);
@@ -95,6 +97,7 @@ GameObject* BuildSystemObject() {
   overlay->loadingAnim = BuildLoadingOverlay(sys->transform());
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
+  AddKeptAliveServices(sys);
   return sys;
 }
 
@@ -148,6 +151,7 @@ void BuildMainMenuScene() {
   AddSoundToggles(canvas->transform(), {0, 0}, {110, 110}, 160);
   // The gold saved over all levels, at the top left.
   MakeCoinChip("Saved Gold", canvas->transform(), -110, "coin_gold")->gameObject()->AddComponent<MM_GoldCoinIndicator>();
+  BuildMainMenuServices(canvas->transform());
 }
 
 // The older progress controller of a level run: one (empty) content entry per
@@ -173,6 +177,7 @@ void BuildGameplayScene() {
   BuildLevelProgress();
   // The HUD (coins, the fight button, "Level N") and the result screens.
   UIManager* screens = BuildScreens(nullptr);
+  BuildGameplayServices(screens);
   if (GameSettings::devFight()) {
     // Six soldiers make a fight worth watching (the march line holds eight).
     GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;
