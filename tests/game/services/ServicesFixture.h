@@ -1,10 +1,12 @@
 #pragma once
 // A headless engine with the kept-alive managers the ad and analytics pieces talk
 // to (hub, level list, game manager, reward routing, saved gold) and quick ad
-// stand-ins: ready at once, loads in 0.1 s, ads 1 s long.
+// stand-ins: ready at once, loads in 0.1 s, ads 1 s long, no interstitial cooldown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ class ServicesFixture : public GameFixture {
     s.adsInitDelay = 0;
     s.adsLoadDelay = 0.1f;
     s.adDuration = 1.0f;
+    s.interstitialCooldown = 0;
     s.reachability = "lan";
     for (const char* name : {"Green Valley", "River Crossing", "A B  C"}) {
       auto l = std::make_shared<SO_Level>();
@@ -60,6 +63,18 @@ class ServicesFixture : public GameFixture {
     Log::EndCapture();
     Time::timeScale = 1;
     GameFixture::TearDown();
+  }
+
+  // Like RunUntil, but waits real time too: for answers that arrive on worker threads.
+  template <class F>
+  bool RunUntilReal(F done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      engine->Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
   }
 
   // Lets the wrapper preload its interstitial and rewarded video.
