@@ -27,6 +27,12 @@ std::string AppUpdateApi::RequestBody() const {
 }
 
 Routine AppUpdateApi::CheckAppVersion() {
+  checkDone = false;
+  co_await Check();
+  checkDone = true;
+}
+
+Routine AppUpdateApi::Check() {
   WebRequest request = WebRequest::Post(URL, RequestBody(), "application/json");
   request.SetRequestHeader("Accept", "application/json");
   request.SetRequestHeader("Content-Type", "application/json");

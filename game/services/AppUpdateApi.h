@@ -25,6 +25,7 @@ class AppUpdateApi : public Behaviour {
   float appVersion = 0;  // the running app's version as a number
   std::string runningVersion;  // empty: the build's own version text
   int timeoutSeconds = 15;     // the whole request; 0 for no limit
+  bool checkDone = false;      // the last check has ended, whatever its outcome
 
   Routine CheckAppVersion();
   // "a.b.c" as (b / 100 + a) + c / 10000; nothing (and "Invalid version string
@@ -36,6 +37,9 @@ class AppUpdateApi : public Behaviour {
 
  protected:
   void Start() override;
+
+ private:
+  Routine Check();
 };
 
 }  // namespace fl
