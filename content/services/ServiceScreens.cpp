@@ -62,12 +62,19 @@ Image* MakePopup(const std::string& name, Transform* parent, Vector2 size, GameO
   return MakePanel(name + " Panel", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, size));
 }
 
+// Title at the top, a message in the middle (an icon may sit between them).
 void MakeHeading(Transform* panel, std::string_view title, Color color, std::string_view body) {
-  MakeText("Title", panel, Place::At({0.5f, 1}, {0, -110}, {760, 120}), title, 76, color, TextAnchor::MiddleCenter,
-           true);
-  Text* text = MakeText("Message", panel, Place::At({0.5f, 0.5f}, {0, 40}, {720, 200}), body, 48, palette::kText);
+  Text* heading = MakeText("Title", panel, Place::At({0.5f, 1}, {0, -90}, {760, 110}), title, 64, color,
+                           TextAnchor::MiddleCenter, true);
+  heading->bestFit = true;
+  heading->bestFitMinSize = 44;
+  Text* text = MakeText("Message", panel, Place::At({0.5f, 0.5f}, {0, 40}, {720, 140}), body, 44, palette::kText);
   text->bestFit = true;
-  text->bestFitMinSize = 34;
+  text->bestFitMinSize = 30;
+}
+
+void MakeIcon(Transform* panel, std::string_view sprite, Color color) {
+  MakeImage("Icon", panel, Place::At({0.5f, 1}, {0, -210}, {110, 110}), sprite, color)->raycastTarget = false;
 }
 
 // The prompt a reward holder opens: Watch or No.
@@ -75,17 +82,15 @@ void BuildAdPrompt(Transform* root, UIManager* screens) {
   GameObject* prompt = nullptr;
   Image* panel = MakePopup("Advert Prompt", root, {860, 760}, &prompt);
   auto* script = prompt->AddComponent<AdvertisementUIScript>();
-  MakeImage("Video Icon", panel->transform(), Place::At({0.5f, 1}, {0, -250}, {130, 130}), "icon_play",
-            palette::kOffer)
-      ->raycastTarget = false;
+  MakeIcon(panel->transform(), "icon_play", palette::kOffer);
   MakeHeading(panel->transform(), "FREE REWARD", palette::kOffer, "Watch a short video\nto get your reward?");
   Ref<AdvertisementUIScript> s = script;
-  Button* yes = MakeButton("Watch Ad Button", panel->transform(), Place::At({0.5f, 0}, {0, 260}, {600, 160}),
+  Button* yes = MakeButton("Watch Ad Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}),
                            "WATCH", palette::kGo, "icon_play");
   yes->onClick.Add(yes, [s] {
     if (AdvertisementUIScript* p = s.get()) p->YesButtonFunction();
   });
-  Button* no = MakeButton("No Thanks Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 130}),
+  Button* no = MakeButton("No Thanks Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 120}),
                           "NO THANKS", palette::kSecondary);
   no->onClick.Add(no, [s] {
     if (AdvertisementUIScript* p = s.get()) p->NoButtonFunction();
@@ -118,20 +123,20 @@ void BuildRateBox(Transform* screensRoot) {
   Image* panel = MakePopup("Rate Box", screensRoot, {860, 820}, &box);
   auto* script = box->AddComponent<RateBoxScript>();
   for (int i = 0; i < 5; ++i)
-    MakeImage("Star", panel->transform(), Place::At({0.5f, 1}, {-240.0f + 120.0f * i, -250}, {100, 100}), "icon_star",
+    MakeImage("Star", panel->transform(), Place::At({0.5f, 1}, {-240.0f + 120.0f * i, -210}, {100, 100}), "icon_star",
               palette::kGold)
         ->raycastTarget = false;
   MakeHeading(panel->transform(), "ENJOYING THE FIGHT?", palette::kAllyDark,
-              "\n\nTell us what you think:\na rating helps us a lot!");
+              "Tell us what you think:\na rating helps us a lot!");
   Ref<RateBoxScript> s = script;
   Ref<GameObject> b = box;
-  Button* rate = MakeButton("Rate Button", panel->transform(), Place::At({0.5f, 0}, {0, 260}, {600, 160}), "RATE",
+  Button* rate = MakeButton("Rate Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}), "RATE",
                             palette::kOffer, "icon_star");
   rate->onClick.Add(rate, [s, b] {
     if (RateBoxScript* r = s.get()) r->RateUsButton();
     if (GameObject* g = b.get()) g->SetActive(false);
   });
-  Button* later = MakeButton("Later Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 130}), "LATER",
+  Button* later = MakeButton("Later Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 120}), "LATER",
                              palette::kSecondary);
   later->onClick.Add(later, [b] {
     if (GameObject* g = b.get()) g->SetActive(false);
@@ -205,8 +210,8 @@ void BuildAdLoadingManager(Transform* canvas) {
   ads->rewardedInterstitialKeyword = settings.adTargetingKeyword;
   if (!GameSettings::devMode()) return;
   Ref<AdvertisementManager> a = ads;
-  const char* labels[] = {"INTER", "REWARD", "R-INTER", "BANNER"};
-  for (int i = 0; i < 4; ++i) {
+  const char* labels[] = {"INTER", "REWARD", "R-INTER", "BANNER", "PROMPT"};
+  for (int i = 0; i < 5; ++i) {
     Button* b = MakeButton(std::string("Dev Ad Button ") + labels[i], canvas,
                            Place::At({0, 0}, {130, 600.0f + 110.0f * i}, {220, 90}), labels[i], palette::kSecondary);
     b->onClick.Add(b, [a, i] {
@@ -216,6 +221,8 @@ void BuildAdLoadingManager(Transform* canvas) {
       if (i == 1) m->ShowRewardedAd();
       if (i == 2) m->ShowRewardedInterstitialAd();
       if (i == 3) m->LoadAd();
+      // The prompt a reward holder opens; a watched video pays whoever registered last.
+      if (i == 4 && UIManager::instance) UIManager::instance->ActivateAdvertUI();
     });
   }
 }
@@ -294,11 +301,9 @@ void BuildMainMenuServices(Transform* canvas) {
   // The update popup, over the menu.
   GameObject* popup = nullptr;
   Image* panel = MakePopup("Update Popup", canvas, {860, 760}, &popup);
-  MakeImage("Update Icon", panel->transform(), Place::At({0.5f, 1}, {0, -250}, {130, 130}), "icon_arrow",
-            palette::kGo)
-      ->raycastTarget = false;
+  MakeIcon(panel->transform(), "icon_arrow", palette::kGo);
   MakeHeading(panel->transform(), "UPDATE AVAILABLE", palette::kAllyDark,
-              "\nA new version is ready in the store.\nUpdate now?");
+              "A new version is ready\nin the store. Update now?");
   GameObject* holder = GameObject::Create("AppUpdateApi", canvas);
   auto* api = holder->AddComponent<AppUpdateApi>();
   api->URL = settings.versionUrl;
@@ -309,27 +314,27 @@ void BuildMainMenuServices(Transform* canvas) {
   api->gameUpdatePopup = popup->transform();
   Ref<AppUpdateApi> a = api;
   Ref<GameObject> p = popup;
-  Button* yes = MakeButton("Update Yes Button", panel->transform(), Place::At({0.5f, 0}, {0, 260}, {600, 160}),
+  Button* yes = MakeButton("Update Yes Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}),
                            "UPDATE", palette::kGo, "icon_arrow");
   yes->onClick.Add(yes, [a, p] {
     if (AppUpdateApi* u = a.get()) u->YesButtonClick();
     if (GameObject* g = p.get()) g->SetActive(false);
   });
-  Button* no = MakeButton("Update No Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 130}), "NOT NOW",
+  Button* no = MakeButton("Update No Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 120}), "NOT NOW",
                           palette::kSecondary);
   no->onClick.Add(no, [p] {
     if (GameObject* g = p.get()) g->SetActive(false);
   });
   popup->SetActive(false);
 
-  // One round button per web link, down the right edge.
+  // One round button per web link, up from the bottom right corner (the sound switches sit bottom left).
   auto* links = GameObject::Create("SocialLinks", canvas)->AddComponent<SocialLinks>();
   links->Links = settings.links;
   Ref<SocialLinks> l = links;
   const size_t shown = std::min<size_t>(settings.links.size(), 3);
   for (size_t i = 0; i < shown; ++i) {
     Button* link = MakeIconButton("Link Button " + std::to_string(i + 1), canvas,
-                                  Place::At({1, 1}, {-110, -110 - 160.0f * i}, {130, 130}), "icon_star",
+                                  Place::At({1, 0}, {-110, 110 + 160.0f * i}, {130, 130}), "icon_star",
                                   palette::kAlly);
     const int index = static_cast<int>(i);
     link->onClick.Add(link, [l, index] {

@@ -7,16 +7,25 @@
 #include "engine/net/WebRequest.h"
 #include "engine/sdk/Application.h"
 #include "game/core/DND.h"
+#include "game/core/LevelLoadManager.h"
 
 namespace fl {
 
 void AppUpdateApi::Start() {
   if (DND::instance && DND::instance->isUpdatePopupOpen) return;
+  StartCoroutine(StartWhenSettled());
+}
+
+// The first menu of a launch is replaced at once by the state machine's own load of
+// it: a popup opened there would vanish unseen, so that menu leaves the check to the next.
+Routine AppUpdateApi::StartWhenSettled() {
+  co_await WaitForEndOfFrame{};
+  if (LevelLoadManager::instance && LevelLoadManager::instance->sceneLoadPending) co_return;
   if (URL.empty()) {
     LogInfo("No version service address is set: the version check is skipped");
-    return;
+    co_return;
   }
-  StartCoroutine(CheckAppVersion());
+  co_await CheckAppVersion();
 }
 
 // Settings refuse quotes, backslashes and control characters, so the values can

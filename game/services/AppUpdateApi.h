@@ -39,6 +39,7 @@ class AppUpdateApi : public Behaviour {
   void Start() override;
 
  private:
+  Routine StartWhenSettled();
   Routine Check();
 };
 
