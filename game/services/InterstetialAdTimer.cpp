@@ -81,6 +81,7 @@ void InterstetialAdTimer::OnInterDismissed(bool success) {
   if (goldReward) {
     const Vector3 at = rewardSpawnPoint ? rewardSpawnPoint->position() : transform()->position();
     Instantiate(goldReward, at, Quaternion::identity());
+    LogInfo("Interstitial reward: gold dropped");
   }
 }
 

@@ -27,7 +27,10 @@ AdResult Show(bool rewarded, Object* owner, MediationAds::Completion onComplete,
   const AdResult result = rewarded ? AdMediation::ShowRewarded(nullptr, done, placement)
                                    : AdMediation::ShowInterstitial(nullptr, done, placement);
   if (Trace::enabled()) Trace::Emit("ad", std::string("wrapper.") + format, TraceArgs(where, AdResultName(result)));
-  if (result == AdResult::OK) MediationAds::PauseGame();
+  if (result == AdResult::OK) {
+    MediationAds::PauseGame();
+    if (Trace::enabled()) Trace::Emit("ad", "game.paused", TraceArgs(where, Time::timeScale));
+  }
   return result;
 }
 
