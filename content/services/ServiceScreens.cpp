@@ -15,6 +15,7 @@
 #include "game/core/MainMenuLoadGate.h"
 #include "game/services/AppUpdateApi.h"
 #include "game/services/ConcentManager.h"
+#include "game/services/ConsentFormView.h"
 #include "game/services/SocialLinks.h"
 #include "game/services/AdvertisementRewardsManager.h"
 #include "game/services/AnalyticsComp.h"
@@ -162,7 +163,7 @@ void BuildCoinDouble(UIManager* screens) {
   if (auto* rect = panel->gameObject()->GetComponent<RectTransform>()) {
     rect->sizeDelta.y += 160;
   }
-  Button* button = MakeButton("Coin Double Button", panel, Place::At({0.5f, 0}, {0, 330}, {640, 150}), "DOUBLE GOLD",
+  Button* button = MakeButton("Coin Double Button", panel, Place::At({0.5f, 0}, {0, 330}, {640, 150}), "2X GOLD",
                               palette::kOffer, "coin_gold");
   auto* offer = button->gameObject()->AddComponent<CoinDoubleButton>();
   Ref<CoinDoubleButton> o = offer;
@@ -294,6 +295,28 @@ void AddBootServices(GameObject* boot) {
   gate->Join("InitiatorScript");
   gate->Join("ConcentManager");
   GameObject::Create("ConcentManager", boot->transform())->AddComponent<ConcentManager>();
+
+  // The consent form, drawn while the SDK asks.
+  GameObject* canvas = MakeCanvas("Consent Canvas", nullptr, kPopupSortingOrder);
+  GameObject* form = nullptr;
+  Image* panel = MakePopup("Consent Form", canvas->transform(), {900, 900}, &form);
+  MakeIcon(panel->transform(), "icon_shield", palette::kAlly);
+  MakeHeading(panel->transform(), "YOUR PRIVACY", palette::kAllyDark,
+              "We and our partners use data to show\nads that suit you. Do you agree?");
+  auto* view = GameObject::Create("ConsentFormView", canvas->transform())->AddComponent<ConsentFormView>();
+  view->form = form;
+  Ref<ConsentFormView> v = view;
+  Button* agree = MakeButton("Consent Agree Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}),
+                             "AGREE", palette::kGo);
+  agree->onClick.Add(agree, [v] {
+    if (ConsentFormView* c = v.get()) c->Agree();
+  });
+  Button* decline = MakeButton("Consent Decline Button", panel->transform(),
+                               Place::At({0.5f, 0}, {0, 95}, {600, 120}), "DECLINE", palette::kSecondary);
+  decline->onClick.Add(decline, [v] {
+    if (ConsentFormView* c = v.get()) c->Decline();
+  });
+  form->SetActive(false);
 }
 
 void BuildMainMenuServices(Transform* canvas) {
