@@ -302,7 +302,7 @@ void AddBootServices(GameObject* boot) {
   Image* panel = MakePopup("Consent Form", canvas->transform(), {900, 900}, &form);
   MakeIcon(panel->transform(), "icon_shield", palette::kAlly);
   MakeHeading(panel->transform(), "YOUR PRIVACY", palette::kAllyDark,
-              "We and our partners use data to show\nads that suit you. Do you agree?");
+              "We and our partners use data\nto show ads that suit you.\nDo you agree?");
   auto* view = GameObject::Create("ConsentFormView", canvas->transform())->AddComponent<ConsentFormView>();
   view->form = form;
   Ref<ConsentFormView> v = view;
