@@ -168,6 +168,14 @@ TEST_F(AnalyticsEventsTest, EveryWrapperEventCarriesItsParametersInOrderWithItsF
        },
        {{"video_ads_started", AdParams("Rewarded", "On_Coin_Double_Bonus", "Start", true, 5, kRiver), false},
         {"video_ads_failed", AdParams("Rewarded", "On_Coin_Double_Bonus", "Start", true, 5, kRiver), false}}},
+      {"coin doubling refused after the last level",
+       [&] {
+         levelIndex(3);  // past the list: the name is the last level's
+         SdkSettings::current().adsEnabled = false;
+         GameObject::Create("Offer")->AddComponent<CoinDoubleButton>()->ShowAdvert();
+       },
+       {{"video_ads_started", AdParams("Rewarded", "On_Coin_Double_Bonus", "Start", true, 5, "A B  C"), false},
+        {"video_ads_failed", AdParams("Rewarded", "On_Coin_Double_Bonus", "Start", true, 5, "A B  C"), false}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
