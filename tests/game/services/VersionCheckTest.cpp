@@ -7,7 +7,9 @@
 
 #include "ServicesFixture.h"
 #include "game/core/DND.h"
+#include "engine/sdk/Application.h"
 #include "game/services/AppUpdateApi.h"
+#include "game/services/SocialLinks.h"
 
 namespace fl::test {
 namespace {
@@ -27,6 +29,8 @@ class VersionCheckTest : public ServicesFixture {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // Stopping a server that has not started listening yet would leave it listening.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     dnd = GameObject::Create("DND")->AddComponent<DND>();
     popup = GameObject::Create("Update Popup");
     popup->SetActive(false);
@@ -142,6 +146,21 @@ TEST_F(VersionCheckTest, ARefusedConnectionOrNoAddressOpensNothing) {
   EXPECT_TRUE(Logged("No version service address is set"));
   std::lock_guard lock(mutex);
   EXPECT_EQ(requests, 0);
+}
+
+TEST_F(VersionCheckTest, YesOpensTheStorePageAndLinksOpenByIndex) {
+  auto* api = GameObject::Create("Version")->AddComponent<AppUpdateApi>();
+  api->appLink = "https://store.example.com/flagline";
+  api->YesButtonClick();
+  auto* links = GameObject::Create("Links")->AddComponent<SocialLinks>();
+  links->Links = {"https://example.com/a", "https://example.com/b"};
+  links->GoToLink(1);
+  links->GoToLink(2);
+  links->GoToLink(-1);
+  EXPECT_EQ(Application::openedURLs(),
+            (std::vector<std::string>{"https://store.example.com/flagline", "https://example.com/b"}));
+  EXPECT_TRUE(Logged("No social link at index 2 (2 links)"));
+  EXPECT_TRUE(Logged("No social link at index -1 (2 links)"));
 }
 
 TEST(VersionNumbers, ThreeWholeNumberPartsOrNothing) {
