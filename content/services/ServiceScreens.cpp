@@ -11,23 +11,23 @@
 #include "engine/sdk/SdkSettings.h"
 #include "game/core/DND.h"
 #include "game/core/GameSettings.h"
-#include "game/services/AdvertisementManager.h"
 #include "game/core/MainMenuLoadGate.h"
-#include "game/services/AppUpdateApi.h"
-#include "game/services/ConcentManager.h"
-#include "game/services/ConsentFormView.h"
-#include "game/services/SocialLinks.h"
+#include "game/services/AdvertisementManager.h"
 #include "game/services/AdvertisementRewardsManager.h"
+#include "game/services/AdvertisementUIScript.h"
 #include "game/services/AnalyticsComp.h"
 #include "game/services/AnalyticsEventsManager.h"
-#include "game/services/SocialSdkInitialisation.h"
-#include "game/services/AdvertisementUIScript.h"
+#include "game/services/AppUpdateApi.h"
 #include "game/services/CoinDoubleButton.h"
+#include "game/services/ConcentManager.h"
+#include "game/services/ConsentFormView.h"
 #include "game/services/GameReviewManager.h"
 #include "game/services/GoldRewardDrop.h"
 #include "game/services/InterstetialAdTimer.h"
 #include "game/services/NoAdvertisementPopup.h"
 #include "game/services/RateBoxScript.h"
+#include "game/services/SocialLinks.h"
+#include "game/services/SocialSdkInitialisation.h"
 #include "game/ui/UIManager.h"
 
 namespace fl::content {
@@ -36,7 +36,7 @@ using namespace fl::ui;
 
 namespace {
 
-constexpr int kPopupSortingOrder = 30;   // over the HUD, the pause menu and the result screens
+constexpr int kPopupSortingOrder = 30;    // over the HUD, the pause menu and the result screens
 constexpr int kCounterSortingOrder = 11;  // the HUD's own layer, over the pause control
 const Color kDim(0, 0, 0, 0.45f);
 
@@ -86,8 +86,8 @@ void BuildAdPrompt(Transform* root, UIManager* screens) {
   MakeIcon(panel->transform(), "icon_play", palette::kOffer);
   MakeHeading(panel->transform(), "FREE REWARD", palette::kOffer, "Watch a short video\nto get your reward?");
   Ref<AdvertisementUIScript> s = script;
-  Button* yes = MakeButton("Watch Ad Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}),
-                           "WATCH", palette::kGo, "icon_play");
+  Button* yes = MakeButton("Watch Ad Button", panel->transform(), Place::At({0.5f, 0}, {0, 250}, {600, 150}), "WATCH",
+                           palette::kGo, "icon_play");
   yes->onClick.Add(yes, [s] {
     if (AdvertisementUIScript* p = s.get()) p->YesButtonFunction();
   });
@@ -184,8 +184,8 @@ void BuildTimedInterstitial() {
   ring->fillMethod = FillMethod::Radial360;
   ring->fillOrigin = Image::kRadialTop;
   ring->fillAmount = 0;
-  Text* number = MakeText("Seconds", back->transform(), Place::Fill(), "3", 72, palette::kText,
-                          TextAnchor::MiddleCenter, true);
+  Text* number =
+      MakeText("Seconds", back->transform(), Place::Fill(), "3", 72, palette::kText, TextAnchor::MiddleCenter, true);
   MakeWorldText("Ad Label", back->transform(), Place::At({0.5f, 0}, {0, -30}, {260, 60}), "AD", 40);
   back->gameObject()->SetActive(false);
 
@@ -256,20 +256,21 @@ bool RegisterServiceContent(std::string* error) {
     if (error) *error = errors.first();
     return false;
   }
-  PrefabRegistry::Register("gold_reward", {"GoldReward", [](GameObject* root) {
-                                             const AdTuning& t = Tuning();
-                                             auto* drop = root->AddComponent<GoldRewardDrop>();
-                                             drop->fallSpeed = t.fallSpeed;
-                                             drop->groundY = t.groundY;
-                                             const Prefab* coin = PrefabRegistry::Find("gold_coin");
-                                             if (!coin) return;
-                                             for (int i = 0; i < t.rewardCoins; ++i) {
-                                               const float a = 6.2831853f * i / t.rewardCoins;
-                                               GameObject* c = Instantiate(coin, root->transform());
-                                               c->transform()->SetLocalPosition(
-                                                   {t.rewardSpread * std::cos(a), 0.3f * i, t.rewardSpread * std::sin(a)});
-                                             }
-                                           }});
+  PrefabRegistry::Register(
+      "gold_reward",
+      {"GoldReward", [](GameObject* root) {
+         const AdTuning& t = Tuning();
+         auto* drop = root->AddComponent<GoldRewardDrop>();
+         drop->fallSpeed = t.fallSpeed;
+         drop->groundY = t.groundY;
+         const Prefab* coin = PrefabRegistry::Find("gold_coin");
+         if (!coin) return;
+         for (int i = 0; i < t.rewardCoins; ++i) {
+           const float a = 6.2831853f * i / t.rewardCoins;
+           GameObject* c = Instantiate(coin, root->transform());
+           c->transform()->SetLocalPosition({t.rewardSpread * std::cos(a), 0.3f * i, t.rewardSpread * std::sin(a)});
+         }
+       }});
   return true;
 }
 
@@ -311,8 +312,8 @@ void AddBootServices(GameObject* boot) {
   agree->onClick.Add(agree, [v] {
     if (ConsentFormView* c = v.get()) c->Agree();
   });
-  Button* decline = MakeButton("Consent Decline Button", panel->transform(),
-                               Place::At({0.5f, 0}, {0, 95}, {600, 120}), "DECLINE", palette::kSecondary);
+  Button* decline = MakeButton("Consent Decline Button", panel->transform(), Place::At({0.5f, 0}, {0, 95}, {600, 120}),
+                               "DECLINE", palette::kSecondary);
   decline->onClick.Add(decline, [v] {
     if (ConsentFormView* c = v.get()) c->Decline();
   });
@@ -357,8 +358,7 @@ void BuildMainMenuServices(Transform* canvas) {
   const size_t shown = std::min<size_t>(settings.links.size(), 3);
   for (size_t i = 0; i < shown; ++i) {
     Button* link = MakeIconButton("Link Button " + std::to_string(i + 1), canvas,
-                                  Place::At({1, 0}, {-110, 110 + 160.0f * i}, {130, 130}), "icon_star",
-                                  palette::kAlly);
+                                  Place::At({1, 0}, {-110, 110 + 160.0f * i}, {130, 130}), "icon_star", palette::kAlly);
     const int index = static_cast<int>(i);
     link->onClick.Add(link, [l, index] {
       if (SocialLinks* s = l.get()) s->GoToLink(index);

@@ -13,14 +13,10 @@ AnalyticsParams AdAnalytics::Params(std::string_view adType, std::string_view pl
   // The name is read inside the level list, also after the last level was won.
   const std::string levelName =
       LevelLoadManager::instance ? LevelLoadManager::instance->ShareCurrentLevelName() : std::string();
-  return AnalyticsParams{{"ad_type", std::string(adType)},
-                         {"placement", std::string(placement)},
-                         {"result", std::string(result)},
-                         {"connection", connection},
-                         {"level_number", levelNumber},
-                         {"level_name", levelName},
-                         {"level_random", false},
-                         {"level_type", "normal"}};
+  return AnalyticsParams{{"ad_type", std::string(adType)}, {"placement", std::string(placement)},
+                         {"result", std::string(result)},  {"connection", connection},
+                         {"level_number", levelNumber},    {"level_name", levelName},
+                         {"level_random", false},          {"level_type", "normal"}};
 }
 
 int AdAnalytics::InterstitialLevelNumber() {

@@ -37,9 +37,12 @@ void PayRewardHolder() {
 // The log-only events all three full-screen formats share.
 void LogSharedEvents(FullScreenAd* ad, Object* owner, const char* what) {
   const std::string name(what);
-  ad->onAdPaid.Add(owner, [name](const AdValue& v) { LogInfo(Paid(name.c_str(), v)); }, owner);
-  ad->onAdImpressionRecorded.Add(owner, [name] { LogInfo(name + " recorded an impression."); }, owner);
-  ad->onAdClicked.Add(owner, [name] { LogInfo(name + " was clicked."); }, owner);
+  ad->onAdPaid.Add(
+      owner, [name](const AdValue& v) { LogInfo(Paid(name.c_str(), v)); }, owner);
+  ad->onAdImpressionRecorded.Add(
+      owner, [name] { LogInfo(name + " recorded an impression."); }, owner);
+  ad->onAdClicked.Add(
+      owner, [name] { LogInfo(name + " was clicked."); }, owner);
 }
 
 }  // namespace
@@ -92,17 +95,26 @@ void AdvertisementManager::ListenToAdEvents() {
   BannerView* banner = bannerView.get();
   if (!banner) return;
   std::weak_ptr<BannerView> weak = bannerView;
-  banner->onBannerAdLoaded.Add(this, [weak] {
-    if (auto b = weak.lock()) LogInfo("Banner view loaded an ad with response : " + b->GetResponseInfo().ToString());
-  }, this);
-  banner->onBannerAdLoadFailed.Add(this, [](const LoadAdError& e) {
-    LogError("Banner view failed to load an ad with error : " + e.GetMessage());
-  }, this);
-  banner->onAdPaid.Add(this, [](const AdValue& v) { LogInfo(Paid("Banner view", v)); }, this);
-  banner->onAdImpressionRecorded.Add(this, [] { LogInfo("Banner view recorded an impression."); }, this);
-  banner->onAdClicked.Add(this, [] { LogInfo("Banner view was clicked."); }, this);
-  banner->onAdFullScreenContentOpened.Add(this, [] { LogInfo("Banner view full screen content opened."); }, this);
-  banner->onAdFullScreenContentClosed.Add(this, [] { LogInfo("Banner view full screen content closed."); }, this);
+  banner->onBannerAdLoaded.Add(
+      this,
+      [weak] {
+        if (auto b = weak.lock())
+          LogInfo("Banner view loaded an ad with response : " + b->GetResponseInfo().ToString());
+      },
+      this);
+  banner->onBannerAdLoadFailed.Add(
+      this, [](const LoadAdError& e) { LogError("Banner view failed to load an ad with error : " + e.GetMessage()); },
+      this);
+  banner->onAdPaid.Add(
+      this, [](const AdValue& v) { LogInfo(Paid("Banner view", v)); }, this);
+  banner->onAdImpressionRecorded.Add(
+      this, [] { LogInfo("Banner view recorded an impression."); }, this);
+  banner->onAdClicked.Add(
+      this, [] { LogInfo("Banner view was clicked."); }, this);
+  banner->onAdFullScreenContentOpened.Add(
+      this, [] { LogInfo("Banner view full screen content opened."); }, this);
+  banner->onAdFullScreenContentClosed.Add(
+      this, [] { LogInfo("Banner view full screen content closed."); }, this);
 }
 
 void AdvertisementManager::LoadInterstitialAd() {
@@ -241,56 +253,80 @@ void AdvertisementManager::ShowRewardedInterstitialAd() {
 
 void AdvertisementManager::RegisterEventHandlers(InterstitialAd* ad) {
   LogSharedEvents(ad, this, "Interstitial ad");
-  ad->onAdFullScreenContentOpened.Add(this, [] {
-    MediationAds::PauseGame();
-    LogInfo("Interstitial ad full screen content opened.");
-  }, this);
-  ad->onAdFullScreenContentClosed.Add(this, [this] {
-    MediationAds::ResumeGame();
-    LoadInterstitialAd();
-    LogInfo("Interstitial ad full screen content closed.");
-  }, this);
-  ad->onAdFullScreenContentFailed.Add(this, [this](const AdError& e) {
-    MediationAds::ResumeGame();
-    LoadInterstitialAd();
-    LogError("Interstitial ad failed to open full screen content with error : " + e.GetMessage());
-  }, this);
+  ad->onAdFullScreenContentOpened.Add(
+      this,
+      [] {
+        MediationAds::PauseGame();
+        LogInfo("Interstitial ad full screen content opened.");
+      },
+      this);
+  ad->onAdFullScreenContentClosed.Add(
+      this,
+      [this] {
+        MediationAds::ResumeGame();
+        LoadInterstitialAd();
+        LogInfo("Interstitial ad full screen content closed.");
+      },
+      this);
+  ad->onAdFullScreenContentFailed.Add(
+      this,
+      [this](const AdError& e) {
+        MediationAds::ResumeGame();
+        LoadInterstitialAd();
+        LogError("Interstitial ad failed to open full screen content with error : " + e.GetMessage());
+      },
+      this);
 }
 
 void AdvertisementManager::RegisterEventHandlers(RewardedAd* ad) {
   LogSharedEvents(ad, this, "Rewarded ad");
-  ad->onAdFullScreenContentOpened.Add(this, [] {
-    MediationAds::PauseGame();
-    LogInfo("Rewarded ad full screen content opened.");
-  }, this);
-  ad->onAdFullScreenContentClosed.Add(this, [this] {
-    MediationAds::ResumeGame();
-    LoadRewardedAd();
-    LogInfo("Rewarded ad full screen content closed.");
-  }, this);
-  ad->onAdFullScreenContentFailed.Add(this, [this](const AdError& e) {
-    MediationAds::ResumeGame();
-    LoadRewardedAd();
-    LogError("Rewarded ad failed to open full screen content with error : " + e.GetMessage());
-  }, this);
+  ad->onAdFullScreenContentOpened.Add(
+      this,
+      [] {
+        MediationAds::PauseGame();
+        LogInfo("Rewarded ad full screen content opened.");
+      },
+      this);
+  ad->onAdFullScreenContentClosed.Add(
+      this,
+      [this] {
+        MediationAds::ResumeGame();
+        LoadRewardedAd();
+        LogInfo("Rewarded ad full screen content closed.");
+      },
+      this);
+  ad->onAdFullScreenContentFailed.Add(
+      this,
+      [this](const AdError& e) {
+        MediationAds::ResumeGame();
+        LoadRewardedAd();
+        LogError("Rewarded ad failed to open full screen content with error : " + e.GetMessage());
+      },
+      this);
 }
 
 // Unlike the other two, the rewarded interstitial does not pause when it opens.
 void AdvertisementManager::RegisterEventHandlers(RewardedInterstitialAd* ad) {
   LogSharedEvents(ad, this, "Rewarded interstitial ad");
-  ad->onAdFullScreenContentOpened.Add(this, [] { LogInfo("Rewarded interstitial ad full screen content opened."); },
-                                      this);
-  ad->onAdFullScreenContentClosed.Add(this, [this] {
-    LogInfo("Rewarded interstitial ad full screen content closed.");
-    MediationAds::ResumeGame();
-    LoadRewardedInterstitialAd();
-  }, this);
-  ad->onAdFullScreenContentFailed.Add(this, [this](const AdError& e) {
-    LogError("Rewarded interstitial ad failed to open full screen content with error : " + e.GetMessage());
-    RaiseAdNotAvailable();
-    MediationAds::ResumeGame();
-    LoadRewardedInterstitialAd();
-  }, this);
+  ad->onAdFullScreenContentOpened.Add(
+      this, [] { LogInfo("Rewarded interstitial ad full screen content opened."); }, this);
+  ad->onAdFullScreenContentClosed.Add(
+      this,
+      [this] {
+        LogInfo("Rewarded interstitial ad full screen content closed.");
+        MediationAds::ResumeGame();
+        LoadRewardedInterstitialAd();
+      },
+      this);
+  ad->onAdFullScreenContentFailed.Add(
+      this,
+      [this](const AdError& e) {
+        LogError("Rewarded interstitial ad failed to open full screen content with error : " + e.GetMessage());
+        RaiseAdNotAvailable();
+        MediationAds::ResumeGame();
+        LoadRewardedInterstitialAd();
+      },
+      this);
 }
 
 }  // namespace fl

@@ -51,8 +51,8 @@ void AnalyticsEventsManager::TestEvent1() { AnalyticsSdk::LogEvent("This_is_even
 void AnalyticsEventsManager::TestEvent2() { AnalyticsSdk::LogEvent("This_is_event_2"); }
 
 void AnalyticsEventsManager::NewCityEvent(int currentLevel, int currentCity) {
-  const std::string name = "L" + std::to_string(currentLevel + 1) + "_" + LevelNameWithoutSpaces() + "_C" +
-                           std::to_string(currentCity + 1);
+  const std::string name =
+      "L" + std::to_string(currentLevel + 1) + "_" + LevelNameWithoutSpaces() + "_C" + std::to_string(currentCity + 1);
   LogInfo(name);
   AnalyticsSdk::LogEvent(name);
 }

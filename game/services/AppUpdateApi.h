@@ -17,12 +17,12 @@ class AppUpdateApi : public Behaviour {
   std::string securityKey;        // the app's key at the service; never logged
   int type = 1;                   // request type
   Ref<Transform> gameUpdatePopup;
-  std::string appLink;            // the app's store page
-  JsonValue jsonData;             // the parsed answer
-  std::string jsonString;         // the answer's text
+  std::string appLink;     // the app's store page
+  JsonValue jsonData;      // the parsed answer
+  std::string jsonString;  // the answer's text
   std::string getVersionFromResponse;
-  float version = 0;     // the service's version as a number
-  float appVersion = 0;  // the running app's version as a number
+  float version = 0;           // the service's version as a number
+  float appVersion = 0;        // the running app's version as a number
   std::string runningVersion;  // empty: the build's own version text
   int timeoutSeconds = 15;     // the whole request; 0 for no limit
   bool checkDone = false;      // the last check has ended, whatever its outcome

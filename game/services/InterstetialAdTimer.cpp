@@ -27,7 +27,8 @@ void InterstetialAdTimer::Start() {
 }
 
 void InterstetialAdTimer::OnDisable() {
-  if (MyGameEventsManager* hub = hub_.get()) hub->onInterstitialActivation.Remove(this, &InterstetialAdTimer::ActivateAds);
+  if (MyGameEventsManager* hub = hub_.get())
+    hub->onInterstitialActivation.Remove(this, &InterstetialAdTimer::ActivateAds);
   hub_ = nullptr;
 }
 
@@ -44,13 +45,15 @@ void InterstetialAdTimer::Update() {
       if (Transform* ui = counterUI.get()) ui->gameObject()->SetActive(true);
       showCounter = true;
     }
-    if (Text* text = counterText.get()) text->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, tempCounter))));
+    if (Text* text = counterText.get())
+      text->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, tempCounter))));
     if (Image* ring = indicatorTimer.get())
       ring->fillAmount = timerStart > 0 ? std::clamp((timerStart - tempCounter) / timerStart, 0.0f, 1.0f) : 1.0f;
   }
   if (tempCounter > 0) return;
   if (GameObject* player = GameObject::FindWithTag("Player")) {
-    if (Transform* point = rewardSpawnPoint.get()) point->SetPosition(player->transform()->position() + Vector3(0, 7, 0));
+    if (Transform* point = rewardSpawnPoint.get())
+      point->SetPosition(player->transform()->position() + Vector3(0, 7, 0));
   } else {
     LogInfo("No Player for the interstitial reward: the drop stays where it was");
   }

@@ -76,10 +76,12 @@ class AdsRunTest : public ::testing::Test {
 TEST_F(AdsRunTest, FourLevelsWithAdsOn) {
   const std::string bin = std::string(FLAGLINE_BINARY_DIR) + "/flagline";
   int code = -1;
-  const std::string out = RunCommand(bin + " --headless --autoplay --autoplay-ads --levels 4 --seed 7 --fast --reachability lan"
-                                    " --data-dir " + dir + " --trace " + dir + "/trace.jsonl --log " + dir +
-                                  "/run.log 2>/dev/null",
-                              &code);
+  const std::string out =
+      RunCommand(bin +
+                     " --headless --autoplay --autoplay-ads --levels 4 --seed 7 --fast --reachability lan"
+                     " --data-dir " +
+                     dir + " --trace " + dir + "/trace.jsonl --log " + dir + "/run.log 2>/dev/null",
+                 &code);
   ASSERT_EQ(code, 0) << out;
   int won = 0;
   for (const std::string& line : Lines(out)) won += line.find(" won: game seconds ") != std::string::npos;
@@ -119,7 +121,8 @@ TEST_F(AdsRunTest, FourLevelsWithAdsOn) {
   // "ShowAd" is armed at the start of index 2 and the interstitial shows at index 3, paused.
   size_t armed = trace.size();
   for (size_t i = starts[2]; i < starts[3]; ++i)
-    if (trace[i]["kind"].AsString() == "prefs" && trace[i]["name"].AsString() == "ShowAd" && trace[i]["args"][0].AsInt() == 1)
+    if (trace[i]["kind"].AsString() == "prefs" && trace[i]["name"].AsString() == "ShowAd" &&
+        trace[i]["args"][0].AsInt() == 1)
       armed = i;
   EXPECT_LT(armed, starts[3]);
   const size_t levelStartAd = where("ad", "wrapper.Interstitial", starts[3]);

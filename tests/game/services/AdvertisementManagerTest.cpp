@@ -21,9 +21,7 @@ class AdvertisementManagerTest : public ServicesFixture {
     m->rewardedInterstitialKeyword = "war-games";
     return m;
   }
-  bool AllHeld(AdvertisementManager* m) {
-    return m->interstitialAd && m->rewardedAd && m->rewardedInterstitialAd;
-  }
+  bool AllHeld(AdvertisementManager* m) { return m->interstitialAd && m->rewardedAd && m->rewardedInterstitialAd; }
   // Position of the first captured line holding `text`, or -1.
   static int LineOf(std::string_view text) {
     const std::vector<LogLine> lines = Log::Captured();

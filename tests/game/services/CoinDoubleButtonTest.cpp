@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/sdk/AdOverlay.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Prefab.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/sdk/AdOverlay.h"
 #include "engine/ui/Button.h"
-#include "support/GameSounds.h"
 #include "game/presentation/SoundManager.h"
 #include "game/services/CoinDoubleButton.h"
+#include "support/GameSounds.h"
 
 namespace fl::test {
 namespace {

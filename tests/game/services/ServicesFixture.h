@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/economy/CoinCarrying.h"
@@ -78,7 +78,9 @@ class ServicesFixture : public GameFixture {
   }
 
   // Lets the wrapper preload its interstitial and rewarded video.
-  void WaitForAds() { ASSERT_TRUE(RunUntil([] { return AdMediation::IsRewardedLoaded(); }, 3)); }
+  void WaitForAds() {
+    ASSERT_TRUE(RunUntil([] { return AdMediation::IsRewardedLoaded(); }, 3));
+  }
 
   CountingHolder* MakeHolder(const std::string& name = "Holder") {
     return GameObject::Create(name)->AddComponent<CountingHolder>();

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "ServicesFixture.h"
-#include "game/core/DND.h"
 #include "engine/sdk/Application.h"
+#include "game/core/DND.h"
 #include "game/services/AppUpdateApi.h"
 #include "game/services/SocialLinks.h"
 
