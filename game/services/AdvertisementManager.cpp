@@ -1,5 +1,6 @@
 #include "game/services/AdvertisementManager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -24,6 +25,13 @@ void TraceAd(std::string_view name, std::string_view unit, std::string_view resu
 
 std::string Paid(const char* what, const AdValue& value) {
   return std::string(what) + " paid " + std::to_string(value.value) + " " + value.currencyCode + ".";
+}
+
+// A reward amount as a person writes it: 1, 2.5.
+std::string Amount(double amount) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", amount);
+  return buf;
 }
 
 void RaiseAdNotAvailable() {
@@ -226,7 +234,7 @@ void AdvertisementManager::ShowRewardedAd() {
     PayRewardHolder();
     MediationAds::ResumeGame();
     me->LoadRewardedAd();
-    LogInfo("Rewarded ad rewarded the user. Type: " + reward.type + ", amount: " + std::to_string(reward.amount) + ".");
+    LogInfo("Rewarded ad rewarded the user. Type: " + reward.type + ", amount: " + Amount(reward.amount) + ".");
   });
 }
 
@@ -247,7 +255,7 @@ void AdvertisementManager::ShowRewardedInterstitialAd() {
     MediationAds::ResumeGame();
     me->LoadRewardedInterstitialAd();
     LogInfo("Rewarded interstitial ad rewarded the user. Type: " + reward.type +
-            ", amount: " + std::to_string(reward.amount) + ".");
+            ", amount: " + Amount(reward.amount) + ".");
   });
 }
 

@@ -157,6 +157,8 @@ TEST_F(AdsRunTest, FourLevelsWithAdsOn) {
     auto row = EventTable().find(name);
     ASSERT_NE(row, EventTable().end()) << "not in the event table: " << name;
     EXPECT_EQ(e["params"].keys(), row->second) << name;
+    // Revenue goes to the analytics SDK, everything else through the wrapper.
+    EXPECT_EQ(e["source"].AsString(), name == "ad_impression" ? "sdk" : "wrapper") << name;
     EXPECT_EQ(e["flush"].AsBool(), name == "level_start" || name == "level_finish") << name;
     if (name.rfind("video_ads_", 0) == 0) {
       EXPECT_TRUE(e["params"]["connection"].AsBool());

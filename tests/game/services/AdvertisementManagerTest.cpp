@@ -95,7 +95,7 @@ TEST_F(AdvertisementManagerTest, AWatchedRewardedVideoPaysTheHolderOnceAndLoadsT
   StepSeconds(2);
   EXPECT_EQ(holder->paid, 1);
   EXPECT_EQ(Time::timeScale, 1.0f);
-  EXPECT_GE(LineOf("Rewarded ad rewarded the user. Type: coins"), 0);
+  EXPECT_GE(LineOf("Rewarded ad rewarded the user. Type: coins, amount: 1."), 0);
 }
 
 TEST_F(AdvertisementManagerTest, ADestroyedManagerDestroysItsAdsAndHearsNoMore) {
