@@ -272,6 +272,42 @@ TEST_F(AnalyticsEventsTest, MessagingIsLoggedButTheTokenNeverIs) {
   EXPECT_FALSE(Logged("secret-token-123"));
 }
 
+// The revenue component takes the dependency answer where it arrives; the events
+// manager has it brought to the main thread, a frame later.
+TEST_F(AnalyticsEventsTest, TheRevenueComponentContinuesWhereTheAnswerArrives) {
+  // Steps one frame at a time until the answer is there, then stops stepping.
+  auto stepUntilAvailable = [this] {
+    for (int i = 0; i < 120 && !AnalyticsSdk::isAvailable(); ++i) {
+      Step(1);
+      RunUntilReal([] { return AnalyticsSdk::isAvailable(); }, 0.05);
+    }
+    return AnalyticsSdk::isAvailable();
+  };
+  auto waitWithoutFrames = [](auto done, int ms) {
+    for (int i = 0; i < ms && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  AnalyticsSdk::SetAnalyticsCollectionEnabled(false);
+  GameObject::Create("Analytics")->AddComponent<AnalyticsComp>();
+  ASSERT_TRUE(stepUntilAvailable());
+  EXPECT_TRUE(waitWithoutFrames([] { return AnalyticsSdk::analyticsCollectionEnabled(); }, 2000))
+      << "switched on by the worker, with no frame run";
+}
+
+TEST_F(AnalyticsEventsTest, TheEventsManagerContinuesOnTheMainThread) {
+  auto* events = GameObject::Create("Events")->AddComponent<AnalyticsEventsManager>();
+  for (int i = 0; i < 120 && !AnalyticsSdk::isAvailable(); ++i) {
+    Step(1);
+    for (int ms = 0; ms < 50 && !AnalyticsSdk::isAvailable(); ++ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(AnalyticsSdk::isAvailable());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(events->app, nullptr) << "nothing runs between frames";
+  Step(1);
+  EXPECT_NE(events->app, nullptr);
+}
+
 TEST_F(AnalyticsEventsTest, UnavailableDependenciesAreLoggedWithTheirStatusByBothComponents) {
   SdkSettings::current().analyticsDependencies = "unavailable-missing";
   auto* events = GameObject::Create("Events")->AddComponent<AnalyticsEventsManager>();

@@ -26,6 +26,7 @@ class VersionCheckTest : public ServicesFixture {
       lastContentType = req.get_header_value("Content-Type");
       res.status = status;
       res.set_content(answer, "application/json");
+      if (answer == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
@@ -135,6 +136,19 @@ TEST_F(VersionCheckTest, ThePopupOpensOncePerRun) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(requests, 1) << "no second request once the popup was shown";
   EXPECT_FALSE(popup->activeSelf());
+}
+
+TEST_F(VersionCheckTest, AnAnswerThatTakesTooLongEndsTheCheck) {
+  answer = "slow";
+  GameObject* holder = GameObject::Create("Version");
+  auto* api = holder->AddComponent<AppUpdateApi>();
+  api->URL = Url();
+  api->runningVersion = "1.0.0";
+  api->timeoutSeconds = 1;
+  api->gameUpdatePopup = popup->transform();
+  ASSERT_TRUE(RunUntilReal([&] { return api->checkDone; }, 10));
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_FALSE(Logged("slow")) << "no answer was taken";
 }
 
 TEST_F(VersionCheckTest, ARefusedConnectionOrNoAddressOpensNothing) {
