@@ -206,7 +206,10 @@ int Main(int argc, char** argv) {
       return 1;
     }
   }
-  if (opt.autoplay) content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
+  static bool takeAdOffers = false;
+  takeAdOffers = opt.autoplayAds;
+  if (opt.autoplay)
+    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels())->takeAdOffers = takeAdOffers; });
   SceneManager::LoadScene(scenes::kBootIndex);
 
   std::unique_ptr<PanelShots> panelShots;

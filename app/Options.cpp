@@ -26,6 +26,7 @@ const char* Usage() {
          "  --autoplay            a built-in bot plays like a person (coins, base, fights, flags);\n"
          "                        one summary line per level, exit code 0 once every level is won\n"
          "  --levels N            with --autoplay: levels to win before quitting (default 1)\n"
+         "  --autoplay-ads        with --autoplay: the bot takes the win screen's coin-doubling video\n"
          "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
@@ -118,6 +119,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--dev") o.dev = true;
     else if (a == "--dev-fight") o.devFight = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--autoplay-ads") o.autoplayAds = true;
     else if (a == "--levels") {
       std::string v;
       if (!value(a, v)) return false;
@@ -195,6 +197,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (o.autoplayAds && !o.autoplay) {
+    error = "--autoplay-ads needs --autoplay";
+    return false;
   }
   if (o.levelsGiven && !o.autoplay) {
     error = "--levels needs --autoplay";

@@ -11,6 +11,7 @@ struct Options {
   bool dev = false;         // developer shortcuts and overlay
   bool devFight = false;    // straight into level 1, fight tile 0, print the outcome, quit
   bool autoplay = false;    // the built-in bot plays; the exit code is its verdict
+  bool autoplayAds = false; // with autoplay: the bot takes the coin-doubling video offers
   int levels = 1;           // levels the bot wins before the run ends (>= 1; needs autoplay)
   bool levelsGiven = false;
   int frames = -1;          // stop after this many frames (-1 = no limit)

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Joystick.h"
+#include "engine/sdk/AdOverlay.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
@@ -247,6 +248,17 @@ void AutoPilot::PlayScreens() {
     return;
   }
   if (now < nextTap_) return;
+  if (AdOverlay::busy()) return;  // an ad covers the screen until it closes
+  // Popups over the result screens are closed first.
+  if (TapFirstShowing({"Later Button", "Close Popup Button"})) {
+    nextTap_ = now + kTapInterval;
+    return;
+  }
+  if (won && takeAdOffers && !adOfferTapped_ && TapFirstShowing({"Coin Double Button"})) {
+    adOfferTapped_ = true;
+    nextTap_ = now + kTapInterval;
+    return;
+  }
   if (won) {
     // The game-complete panel lies over the win screen: its OK comes first.
     if (TapFirstShowing({"OK Button", "Continue Button"})) {
@@ -267,6 +279,7 @@ bool AutoPilot::AttemptReady() const {
 
 void AutoPilot::StartAttempt() {
   attemptOpen_ = true;
+  adOfferTapped_ = false;
   attemptLevel_ = LevelManager::instance;
   current_ = AutoPilotResult{};
   LevelLoadManager* levels = LevelLoadManager::instance.get();
@@ -348,11 +361,19 @@ void AutoPilot::PlayLevel() {
     if (phase_ != AutoPilotPhase::WaitForControl) EnterPhase(AutoPilotPhase::WaitForControl);
     const double now = Time::unscaledTime;
     if (screensSince_ < 0) screensSince_ = now;
-    if (now >= nextTap_ && TapFirstShowing({"Yes Button", "Resume Button"})) nextTap_ = now + kTapInterval;
+    if (now >= nextTap_ && !AdOverlay::busy() &&
+        TapFirstShowing({"Watch Ad Button", "Resume Button", "No Thanks Button"}))
+      nextTap_ = now + kTapInterval;
     if (now - screensSince_ > kPauseTimeout) GiveUp("the game stayed paused");
     return;
   }
   screensSince_ = -1;
+  // A popup over the level would swallow the stick: close it first.
+  if (Time::unscaledTime >= nextTap_ && TapFirstShowing({"Close Popup Button"})) {
+    nextTap_ = Time::unscaledTime + kTapInterval;
+    hands_.ReleaseStick();
+    return;
+  }
   specials_.Look();
   if (FlyDrone()) return;
   if (!view_.Look() || !view_.figureCanMove) {

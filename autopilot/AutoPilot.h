@@ -85,6 +85,7 @@ class AutoPilot : public Behaviour {
   float enemyDistance = 12.0f;    // kept from any enemy, world units
   float gatherRadius = 20.0f;     // coins this close are picked up before paying
   float idleBeforeFight = 10.0f;  // seconds without a new ally and nothing to do before fighting anyway
+  bool takeAdOffers = false;      // --autoplay-ads: watch the win screen's coin-doubling video
 
   // Outcome.
   std::vector<AutoPilotResult> results;  // every attempt, in order
@@ -181,6 +182,7 @@ class AutoPilot : public Behaviour {
   int silverSeen_ = 0;  // stack counts at the end of last frame
   int goldSeen_ = 0;
   bool nextLevelPressed_ = false;  // the won level's "Next Level Button" was pressed
+  bool adOfferTapped_ = false;     // the coin-doubling offer of this result was taken
   Ref<MyGameEventsManager> hub_;   // where the coin handlers are subscribed
 };
 

@@ -10,6 +10,7 @@
 #include "content/art/Sprites.h"
 #include "content/buildings/SpecialBuildingsData.h"
 #include "content/meta/MetaContent.h"
+#include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
@@ -161,6 +162,12 @@ const std::vector<ContentLoader>& ContentLoaders() {
        [](AssetErrors* e) {
          std::string error;
          if (!RegisterMetaContent(&error)) e->messages.push_back(error);
+       },
+       {}},
+      {"services",
+       [](AssetErrors* e) {
+         std::string error;
+         if (!RegisterServiceContent(&error)) e->messages.push_back(error);
        },
        {}},
       {"AI states", LoadAI, [] { return Counted(AssetDatabase::All<AIState>().size(), "AI state", "AI states"); }},

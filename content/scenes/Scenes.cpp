@@ -7,6 +7,7 @@
 #include "content/scenes/LoadingOverlay.h"
 #include "content/scenes/SaveNotice.h"
 #include "content/screens/Screens.h"
+#include "content/services/ServiceScreens.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -57,6 +58,7 @@ const std::vector<const SO_Level*>& Levels() { return LevelList(); }
 void BuildBootScene() {
   GameObject* boot = GameObject::Create("Initiator");
   boot->AddComponent<InitiatorScript>();
+  AddBootServices(boot);
   art::BuildCameraAndLight({0, 0, 0});
   GameObject* canvas = MakeCanvas("Boot Canvas", nullptr, 0);
   MakeImage("Backdrop", canvas->transform(), Place::Fill(), "pixel", palette::kAllyDark);
@@ -85,6 +87,7 @@ GameObject* BuildSystemObject() {
   BuildSaveNotice(sys->transform());
   sys->AddComponent<GameManager>();
   AddCurrencyManager();
+  AddKeptAliveServices(sys);
   return sys;
 }
 
@@ -141,6 +144,7 @@ void BuildMainMenuScene() {
   // The gold saved over all levels, at the top left.
   MakeCoinChip("Saved Gold", canvas->transform(), -110, "coin_gold")->gameObject()->AddComponent<MM_GoldCoinIndicator>();
   AddMenuMeta(canvas->transform());
+  BuildMainMenuServices(canvas->transform());
 }
 
 // The older progress controller of a level run: one (empty) content entry per
@@ -167,6 +171,7 @@ void BuildGameplayScene() {
   BuildLevelProgress();
   // The HUD (coins, the fight button, "Level N") and the result screens.
   UIManager* screens = BuildScreens(nullptr);
+  BuildGameplayServices(screens);
   if (GameSettings::devFight()) {
     // Six soldiers make a fight worth watching (the march line holds eight).
     GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;

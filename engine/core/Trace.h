@@ -1,7 +1,8 @@
 #pragma once
 // The --trace stream: one JSON line per traced occurrence
 //   {"frame":12,"time":0.2,"kind":"callback","name":"onTileWon","args":[2]}
-// Kinds used: "callback", "scene", "prefs", "sound", "music", "analytics", "state", "input", "log".
+// Kinds used: "callback", "scene", "prefs", "sound", "music", "analytics", "state", "input", "log",
+// "ad" (requests to the ad services and their answers: format, placement, result).
 #include <string>
 #include <string_view>
 #include <type_traits>

@@ -21,7 +21,7 @@ namespace {
 
 // How one setting is spelled in settings.json and on the command line.
 struct Field {
-  enum class Kind { Bool, Float, Double, String };
+  enum class Kind { Bool, Float, Double, String, Int, StringList };
   const char* json;  // key in settings.json
   const char* flag;  // flag taking a value, or nullptr
   Kind kind;
@@ -31,12 +31,39 @@ struct Field {
   std::string SdkSettings::*s = nullptr;
   std::vector<std::string_view> choices{};  // allowed strings; empty: any
   double min = 0, max = 0;                  // allowed numbers, both included (numeric kinds only)
+  int SdkSettings::*i = nullptr;
+  std::vector<std::string> SdkSettings::*list = nullptr;
 };
 
 // Delays and durations: anything longer than an hour would only stall a run.
 constexpr double kMaxSeconds = 3600;
 // USD per impression; no network pays more, and millionths of it still fit 64 bits.
 constexpr double kMaxRevenue = 1000;
+
+Field IntField(const char* json, int SdkSettings::*i, double min, double max) {
+  Field f{json, nullptr, Field::Kind::Int};
+  f.i = i;
+  f.min = min;
+  f.max = max;
+  return f;
+}
+
+Field ListField(const char* json, std::vector<std::string> SdkSettings::*list) {
+  Field f{json, nullptr, Field::Kind::StringList};
+  f.list = list;
+  return f;
+}
+
+// Setting texts end up inside request bodies and log lines: no quotes, backslashes
+// or control characters. "" or why not.
+std::string TextFault(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c == '"') return "must not contain '\"'";
+    if (c == '\\') return "must not contain '\\'";
+    if (c < 0x20 || c == 0x7f) return "must not contain control characters";
+  }
+  return "";
+}
 
 // Flags without a value that set one field.
 struct Switch {
@@ -121,6 +148,19 @@ const std::vector<Field>& Fields() {
        kDependencyStatuses},
       {"messagingToken", "--messaging-token", K::String, nullptr, nullptr, nullptr, &S::messagingToken},
       {"sdkDelay", "--sdk-delay", K::Float, nullptr, &S::sdkDelay, nullptr, nullptr, {}, 0.0, kMaxSeconds},
+      {"adBannerUnitId", nullptr, K::String, nullptr, nullptr, nullptr, &S::adBannerUnitId},
+      {"adInterstitialUnitId", nullptr, K::String, nullptr, nullptr, nullptr, &S::adInterstitialUnitId},
+      {"adRewardedUnitId", nullptr, K::String, nullptr, nullptr, nullptr, &S::adRewardedUnitId},
+      {"adRewardedInterstitialUnitId", nullptr, K::String, nullptr, nullptr, nullptr,
+       &S::adRewardedInterstitialUnitId},
+      {"adTargetingKeyword", nullptr, K::String, nullptr, nullptr, nullptr, &S::adTargetingKeyword},
+      {"ad_platform", nullptr, K::String, nullptr, nullptr, nullptr, &S::adPlatform},
+      {"URL", nullptr, K::String, nullptr, nullptr, nullptr, &S::versionUrl},
+      {"appCode", nullptr, K::String, nullptr, nullptr, nullptr, &S::appCode},
+      {"securityKey", nullptr, K::String, nullptr, nullptr, nullptr, &S::securityKey},
+      IntField("type", &S::versionType, -2147483648.0, 2147483647.0),
+      {"appLink", nullptr, K::String, nullptr, nullptr, nullptr, &S::appLink},
+      ListField("Links", &S::links),
   };
   return fields;
 }
@@ -152,6 +192,17 @@ std::string SetFromText(SdkSettings& s, const Field& f, const std::string& text)
   switch (f.kind) {
     case Field::Kind::Bool:
       return "takes no value";
+    case Field::Kind::StringList:
+      return "takes a list";
+    case Field::Kind::Int: {
+      errno = 0;
+      char* end = nullptr;
+      const long long v = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno == ERANGE) return "'" + text + "' is not a whole number";
+      if (v < f.min || v > f.max) return "'" + text + "' is out of range";
+      s.*f.i = static_cast<int>(v);
+      return "";
+    }
     case Field::Kind::Float:
     case Field::Kind::Double: {
       errno = 0;
@@ -171,6 +222,7 @@ std::string SetFromText(SdkSettings& s, const Field& f, const std::string& text)
     }
     case Field::Kind::String:
       if (text.find('\0') != std::string::npos) return "a NUL character inside the text is not allowed";
+      if (std::string why = TextFault(text); !why.empty()) return why;
       if (!f.choices.empty()) {
         bool ok = false;
         for (auto c : f.choices) ok = ok || c == text;
@@ -242,6 +294,25 @@ bool SdkSettings::Load(const std::string& dataDir, std::string* error) {
         if (!v.isString()) return fail(where + "expected a string, found " + v.Dump());
         std::string why = SetFromText(next, *field, v.AsString());
         if (!why.empty()) return fail(where + why);
+        break;
+      }
+      case Field::Kind::Int: {
+        if (!v.isInteger()) return fail(where + "expected a whole number, found " + v.Dump());
+        std::string why = SetFromText(next, *field, v.ValueAsText());
+        if (!why.empty()) return fail(where + why);
+        break;
+      }
+      case Field::Kind::StringList: {
+        if (!v.isArray()) return fail(where + "expected a list of strings, found " + v.Dump());
+        std::vector<std::string> items;
+        for (size_t n = 0; n < v.size(); ++n) {
+          const JsonValue item = v[n];
+          const std::string at = "'" + key + "[" + std::to_string(n) + "]': ";
+          if (!item.isString()) return fail(at + "expected a string, found " + item.Dump());
+          if (std::string why = TextFault(item.AsString()); !why.empty()) return fail(at + why);
+          items.push_back(item.AsString());
+        }
+        next.*field->list = std::move(items);
         break;
       }
     }

@@ -6,6 +6,7 @@
 // they act, so a change takes effect at their next request.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fl {
 
@@ -48,6 +49,21 @@ struct SdkSettings {
   std::string messagingToken = "flagline-local-token";
 
   float sdkDelay = 0.2f;  // seconds (unscaled) the consent, review, social and messaging answers take
+
+  // The game's service accounts. Strings here never hold '"', '\\' or control
+  // characters (refused when read), so they can be placed in request texts as they are.
+  std::string adBannerUnitId = "flagline-sdk-banner";  // ad units of the game's own ads SDK driver
+  std::string adInterstitialUnitId = "flagline-sdk-interstitial";
+  std::string adRewardedUnitId = "flagline-sdk-rewarded";
+  std::string adRewardedInterstitialUnitId = "flagline-sdk-rewarded-interstitial";
+  std::string adTargetingKeyword = "flagline-game";  // keyword of rewarded-interstitial requests
+  std::string adPlatform = "FlaglineMediation";      // "ad_platform" of revenue events
+  std::string versionUrl;             // version service address; empty: no version check
+  std::string appCode = "Tv004";      // the app's code at the version service
+  std::string securityKey;            // the app's key at the version service; never logged
+  int versionType = 1;                // request type of the version check
+  std::string appLink;                // the app's store page
+  std::vector<std::string> links;     // web links of the main menu, in order
 
   // The settings in force.
   static SdkSettings& current();

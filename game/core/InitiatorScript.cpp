@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/sdk/AdMediation.h"
 #include "engine/sdk/AnalyticsWrapper.h"
+#include "game/core/MainMenuLoadGate.h"
 
 namespace fl {
 
@@ -16,7 +17,7 @@ Routine InitiatorScript::Boot() {
   // No time limit: without a ready ad service the boot scene simply stays up.
   co_await WaitWhile{[] { return !AdMediation::IsReady(); }};
   AnalyticsWrapper::Initialize();
-  SceneManager::LoadScene(kMainMenuScene);
+  MainMenuLoadGate::RequestMainMenu("InitiatorScript");
 }
 
 }  // namespace fl

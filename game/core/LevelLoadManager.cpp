@@ -14,6 +14,7 @@ void LevelLoadManager::Awake() { ClaimSingleton(instance, this); }
 void LevelLoadManager::ActivateScene(int sceneIndex) {
   if (LoadingScreenNew* overlay = LoadingScreenNew::instance.get()) {
     overlay->TriggerLoading();
+    sceneLoadPending = true;
     StartCoroutine(LoadSceneWithWait(1.0f, sceneIndex));
   } else {
     SceneManager::LoadScene(sceneIndex);
@@ -22,6 +23,7 @@ void LevelLoadManager::ActivateScene(int sceneIndex) {
 
 Routine LevelLoadManager::LoadSceneWithWait(float waitTime, int sceneIndex) {
   co_await WaitForSeconds{waitTime};
+  sceneLoadPending = false;
   SceneManager::LoadScene(sceneIndex);
   if (LoadingScreenNew* overlay = LoadingScreenNew::instance.get()) overlay->ReleaseTouches();
 }

@@ -22,6 +22,7 @@ class LevelLoadManager : public Behaviour {
   // Zero-based index into `levels` of the level to play next. Equals levels.size()
   // in memory after the last level was won.
   int currentLevelIndex = 0;
+  bool sceneLoadPending = false;  // a scene change waits behind the loading overlay
   Callback<> onGameComplete{"onGameComplete"};
 
   void ActivateScene(int sceneIndex);

@@ -21,6 +21,7 @@
 #include "game/player/PlayerController.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/MoveLookCamTarget.h"
+#include "game/services/MediationAds.h"
 #include "game/ui/VibrationManager.h"
 #include "game/ui/older/UiManager.h"
 #include "game/units/ArmySpawnManager.h"
@@ -59,7 +60,7 @@ void LevelManager::Start() {
     if (online && showAd != 0) {
       LogInfo("Internet Available");
       AnalyticsWrapper::CustomEvent("video_ads_started", InterstitialParams(), false);
-      const AdResult r = AdMediation::ShowInterstitial(
+      const AdResult r = MediationAds::ShowInterstitial(
           this, [self = Ref<LevelManager>(this)](bool ok) {
             if (self) self->OnInterDismissed(ok);
           },
