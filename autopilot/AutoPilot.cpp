@@ -336,6 +336,7 @@ void AutoPilot::PlayLevel() {
     return;
   }
   screensSince_ = -1;
+  StepGuidance();
   if (!view_.Look() || !view_.figureCanMove) {
     hands_.ReleaseStick();
     steering_.Clear();

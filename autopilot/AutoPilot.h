@@ -118,6 +118,8 @@ class AutoPilot : public Behaviour {
   Vector3 SafeRetreatPoint() const;
   // Leaves `target` alone for `seconds` of game time.
   void Block(const GameObject* target, float seconds);
+  // Guidance: steps story dialogues and closes tutorial windows (AutoPilotGuidance.cpp).
+  void StepGuidance();
   // Ending.
   void GiveUp(const std::string& reason);
   void Stop(int code);
@@ -130,6 +132,7 @@ class AutoPilot : public Behaviour {
   AutoPilotPhase phase_ = AutoPilotPhase::WaitForControl;  // booting
   double phaseStart_ = 0;                                  // game time the phase began
   double nextTap_ = 0;                                     // unscaled time of the next allowed screen tap
+  double nextGuidanceTap_ = 0;                             // unscaled time of the next tap on a dialogue
   double screensSince_ = -1;  // unscaled time the current result or menu screen was first seen
   Ref<GameObject> target_;    // the coin or spot of Gather / Pay
   Vector3 targetPosition_;

@@ -6,6 +6,7 @@
 
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
+#include "content/meta/StoryContent.h"
 #include "content/units/UnitTemplates.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
@@ -127,6 +128,14 @@ void CheckSoundNames(AssetErrors* errors) {
                                  " (the game plays it)");
 }
 
+// The first level's walk to the barracks starts a story by its number.
+void CheckNumberedStories(AssetErrors* errors) {
+  if (Stories().size() > static_cast<size_t>(kBarracksStory)) return;
+  errors->messages.push_back(AssetDatabase::ContentRoot() + "/stories: no story " + std::to_string(kBarracksStory) +
+                             " (the first level's walk to the barracks starts it; the folder holds " +
+                             std::to_string(Stories().size()) + ", numbered from 0 in file-name order)");
+}
+
 }  // namespace
 
 SoundLibrary& ContentSounds() {
@@ -148,6 +157,7 @@ const std::vector<ContentLoader>& ContentLoaders() {
          return Counted(ContentSounds().effects().size(), "sound", "sounds") + ", " +
                 Counted(ContentSounds().music().size(), "music track", "music tracks");
        }},
+      {"stories", LoadStories, [] { return Counted(Stories().size(), "story", "stories"); }},
   };
   return loaders;
 }
@@ -159,6 +169,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"level ids", {}, CheckLevelIds},
       {"a pattern open from the first level", {"patterns"}, CheckOpeningPattern},
       {"sound and music names the game plays", {}, CheckSoundNames},
+      {"stories the game starts by number", {"stories"}, CheckNumberedStories},
   };
   return checks;
 }

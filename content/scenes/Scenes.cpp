@@ -5,6 +5,7 @@
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/screens/Screens.h"
+#include "content/ui/StoryPanel.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -173,6 +174,7 @@ void BuildGameplayScene() {
   BuildLevelProgress();
   // The HUD (coins, the fight button, "Level N") and the result screens.
   UIManager* screens = BuildScreens(nullptr);
+  BuildStoryPanel(nullptr);
   if (GameSettings::devFight()) {
     // Six soldiers make a fight worth watching (the march line holds eight).
     GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;

@@ -222,6 +222,23 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"an hour's release (stalled start-up rendering its tails)",
        {Replace("audio/music.json", R"("release": 0.05)", R"("release": 3600)")},
        {"ROOT/audio/music.json: $.music[0].song.tracks[0].release: must be in [0, 5], found 3600"}},
+      {"a story without sentences",
+       {Write("stories/story_02_field_hospital.json",
+              R"({"name": "Field Hospital", "storyLevel": 1, "storySequence": []})")},
+       {"ROOT/stories/story_02_field_hospital.json: $.storySequence: a story needs at least one sentence"}},
+      {"a sentence that is not text and an empty one",
+       {Write("stories/story_02_field_hospital.json",
+              R"({"name": "Field Hospital", "storyLevel": 1, "storySequence": ["Fine.", 5, ""]})")},
+       {"ROOT/stories/story_02_field_hospital.json: $.storySequence[1]: expected a string",
+        "ROOT/stories/story_02_field_hospital.json: $.storySequence[2]: a sentence may not be empty"}},
+      {"a story level below -1",
+       {Replace("stories/story_03_armory.json", R"("storyLevel": 2)", R"("storyLevel": -2)")},
+       {"ROOT/stories/story_03_armory.json: $.storyLevel: must be in [-1, 9999], found -2"}},
+      {"the barracks story missing (the walk to the barracks names it by number)",
+       {Remove("stories/story_01_barracks.json"), Remove("stories/story_02_field_hospital.json"),
+        Remove("stories/story_03_armory.json")},
+       {"ROOT/stories: no story 1 (the first level's walk to the barracks starts it; the folder holds 1, numbered "
+        "from 0 in file-name order)"}},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.label);
