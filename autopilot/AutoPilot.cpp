@@ -337,6 +337,10 @@ void AutoPilot::PlayLevel() {
   }
   screensSince_ = -1;
   StepGuidance();
+  if (DragLookCamera()) {
+    hands_.ReleaseStick();
+    return;
+  }
   if (!view_.Look() || !view_.figureCanMove) {
     hands_.ReleaseStick();
     steering_.Clear();

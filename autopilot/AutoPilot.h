@@ -120,6 +120,9 @@ class AutoPilot : public Behaviour {
   void Block(const GameObject* target, float seconds);
   // Guidance: steps story dialogues and closes tutorial windows (AutoPilotGuidance.cpp).
   void StepGuidance();
+  // Drags the look camera once per fight with a third finger, the stick let go
+  // meanwhile (AutoPilotLookDrag.cpp); true while the drag is under way.
+  bool DragLookCamera();
   // Ending.
   void GiveUp(const std::string& reason);
   void Stop(int code);
@@ -133,6 +136,8 @@ class AutoPilot : public Behaviour {
   double phaseStart_ = 0;                                  // game time the phase began
   double nextTap_ = 0;                                     // unscaled time of the next allowed screen tap
   double nextGuidanceTap_ = 0;                             // unscaled time of the next tap on a dialogue
+  int lookDragFrame_ = 0;                                  // frame of this fight's look drag; past the end when done
+  Vector2 lookDragAt_;                                     // where the look finger is, screen pixels
   double screensSince_ = -1;  // unscaled time the current result or menu screen was first seen
   Ref<GameObject> target_;    // the coin or spot of Gather / Pay
   Vector3 targetPosition_;

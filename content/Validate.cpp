@@ -7,6 +7,7 @@
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
 #include "content/meta/StoryContent.h"
+#include "content/presentation/CameraTuning.h"
 #include "content/units/UnitTemplates.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
@@ -157,6 +158,7 @@ const std::vector<ContentLoader>& ContentLoaders() {
          return Counted(ContentSounds().effects().size(), "sound", "sounds") + ", " +
                 Counted(ContentSounds().music().size(), "music track", "music tracks");
        }},
+      {"camera tuning", LoadCameraTuning, {}},
       {"stories", LoadStories, [] { return Counted(Stories().size(), "story", "stories"); }},
   };
   return loaders;

@@ -3,6 +3,7 @@
 #include "content/art/Models.h"
 #include "content/economy/PaySpots.h"
 #include "content/player/LevelServices.h"
+#include "content/presentation/GuideCameras.h"
 #include "engine/camera/CameraDirector.h"
 
 #include "content/level/LevelContent.h"
@@ -107,6 +108,7 @@ void BuildBattlefield(GameObject* root) {
   lm->lookCamTarget = rig.lookCamTarget;
   lm->nukeCam = rig.nukeCam;
   lm->joystick = rig.joystick;
+  BuildGuideCameras(r, rig.lookCamTarget, rig.joystick);
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.

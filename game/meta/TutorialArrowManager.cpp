@@ -8,6 +8,7 @@
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
 #include "game/presentation/BackgroundSoundManager.h"
+#include "game/presentation/FocusManager.h"
 
 namespace fl {
 
@@ -74,8 +75,13 @@ void TutorialArrowManager::ActivateArrowWithMovingTarget(Transform* targetTransf
     MyGameEventsManager::instance->ActivateObjectiveChanged(objectiveMessage);
 }
 
-// The camera focus shot arrives with the focus manager; until then the arrow and
-// the objective line carry the guidance.
-void TutorialArrowManager::SetFocusOnObjective(bool /*withTutorialWindow*/) {}
+// A 3 s look at the arrow through a wider lens; with the tutorial window open the
+// shot stays until the window is closed.
+void TutorialArrowManager::SetFocusOnObjective(bool withTutorialWindow) {
+  FocusManager* focus = FocusManager::instance.get();
+  if (!focus || !arrowTransform) return;
+  focus->SetFocus(arrowTransform.get(), 3.0f, withTutorialWindow, false);
+  focus->FocusCam(50.0f, {-14.0f, 28.4f, -25.0f}, true);
+}
 
 }  // namespace fl
