@@ -7,6 +7,7 @@
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
+#include "game/meta/TutorialArrow.h"
 #include "game/presentation/BackgroundSoundManager.h"
 #include "game/presentation/FocusManager.h"
 
@@ -61,6 +62,7 @@ void TutorialArrowManager::DeactivateArrow(const std::string& objectiveMessage) 
   }
   if (arrowTransform) {
     arrowTransform->SetParent(nullptr);
+    if (auto* arrow = arrowTransform->GetComponent<TutorialArrow>()) arrow->DisablePlayerIndicator();
     arrowTransform->gameObject()->SetActive(false);
   }
 }
