@@ -114,6 +114,7 @@ void AutoPilot::OnDisable() {
   if (MyGameEventsManager* hub = hub_.get()) {
     hub->onSilverCoinChange.Remove(this, &AutoPilot::OnSilverChange);
     hub->onGoldCoinChange.Remove(this, &AutoPilot::OnGoldChange);
+    hub->onObjectiveChanged.Remove(this, &AutoPilot::OnObjective);
   }
   hub_ = nullptr;
   hands_.ReleaseStick();
@@ -127,11 +128,13 @@ void AutoPilot::Subscribe() {
   if (MyGameEventsManager* old = hub_.get()) {
     old->onSilverCoinChange.Remove(this, &AutoPilot::OnSilverChange);
     old->onGoldCoinChange.Remove(this, &AutoPilot::OnGoldChange);
+    old->onObjectiveChanged.Remove(this, &AutoPilot::OnObjective);
   }
   hub_ = hub;
   if (hub) {
     hub->onSilverCoinChange.Add(this, &AutoPilot::OnSilverChange);
     hub->onGoldCoinChange.Add(this, &AutoPilot::OnGoldChange);
+    hub->onObjectiveChanged.Add(this, &AutoPilot::OnObjective);
   }
 }
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "autopilot/AutoPilotHands.h"
 #include "autopilot/AutoPilotSteering.h"
 #include "autopilot/AutoPilotView.h"
+#include "engine/core/GameObject.h"
 
 namespace fl {
 
@@ -87,6 +87,8 @@ class AutoPilot : public Behaviour {
 
   void OnSilverChange(int coins);
   void OnGoldChange(int coins);
+  // Writes each new objective line to the log, as a player would read it.
+  void OnObjective(std::string objective);
 
  protected:
   void Awake() override;

@@ -1,4 +1,5 @@
 #include "autopilot/AutoPilot.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace fl {
@@ -7,8 +8,10 @@ namespace {
 // A sentence is read for this long (it types meanwhile) before next is tapped.
 constexpr double kReadSeconds = 1.2;
 // Dialogue buttons the bot answers, first showing first.
-constexpr std::initializer_list<const char*> kGuidanceButtons = {"Next Dialogue Button"};
+constexpr std::initializer_list<const char*> kGuidanceButtons = {"Next Dialogue Button", "Tutorial Close Button"};
 }  // namespace
+
+void AutoPilot::OnObjective(std::string objective) { LogInfo("autopilot: objective \"" + objective + "\""); }
 
 void AutoPilot::StepGuidance() {
   const double now = Time::unscaledTime;

@@ -6,6 +6,7 @@
 
 #include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
+#include "content/meta/Guidance.h"
 #include "content/meta/StoryContent.h"
 #include "content/presentation/CameraTuning.h"
 #include "content/units/UnitTemplates.h"
@@ -137,6 +138,18 @@ void CheckNumberedStories(AssetErrors* errors) {
                              std::to_string(Stories().size()) + ", numbered from 0 in file-name order)");
 }
 
+// A hint that starts a story names it by its number.
+void CheckGuidanceStories(AssetErrors* errors) {
+  const std::vector<RevealHint>& hints = LoadedGuidance().revealHints;
+  const std::string file = AssetDatabase::ContentRoot() + "/tutorial/guidance.json";
+  for (size_t i = 0; i < hints.size(); ++i) {
+    if (hints[i].story < static_cast<int>(Stories().size())) continue;
+    AssetReader(JsonValue(), file, "$.revealHints[" + std::to_string(i) + "]", errors)
+        .Fail("story", "no story " + std::to_string(hints[i].story) + " (" + AssetDatabase::ContentRoot() +
+                           "/stories holds " + std::to_string(Stories().size()) + ", numbered from 0)");
+  }
+}
+
 }  // namespace
 
 SoundLibrary& ContentSounds() {
@@ -160,6 +173,7 @@ const std::vector<ContentLoader>& ContentLoaders() {
        }},
       {"camera tuning", LoadCameraTuning, {}},
       {"stories", LoadStories, [] { return Counted(Stories().size(), "story", "stories"); }},
+      {"tutorial hints", LoadGuidance, {}},
   };
   return loaders;
 }
@@ -172,6 +186,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"a pattern open from the first level", {"patterns"}, CheckOpeningPattern},
       {"sound and music names the game plays", {}, CheckSoundNames},
       {"stories the game starts by number", {"stories"}, CheckNumberedStories},
+      {"stories the tutorial hints start", {"stories", "tutorial hints"}, CheckGuidanceStories},
   };
   return checks;
 }

@@ -2,6 +2,7 @@
 
 #include "content/art/Models.h"
 #include "content/economy/PaySpots.h"
+#include "content/meta/Guidance.h"
 #include "content/player/LevelServices.h"
 #include "content/presentation/GuideCameras.h"
 #include "engine/camera/CameraDirector.h"
@@ -109,6 +110,7 @@ void BuildBattlefield(GameObject* root) {
   lm->nukeCam = rig.nukeCam;
   lm->joystick = rig.joystick;
   BuildGuideCameras(r, rig.lookCamTarget, rig.joystick);
+  BuildGuidance(r, base->transform());
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.

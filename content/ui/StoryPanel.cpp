@@ -59,7 +59,7 @@ StoryManager* BuildStoryPanel(Transform* canvasParent) {
   manager->stories = Stories();
 
   GameObject* canvas = MakeCanvas("Story Canvas", canvasParent, kStorySortingOrder);
-  RectTransform* root = MakeRect("Story Dialogue", canvas->transform(), Place::At({0.5f, 1}, {0, -740}, {1010, 360}));
+  RectTransform* root = MakeRect("Story Dialogue", canvas->transform(), Place::At({0.5f, 1}, {0, -560}, {1010, 360}));
   Image* panel = MakePanel("Story Panel", root->transform(), Place::Fill());
   BuildPortrait(panel->transform());
 

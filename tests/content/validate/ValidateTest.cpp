@@ -234,9 +234,17 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"a story level below -1",
        {Replace("stories/story_03_armory.json", R"("storyLevel": 2)", R"("storyLevel": -2)")},
        {"ROOT/stories/story_03_armory.json: $.storyLevel: must be in [-1, 9999], found -2"}},
+      {"a hint starting a story that is not there",
+       {Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 9)")},
+       {"ROOT/tutorial/guidance.json: $.revealHints[1].story: no story 9 (ROOT/stories holds 5, numbered from 0)"}},
+      {"a hint on a building the base does not have",
+       {Replace("tutorial/guidance.json", R"("building": "Armory")", R"("building": "Armoury")")},
+       {"ROOT/tutorial/guidance.json: $.revealHints[2].building: unknown value \"Armoury\" (expected one of: "
+        "BarracksLot, TankFactory, Armory, GunBuilding)"}},
       {"the barracks story missing (the walk to the barracks names it by number)",
        {Remove("stories/story_01_barracks.json"), Remove("stories/story_02_field_hospital.json"),
-        Remove("stories/story_03_armory.json")},
+        Remove("stories/story_03_armory.json"), Remove("stories/story_04_reinforcements.json"),
+        Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 0)")},
        {"ROOT/stories: no story 1 (the first level's walk to the barracks starts it; the folder holds 1, numbered "
         "from 0 in file-name order)"}},
   };
