@@ -3,7 +3,10 @@
 #include "content/ui/TutorialWindow.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenPlayer.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/economy/instantbox.h"
 #include "game/meta/Level1GunBuildingTutorial.h"
@@ -11,6 +14,9 @@
 #include "game/meta/SetTutorialArrowToNextPositionOnActivation.h"
 #include "game/meta/TagsCollision.h"
 #include "game/meta/TutorialArrowManager.h"
+#include "game/player/PlaySpawnAnimation.h"
+#include "game/player/SpawnCelebrationParticles.h"
+#include "game/presentation/firsttags.h"
 
 namespace fl::content {
 
@@ -35,6 +41,31 @@ Transform* FindBoxOf(Transform* baseRoot, const std::string& building) {
   return nullptr;
 }
 
+// Confetti in the team's colours and gold, one burst, gone after 3 s.
+const Prefab* ConfettiTemplate() {
+  static const Prefab* prefab =
+      PrefabRegistry::Register("spawn_confetti", Prefab{"Confetti", [](GameObject* root) {
+                                                          auto* ps = root->AddComponent<ParticleSystem>();
+                                                          ps->looping = false;
+                                                          ps->duration = 1.0f;
+                                                          ps->rateOverTime = 0.0f;
+                                                          ps->bursts = {ParticleBurst{0.0f, 40, 1, 0.01f}};
+                                                          ps->startLifetime = ParticleRange(0.9f, 1.4f);
+                                                          ps->startSpeed = ParticleRange(4.0f, 7.0f);
+                                                          ps->startSize = ParticleRange(0.25f, 0.45f);
+                                                          ps->startColor = Color::Hex(0x3B7DFF);
+                                                          ps->startColor2 = Color::Hex(0xF5C542);
+                                                          ps->gravityModifier = 0.6f;
+                                                          ps->drag = 1.0f;
+                                                          ps->shape = ParticleShape::Sphere;
+                                                          ps->radius = 0.4f;
+                                                          ps->blend = ParticleBlend::Alpha;
+                                                          ps->maxParticles = 40;
+                                                          Destroy(root, 3.0f);
+                                                        }});
+  return prefab;
+}
+
 }  // namespace
 
 void LoadGuidance(AssetErrors* errors) {
@@ -46,6 +77,13 @@ void LoadGuidance(AssetErrors* errors) {
   AssetReader r(root, file, "$", errors);
   Guidance g;
   g.playerPlacePosition = r.Vec3("playerPlacePosition", g.playerPlacePosition, kBaseMin, kBaseMax);
+  AssetReader spawn = r.Child("baseSpawn");
+  if (spawn.ok()) {
+    g.baseStartScale = spawn.Float("startScale", g.baseStartScale, 0.01f, 1);
+    g.baseSpawnSeconds = spawn.Float("seconds", g.baseSpawnSeconds, 0.05f, 5);
+    for (AssetReader& at : spawn.Array("confettiPositions", false))
+      g.confettiPositions.push_back(at.AsVec3({}, kBaseMin, kBaseMax));
+  }
   AssetReader trigger = r.Child("barracksTrigger");
   if (trigger.ok()) {
     g.barracksTriggerCenter = trigger.Vec3("center", g.barracksTriggerCenter, kBaseMin, kBaseMax);
@@ -134,6 +172,34 @@ void BuildGuidance(Transform* parent, Transform* baseRoot) {
     hint->storyIndex = h.story;
     hint->isFocus = h.focus;
   }
+}
+
+}  // namespace fl::content
+
+namespace fl::content {
+
+void BuildBaseSpawn(Transform* baseRoot) {
+  if (!baseRoot) return;
+  const Guidance& g = gGuidance;
+  GameObject* base = baseRoot->gameObject();
+  base->AddComponent<firsttags>();
+  auto* tween = base->AddComponent<TweenPlayer>();
+  tween->id = "spawn";
+  tween->unscaledTime = true;  // the introduction runs on under a pause
+  tween->Add(TweenStep::ScaleTo(g.baseStartScale, 0)).Add(TweenStep::ScaleTo(1.0f, g.baseSpawnSeconds, Ease::OutBack));
+  auto* confetti = base->AddComponent<SpawnCelebrationParticles>();
+  confetti->celebrationParticles = ConfettiTemplate();
+  GameObject* spots = GameObject::Create("Confetti Positions", baseRoot);
+  for (size_t i = 0; i < g.confettiPositions.size(); ++i) {
+    GameObject* spot = GameObject::Create("Confetti " + std::to_string(i), spots->transform());
+    spot->transform()->SetLocalPosition(g.confettiPositions[i]);
+    confetti->spawnPositions.emplace_back(spot->transform());
+  }
+  auto* spawn = base->AddComponent<PlaySpawnAnimation>();
+  spawn->spawnAnimation = tween;
+  spawn->particleHandler = confetti;
+  spawn->nextObjectiveTransform = baseRoot->Find("FightPad");
+  spawn->playerPlacePosition = baseRoot->position() + g.playerPlacePosition;
 }
 
 }  // namespace fl::content

@@ -28,6 +28,9 @@ struct RevealHint {
 
 struct Guidance {
   Vector3 playerPlacePosition{0, 0, 8};  // where a hint puts the figure back, base-local
+  float baseStartScale = 0.2f;           // the base's spawn tween grows it from this scale
+  float baseSpawnSeconds = 1.2f;
+  std::vector<Vector3> confettiPositions;  // base-local
   Vector3 barracksTriggerCenter{7, 0, 3};
   Vector3 barracksTriggerSize{6, 4, 6};
   int gunHintLevel = 0;
@@ -44,5 +47,8 @@ const Guidance& LoadedGuidance();
 // built); scene-wide hint objects go under `parent`. On the gun hint's level the
 // gun pad starts shut until the hint opens it.
 void BuildGuidance(Transform* parent, Transform* baseRoot);
+// The base's appearance: its spawn tween, confetti, and the first level's guided
+// introduction that ends with the arrow on the fight pad.
+void BuildBaseSpawn(Transform* baseRoot);
 
 }  // namespace fl::content

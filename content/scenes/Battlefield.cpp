@@ -111,6 +111,7 @@ void BuildBattlefield(GameObject* root) {
   lm->joystick = rig.joystick;
   BuildGuideCameras(r, rig.lookCamTarget, rig.joystick);
   BuildGuidance(r, base->transform());
+  BuildBaseSpawn(base->transform());
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.

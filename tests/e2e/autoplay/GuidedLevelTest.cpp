@@ -1,5 +1,5 @@
-// The first level from a fresh data directory teaches itself: the story opens it,
-// the walk to the fight pad points at the barracks, a won tile at its flag and a
+// The first level from a fresh data directory teaches itself: the base appears
+// and the arrow points at the fight pad, the walk there points at the barracks, a won tile at its flag and a
 // captured flag at the next battle; the tip window after the first fight is
 // closed, and the look camera is dragged during a fight.
 #include <gtest/gtest.h>
@@ -69,10 +69,11 @@ TEST_F(GuidedLevelTest, TheObjectivesComeInOrderAndTheFirstCaptureIsRemembered) 
   }
   ASSERT_TRUE(done);
   ASSERT_EQ(AutoPilot::instance->exitCode, 0);
-  ASSERT_GE(objectives.size(), 3u);
-  EXPECT_EQ(objectives[0], "\"Unlock Barracks\"");
-  EXPECT_EQ(objectives[1], "\"Capture the flag\"");
-  EXPECT_EQ(objectives[2], "\"Go to next battle\"");
+  ASSERT_GE(objectives.size(), 4u);
+  EXPECT_EQ(objectives[0], "\"Go To War\"");
+  EXPECT_EQ(objectives[1], "\"Unlock Barracks\"");
+  EXPECT_EQ(objectives[2], "\"Capture the flag\"");
+  EXPECT_EQ(objectives[3], "\"Go to next battle\"");
   EXPECT_EQ(objectives.back(), "\"Capture the flag\"") << "the last tile's flag ends the level";
   EXPECT_FALSE(keyBeforeObjective);
   EXPECT_EQ(PlayerPrefs::GetInt("FirstFlagCapture", 0), 1);
