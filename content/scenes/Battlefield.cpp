@@ -3,6 +3,7 @@
 #include "content/art/Models.h"
 #include "content/economy/PaySpots.h"
 #include "content/meta/Guidance.h"
+#include "content/player/HealGlow.h"
 #include "content/player/LevelServices.h"
 #include "content/presentation/GuideCameras.h"
 #include "engine/camera/CameraDirector.h"
@@ -112,6 +113,7 @@ void BuildBattlefield(GameObject* root) {
   BuildGuideCameras(r, rig.lookCamTarget, rig.joystick);
   BuildGuidance(r, base->transform());
   BuildBaseSpawn(base->transform());
+  AddHealGlow(rig.figure, base->transform());
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.

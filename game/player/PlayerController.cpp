@@ -1,5 +1,7 @@
 #include "game/player/PlayerController.h"
 
+#include "game/economy/coincolid.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -11,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/coincolid.h"
 #include "game/player/PlayerShooting.h"
 
 namespace fl {
@@ -85,8 +88,11 @@ void PlayerController::Update() {
     }
   }
   if (heal) {
-    const bool nearHealer = lr != 0 && Physics::CheckSphere(transform()->position(), kHealEffectRadius, lr);
-    if (heal->activeSelf() != nearHealer) heal->SetActive(nearHealer);
+    // Near a healer, or standing in a heal zone (the coin collector knows).
+    const coincolid* coins = GetComponent<coincolid>();
+    const bool healing = (lr != 0 && Physics::CheckSphere(transform()->position(), kHealEffectRadius, lr)) ||
+                         (coins && coins->startheal);
+    if (heal->activeSelf() != healing) heal->SetActive(healing);
   }
 }
 
