@@ -5,6 +5,7 @@
 #include "content/scenes/Battlefield.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/screens/Screens.h"
+#include "content/ui/MenuBackdrop.h"
 #include "content/ui/StoryPanel.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
@@ -130,6 +131,7 @@ void BuildMainMenuScene() {
   art::BuildCameraAndLight({0, 1.5f, 4}, {0, 7, -12});
 
   GameObject* canvas = MakeCanvas("Menu Canvas", nullptr, 0);
+  AddTitleBackdrop(canvas->transform());
   GameObject* menu = GameObject::Create("Menu", canvas->transform());
   auto* menuScript = menu->AddComponent<MenuScript>();
   Text* title = MakeText("Title", canvas->transform(), Place::At({0.5f, 1}, {0, -330}, {1040, 260}), "FLAGLINE", 190,
