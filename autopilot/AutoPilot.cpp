@@ -126,6 +126,7 @@ void AutoPilot::OnDisable() {
   if (MyGameEventsManager* hub = hub_.get()) {
     hub->onSilverCoinChange.Remove(this, &AutoPilot::OnSilverChange);
     hub->onGoldCoinChange.Remove(this, &AutoPilot::OnGoldChange);
+    hub->onObjectiveChanged.Remove(this, &AutoPilot::OnObjective);
   }
   hub_ = nullptr;
   hands_.ReleaseStick();
@@ -139,11 +140,13 @@ void AutoPilot::Subscribe() {
   if (MyGameEventsManager* old = hub_.get()) {
     old->onSilverCoinChange.Remove(this, &AutoPilot::OnSilverChange);
     old->onGoldCoinChange.Remove(this, &AutoPilot::OnGoldChange);
+    old->onObjectiveChanged.Remove(this, &AutoPilot::OnObjective);
   }
   hub_ = hub;
   if (hub) {
     hub->onSilverCoinChange.Add(this, &AutoPilot::OnSilverChange);
     hub->onGoldCoinChange.Add(this, &AutoPilot::OnGoldChange);
+    hub->onObjectiveChanged.Add(this, &AutoPilot::OnObjective);
   }
 }
 
@@ -371,6 +374,11 @@ void AutoPilot::PlayLevel() {
   // A popup over the level would swallow the stick: close it first.
   if (Time::unscaledTime >= nextTap_ && TapFirstShowing({"Close Popup Button"})) {
     nextTap_ = Time::unscaledTime + kTapInterval;
+    hands_.ReleaseStick();
+    return;
+  }
+  StepGuidance();
+  if (DragLookCamera()) {
     hands_.ReleaseStick();
     return;
   }

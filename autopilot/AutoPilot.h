@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "autopilot/AutoPilotHands.h"
 #include "autopilot/AutoPilotSpecials.h"
 #include "autopilot/AutoPilotSteering.h"
 #include "autopilot/AutoPilotView.h"
+#include "engine/core/GameObject.h"
 
 namespace fl {
 
@@ -100,6 +100,8 @@ class AutoPilot : public Behaviour {
 
   void OnSilverChange(int coins);
   void OnGoldChange(int coins);
+  // Writes each new objective line to the log, as a player would read it.
+  void OnObjective(std::string objective);
 
  protected:
   void Awake() override;
@@ -141,6 +143,11 @@ class AutoPilot : public Behaviour {
   bool PlanStorage();
   bool FlyDrone();
   void ActOnSpecialPad();
+  // Guidance: steps story dialogues and closes tutorial windows (AutoPilotGuidance.cpp).
+  void StepGuidance();
+  // Drags the look camera once per fight with a third finger, the stick let go
+  // meanwhile (AutoPilotLookDrag.cpp); true while the drag is under way.
+  bool DragLookCamera();
   // Ending.
   void GiveUp(const std::string& reason);
   void Stop(int code);
@@ -155,6 +162,9 @@ class AutoPilot : public Behaviour {
   AutoPilotPhase phase_ = AutoPilotPhase::WaitForControl;  // booting
   double phaseStart_ = 0;                                  // game time the phase began
   double nextTap_ = 0;                                     // unscaled time of the next allowed screen tap
+  double nextGuidanceTap_ = 0;                             // unscaled time of the next tap on a dialogue
+  int lookDragFrame_ = 0;                                  // frame of this fight's look drag; past the end when done
+  Vector2 lookDragAt_;                                     // where the look finger is, screen pixels
   double screensSince_ = -1;  // unscaled time the current result or menu screen was first seen
   Ref<GameObject> target_;    // the coin or spot of Gather / Pay
   Vector3 targetPosition_;

@@ -13,6 +13,9 @@
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
+#include "content/meta/Guidance.h"
+#include "content/meta/StoryContent.h"
+#include "content/presentation/CameraTuning.h"
 #include "content/units/UnitTemplates.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
@@ -134,6 +137,26 @@ void CheckSoundNames(AssetErrors* errors) {
                                  " (the game plays it)");
 }
 
+// The first level's walk to the barracks starts a story by its number.
+void CheckNumberedStories(AssetErrors* errors) {
+  if (Stories().size() > static_cast<size_t>(kBarracksStory)) return;
+  errors->messages.push_back(AssetDatabase::ContentRoot() + "/stories: no story " + std::to_string(kBarracksStory) +
+                             " (the first level's walk to the barracks starts it; the folder holds " +
+                             std::to_string(Stories().size()) + ", numbered from 0 in file-name order)");
+}
+
+// A hint that starts a story names it by its number.
+void CheckGuidanceStories(AssetErrors* errors) {
+  const std::vector<RevealHint>& hints = LoadedGuidance().revealHints;
+  const std::string file = AssetDatabase::ContentRoot() + "/tutorial/guidance.json";
+  for (size_t i = 0; i < hints.size(); ++i) {
+    if (hints[i].story < static_cast<int>(Stories().size())) continue;
+    AssetReader(JsonValue(), file, "$.revealHints[" + std::to_string(i) + "]", errors)
+        .Fail("story", "no story " + std::to_string(hints[i].story) + " (" + AssetDatabase::ContentRoot() +
+                           "/stories holds " + std::to_string(Stories().size()) + ", numbered from 0)");
+  }
+}
+
 }  // namespace
 
 SoundLibrary& ContentSounds() {
@@ -177,6 +200,9 @@ const std::vector<ContentLoader>& ContentLoaders() {
          return Counted(ContentSounds().effects().size(), "sound", "sounds") + ", " +
                 Counted(ContentSounds().music().size(), "music track", "music tracks");
        }},
+      {"camera tuning", LoadCameraTuning, {}},
+      {"stories", LoadStories, [] { return Counted(Stories().size(), "story", "stories"); }},
+      {"tutorial hints", LoadGuidance, {}},
   };
   return loaders;
 }
@@ -188,6 +214,8 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"level ids", {}, CheckLevelIds},
       {"a pattern open from the first level", {"patterns"}, CheckOpeningPattern},
       {"sound and music names the game plays", {}, CheckSoundNames},
+      {"stories the game starts by number", {"stories"}, CheckNumberedStories},
+      {"stories the tutorial hints start", {"stories", "tutorial hints"}, CheckGuidanceStories},
   };
   return checks;
 }

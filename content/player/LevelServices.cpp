@@ -35,14 +35,14 @@ UiManager* BuildLevelServices(Transform* parent, Transform* baseRoot) {
   SetUpRewardDrops(GameObject::Create("RewardBoxSpawnManager", s)->AddComponent<RewardBoxSpawnManager>());
 
   auto* tutorial = GameObject::Create("TutorialArrowManager", s)->AddComponent<TutorialArrowManager>();
-  // An orange arrow floating over its target, tip down, bobbing gently.
+  // A blue arrow floating over its target, tip down, bobbing gently.
   GameObject* arrow = GameObject::Create("TutorialArrow", parent);
   GameObject* model = GameObject::Create("Arrow Model", arrow->transform());
   model->transform()->SetLocalPosition({0, 5.5f, 0});
-  auto orange = art::SharedMaterial("TutorialArrow", Color::Hex(0xFF9F0A));
-  art::AddModelChild(model->transform(), "Head", MeshFactory::Cone(0.55f, 1.0f, 12), orange, {0, 0, 0},
+  auto blue = art::SharedMaterial("TutorialArrow", Color::Hex(0x3B7DFF));
+  art::AddModelChild(model->transform(), "Head", MeshFactory::Cone(0.55f, 1.0f, 12), blue, {0, 0, 0},
                      Quaternion::Euler({180, 0, 0}));
-  art::AddModelChild(model->transform(), "Shaft", MeshFactory::Cylinder(0.2f, 1.2f, 10), orange, {0, 0.6f, 0});
+  art::AddModelChild(model->transform(), "Shaft", MeshFactory::Cylinder(0.2f, 1.2f, 10), blue, {0, 0.6f, 0});
   static const std::shared_ptr<AnimatorController> bob = [] {
     auto c = std::make_shared<AnimatorController>();
     c->AddState("bob", ProceduralClips::Bob("", 0.5f, 1.2f));

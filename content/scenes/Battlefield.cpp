@@ -5,7 +5,10 @@
 #include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/effects/Effects.h"
+#include "content/meta/Guidance.h"
+#include "content/player/HealGlow.h"
 #include "content/player/LevelServices.h"
+#include "content/presentation/GuideCameras.h"
 #include "engine/camera/CameraDirector.h"
 
 #include "content/level/LevelContent.h"
@@ -101,6 +104,10 @@ void BuildBattlefield(GameObject* root) {
   lm->lookCamTarget = rig.lookCamTarget;
   lm->nukeCam = rig.nukeCam;
   lm->joystick = rig.joystick;
+  BuildGuideCameras(r, rig.lookCamTarget, rig.joystick);
+  BuildGuidance(r, base->transform());
+  BuildBaseSpawn(base->transform());
+  AddHealGlow(rig.figure, base->transform());
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
 
   // The real camera: the director puts it where the live virtual camera says.

@@ -8,6 +8,8 @@
 #include "content/scenes/SaveNotice.h"
 #include "content/screens/Screens.h"
 #include "content/services/ServiceScreens.h"
+#include "content/ui/MenuBackdrop.h"
+#include "content/ui/StoryPanel.h"
 #include "content/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -125,6 +127,7 @@ void BuildMainMenuScene() {
   art::BuildCameraAndLight({0, 1.5f, 4}, {0, 8, -15});
 
   GameObject* canvas = MakeCanvas("Menu Canvas", nullptr, 0);
+  AddTitleBackdrop(canvas->transform());
   GameObject* menu = GameObject::Create("Menu", canvas->transform());
   auto* menuScript = menu->AddComponent<MenuScript>();
   Text* title = MakeText("Title", canvas->transform(), Place::At({0.5f, 1}, {0, -330}, {1040, 260}), "FLAGLINE", 190,
@@ -172,6 +175,7 @@ void BuildGameplayScene() {
   // The HUD (coins, the fight button, "Level N") and the result screens.
   UIManager* screens = BuildScreens(nullptr);
   BuildGameplayServices(screens);
+  BuildStoryPanel(nullptr);
   if (GameSettings::devFight()) {
     // Six soldiers make a fight worth watching (the march line holds eight).
     GameObject::Create("Dev Fight")->AddComponent<DevFight>()->minimumAllies = 6;

@@ -8,7 +8,9 @@
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/LevelSpawnManager.h"
 #include "game/level/TilesScript.h"
+#include "game/meta/TutorialArrow.h"
 #include "game/presentation/BackgroundSoundManager.h"
+#include "game/presentation/FocusManager.h"
 
 namespace fl {
 
@@ -61,6 +63,7 @@ void TutorialArrowManager::DeactivateArrow(const std::string& objectiveMessage) 
   }
   if (arrowTransform) {
     arrowTransform->SetParent(nullptr);
+    if (auto* arrow = arrowTransform->GetComponent<TutorialArrow>()) arrow->DisablePlayerIndicator();
     arrowTransform->gameObject()->SetActive(false);
   }
 }
@@ -75,8 +78,13 @@ void TutorialArrowManager::ActivateArrowWithMovingTarget(Transform* targetTransf
     MyGameEventsManager::instance->ActivateObjectiveChanged(objectiveMessage);
 }
 
-// The camera focus shot arrives with the focus manager; until then the arrow and
-// the objective line carry the guidance.
-void TutorialArrowManager::SetFocusOnObjective(bool /*withTutorialWindow*/) {}
+// A 3 s look at the arrow through a wider lens; with the tutorial window open the
+// shot stays until the window is closed.
+void TutorialArrowManager::SetFocusOnObjective(bool withTutorialWindow) {
+  FocusManager* focus = FocusManager::instance.get();
+  if (!focus || !arrowTransform) return;
+  focus->SetFocus(arrowTransform.get(), 3.0f, withTutorialWindow, false);
+  focus->FocusCam(50.0f, {-14.0f, 28.4f, -25.0f}, true);
+}
 
 }  // namespace fl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/economy/coincolid.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -91,8 +93,11 @@ void PlayerController::Update() {
     }
   }
   if (heal) {
-    const bool nearHealer = lr != 0 && Physics::CheckSphere(transform()->position(), kHealEffectRadius, lr);
-    if (heal->activeSelf() != nearHealer) heal->SetActive(nearHealer);
+    // Near a healer, or standing in a heal zone (the coin collector knows).
+    const coincolid* coins = GetComponent<coincolid>();
+    const bool healing = (lr != 0 && Physics::CheckSphere(transform()->position(), kHealEffectRadius, lr)) ||
+                         (coins && coins->startheal);
+    if (heal->activeSelf() != healing) heal->SetActive(healing);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/core/LevelManager.h"
 #include "game/level/LevelSpawnManager.h"
+#include "game/presentation/FixedTouchField.h"
 
 namespace fl {
 
@@ -13,6 +14,7 @@ void MoveLookCamTarget::SetMovementLimit(float zLimit) {
 }
 
 void MoveLookCamTarget::Update() {
+  if (touchField) touchDist = touchField->TouchDist;
   if (touchDist.magnitude() > 0.2f && LevelManager::instance) LevelManager::instance->SetLookCamera(true);
   Vector3 p = transform()->position();
   p.x = Mathf::Clamp(p.x - touchDist.x * xSensitivity * Time::deltaTime, -xLimit, xLimit);

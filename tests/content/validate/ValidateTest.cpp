@@ -222,6 +222,31 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"an hour's release (stalled start-up rendering its tails)",
        {Replace("audio/music.json", R"("release": 0.05)", R"("release": 3600)")},
        {"ROOT/audio/music.json: $.music[0].song.tracks[0].release: must be in [0, 5], found 3600"}},
+      {"a story without sentences",
+       {Write("stories/story_02_field_hospital.json",
+              R"({"name": "Field Hospital", "storyLevel": 1, "storySequence": []})")},
+       {"ROOT/stories/story_02_field_hospital.json: $.storySequence: a story needs at least one sentence"}},
+      {"a sentence that is not text and an empty one",
+       {Write("stories/story_02_field_hospital.json",
+              R"({"name": "Field Hospital", "storyLevel": 1, "storySequence": ["Fine.", 5, ""]})")},
+       {"ROOT/stories/story_02_field_hospital.json: $.storySequence[1]: expected a string",
+        "ROOT/stories/story_02_field_hospital.json: $.storySequence[2]: a sentence may not be empty"}},
+      {"a story level below -1",
+       {Replace("stories/story_03_armory.json", R"("storyLevel": 2)", R"("storyLevel": -2)")},
+       {"ROOT/stories/story_03_armory.json: $.storyLevel: must be in [-1, 9999], found -2"}},
+      {"a hint starting a story that is not there",
+       {Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 9)")},
+       {"ROOT/tutorial/guidance.json: $.revealHints[1].story: no story 9 (ROOT/stories holds 5, numbered from 0)"}},
+      {"a hint on a building the base does not have",
+       {Replace("tutorial/guidance.json", R"("building": "Armory")", R"("building": "Armoury")")},
+       {"ROOT/tutorial/guidance.json: $.revealHints[2].building: unknown value \"Armoury\" (expected one of: "
+        "BarracksLot, TankFactory, Armory, GunBuilding)"}},
+      {"the barracks story missing (the walk to the barracks names it by number)",
+       {Remove("stories/story_01_barracks.json"), Remove("stories/story_02_field_hospital.json"),
+        Remove("stories/story_03_armory.json"), Remove("stories/story_04_reinforcements.json"),
+        Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 0)")},
+       {"ROOT/stories: no story 1 (the first level's walk to the barracks starts it; the folder holds 1, numbered "
+        "from 0 in file-name order)"}},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.label);
