@@ -22,6 +22,7 @@
 #include "game/buildings/DroneBuilding.h"
 #include "game/buildings/DroneController.h"
 #include "game/buildings/DroneManager.h"
+#include "game/core/Layers.h"
 #include "game/presentation/FanScript.h"
 
 namespace fl::content {
@@ -105,7 +106,7 @@ void BuildBomb(GameObject* root) {
   root->AddComponent<SphereCollider>()->SetRadius(0.25f);
   auto* bomb = root->AddComponent<BombScript>();
   bomb->blastParticles = DroneBlastTemplate();
-  bomb->enemiesLayer = LayerMask::GetMask({"enem"});
+  bomb->enemiesLayer = LayerMask::GetMask({layers::kEnemy});
   bomb->blastRadius = t.bombBlastRadius;
   bomb->damage = t.bombDamage;
   bomb->destroyTime = t.bombDestroyTime;
@@ -164,7 +165,7 @@ void BuildDrone(GameObject* root) {
   auto* shooting = root->AddComponent<DroneShooting>();
   shooting->bombSpawnPoint = bay->transform();
   shooting->bombTemplate = DroneBombTemplate();
-  shooting->enemyLayer = LayerMask::GetMask({"enem"});
+  shooting->enemyLayer = LayerMask::GetMask({layers::kEnemy});
   shooting->bombNumber = t.bombNumber;
   shooting->fireRate = t.fireRate;
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/buildings/NukeBuilding.h"
 #include "game/buildings/NukeBullet.h"
+#include "game/core/Layers.h"
 
 namespace fl::content {
 
@@ -120,7 +121,7 @@ void BuildMissile(GameObject* root) {
   bullet->distanceToDetonate = n.distanceToDetonate;
   bullet->blastRadius = n.blastRadius;
   bullet->nukeDamage = n.nukeDamage;
-  bullet->enemyLayer = LayerMask::GetMask({"enem"});
+  bullet->enemyLayer = LayerMask::GetMask({layers::kEnemy});
   bullet->destroyParticles = NukeBlastTemplate();
 }
 

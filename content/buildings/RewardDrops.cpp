@@ -13,6 +13,7 @@
 #include "game/buildings/RewardBox.h"
 #include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/buildings/StorageBoxScript.h"
+#include "game/core/Layers.h"
 #include "game/player/ParachuteScript.h"
 
 namespace fl::content {
@@ -168,7 +169,7 @@ void SetUpRewardDrops(RewardBoxSpawnManager* drops) {
   drops->maxX = t.maxX;
   drops->minZ = t.minZ;
   drops->maxZ = t.maxZ;
-  drops->enemyLayer = LayerMask::GetMask({"enem"});
+  drops->enemyLayer = LayerMask::GetMask({layers::kEnemy});
 }
 
 GameObject* BuildStorageBox(Transform* baseRoot) {

@@ -1,44 +1,34 @@
 #include "content/buildings/SiteKit.h"
 
 #include "content/art/Models.h"
+#include "content/level/LevelContent.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/buildings/NukeTrigger.h"
+#include "game/core/Layers.h"
 #include "game/units/UnitEffect.h"
 
 namespace fl::content::site {
 
 namespace {
-constexpr int kUiLayer = 5;
-constexpr int kArmyLayer = 8;
-constexpr int kEnemyLayer = 9;
 constexpr float kLabelScale = 0.7f;
 
 RectTransform* WorldCanvas(Transform* parent, const std::string& name, Vector3 localPosition, Vector2 size) {
-  RectTransform* rt = RectTransform::Create(name, parent);
-  rt->transform()->SetLocalPosition(localPosition);
-  rt->sizeDelta = size;
-  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::WorldSpace;
-  canvas->constantScale = kLabelScale;
-  canvas->receivesPointerEvents = false;
-  rt->gameObject()->SetLayer(kUiLayer);
-  return rt;
+  return ui::MakeWorldCanvas(name, parent, localPosition, size, kLabelScale);
 }
 }  // namespace
 
 void RegisterLayers() {
-  LayerMask::SetLayerName(kMissileLayer, "Missile");
-  LayerMask::SetLayerName(kDroneSensorLayer, "DroneSensor");
-  LayerMask::SetLayerName(kPowerupFieldLayer, "PowerupField");
+  LayerMask::SetLayerName(kMissileLayer, layers::kMissile);
+  LayerMask::SetLayerName(kDroneSensorLayer, layers::kDroneSensor);
+  LayerMask::SetLayerName(kPowerupFieldLayer, layers::kPowerupField);
   for (int layer = 0; layer < 32; ++layer) {
     Physics::IgnoreLayerCollision(kMissileLayer, layer, true);
     Physics::IgnoreLayerCollision(kDroneSensorLayer, layer, layer != kEnemyLayer);

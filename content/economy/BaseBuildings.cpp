@@ -13,7 +13,6 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/tween/TweenPlayer.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/buildings/ArmorAddTrigger.h"
@@ -29,7 +28,6 @@ namespace fl::content {
 
 namespace {
 
-constexpr int kUiLayer = 5;
 constexpr float kLabelScale = 0.7f;    // floating labels: the same size on screen as the pay spots' prices
 constexpr float kPadSize = 3.2f;       // square pay pad, world units
 constexpr float kAppearScale = 0.01f;  // models start this small and scale in with an overshoot
@@ -228,14 +226,7 @@ GameObject* MakeCoinTarget(Transform* parent, Vector3 localPosition) {
 // A floating pill with an icon and a "n/m" counter, kept the same size on screen.
 Text* MakeCounterLabel(Transform* parent, const std::string& name, Vector3 localPosition, const char* icon,
                        const std::string& text) {
-  RectTransform* rt = RectTransform::Create(name, parent);
-  rt->transform()->SetLocalPosition(localPosition);
-  rt->sizeDelta = {340, 120};
-  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::WorldSpace;
-  canvas->constantScale = kLabelScale;
-  canvas->receivesPointerEvents = false;
-  rt->gameObject()->SetLayer(kUiLayer);
+  RectTransform* rt = ui::MakeWorldCanvas(name, parent, localPosition, {340, 120}, kLabelScale);
   ui::MakeImage("Back", rt->transform(), ui::Place::Fill(), "pill", Color(0, 0, 0, 0.45f));
   ui::MakeImage("Icon", rt->transform(), ui::Place::At({0, 0.5f}, {62, 0}, {84, 84}), icon, Color::white());
   ui::Place textPlace = ui::Place::Fill();

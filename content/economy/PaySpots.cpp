@@ -11,7 +11,6 @@
 #include "engine/core/Prefab.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFactory.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -26,8 +25,7 @@ namespace fl::content {
 
 namespace {
 
-constexpr float kPadSize = 3.2f;  // square pad, world units
-constexpr int kUiLayer = 5;
+constexpr float kPadSize = 3.2f;     // square pad, world units
 constexpr float kLabelScale = 0.5f;  // price labels: 220 canvas units ≈ 55 px on a phone-sized window
 
 constexpr float kFrameWidth = 0.18f;  // the coloured frame round the pad
@@ -68,16 +66,10 @@ GameObject* MakeCoinTarget(GameObject* pad) {
 // A floating badge over the pad: a dark disc in a ring (which fills in `ring` as
 // coins come in, when `fill` is asked for), the coin `icon` and the number.
 Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const char* icon, float fontSize = 96) {
-  RectTransform* rt = RectTransform::Create("Price", pad->transform());
   // Low and beyond the pad's far edge: on screen just above the pad, clear of the
   // figure standing on it.
-  rt->transform()->SetLocalPosition({0, 0.3f, kPadSize * 0.5f + 1.6f});
-  rt->sizeDelta = {220, 220};
-  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::WorldSpace;
-  canvas->constantScale = kLabelScale;  // the same size on screen wherever the pad stands
-  canvas->receivesPointerEvents = false;
-  rt->gameObject()->SetLayer(kUiLayer);
+  RectTransform* rt =
+      ui::MakeWorldCanvas("Price", pad->transform(), {0, 0.3f, kPadSize * 0.5f + 1.6f}, {220, 220}, kLabelScale);
   ui::MakeImage("Disc", rt->transform(), ui::Place::Fill(), "circle", Color(0, 0, 0, 0.45f));
   ui::MakeImage("Track", rt->transform(), ui::Place::Fill(), "ring", Color(1, 1, 1, fill ? 0.35f : 0.9f));
   if (fill) {

@@ -6,38 +6,16 @@
 #include <functional>
 #include <map>
 
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/SpriteShapes.h"
+
 namespace fl::content::meta_art {
 
 namespace {
 
-using V2 = Vector2;
+using namespace shapes;
 
-float Len(V2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Circle(V2 p, V2 c, float r) { return Len(p - c) - r; }
-float Box(V2 p, V2 c, V2 half, float radius) {
-  V2 q{std::fabs(p.x - c.x) - (half.x - radius), std::fabs(p.y - c.y) - (half.y - radius)};
-  V2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-  return Len(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float Segment(V2 p, V2 a, V2 b, float r) {
-  V2 pa = p - a, ba = b - a;
-  float h = std::clamp(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba), 0.0f, 1.0f);
-  return Len(pa - ba * h) - r;
-}
-float Polygon(V2 p, const std::vector<V2>& v) {
-  const int n = static_cast<int>(v.size());
-  if (n < 3) return 1e6f;
-  float d = Vector2::Dot(p - v[0], p - v[0]);
-  float s = 1.0f;
-  for (int i = 0, j = n - 1; i < n; j = i, ++i) {
-    V2 e = v[j] - v[i], w = p - v[i];
-    V2 b = w - e * std::clamp(Vector2::Dot(w, e) / Vector2::Dot(e, e), 0.0f, 1.0f);
-    d = std::min(d, Vector2::Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * std::sqrt(d);
-}
+float Polygon(V2 p, const std::vector<V2>& v) { return shapes::Polygon(p, v.data(), static_cast<int>(v.size())); }
 float Star(V2 p, V2 c, float r) {
   std::vector<V2> pts;
   for (int i = 0; i < 10; ++i) {
@@ -49,25 +27,7 @@ float Star(V2 p, V2 c, float r) {
 }
 
 // A picture being drawn: straight RGBA floats, row 0 at the bottom.
-struct Paper {
-  int w, h;
-  std::vector<float> px;
-  Paper(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4), 0.0f) {}
-  void Paint(Color c, const std::function<float(V2)>& sdf) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        float d = sdf({x + 0.5f, y + 0.5f});
-        float cov = std::clamp(0.5f - d, 0.0f, 1.0f);
-        if (cov <= 0) continue;
-        float a = c.a * cov;
-        float* o = &px[static_cast<size_t>((y * w + x) * 4)];
-        o[0] = c.r * a + o[0] * (1 - a);
-        o[1] = c.g * a + o[1] * (1 - a);
-        o[2] = c.b * a + o[2] * (1 - a);
-        o[3] = a + o[3] * (1 - a);
-      }
-  }
-};
+using Paper = SpritePaper;
 
 struct Stored {
   Texture2D texture;

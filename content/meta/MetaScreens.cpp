@@ -61,7 +61,7 @@ const Prefab* MarkerTemplate(const char* id, const Sprite* icon, Color disc, Col
       id,
       Prefab{
           id, [icon, disc, tint](GameObject* root) {
-            root->SetLayer(5);
+            root->SetLayer(kUiLayer);
             auto* rt = root->AddComponent<RectTransform>();
             rt->sizeDelta = {64, 64};
             auto* back = root->AddComponent<Image>();
@@ -295,7 +295,7 @@ void AddSkinProgress(Transform* panel, GameObject* screen) {
   character->raycastTarget = false;
   ui->unlockCharacterImage = character;
   Text* unlockedText = MakeText("Unlocked Text", unlocked->transform(), Place::At({0.5f, 0}, {0, 0}, {760, 80}),
-                                 "NEW SKIN UNLOCKED!", 54, palette::kGo, TextAnchor::MiddleCenter, true);
+                                "NEW SKIN UNLOCKED!", 54, palette::kGo, TextAnchor::MiddleCenter, true);
   unlockedText->bestFit = true;
   unlockedText->bestFitMinSize = 36;
   unlocked->gameObject()->SetActive(false);
@@ -509,8 +509,8 @@ GameObject* BuildDebugPanel(Transform* canvas) {
   ranks->onClick.Add(ranks, [] {
     if (PlayerRankManager* m = PlayerRankManager::instance.get()) m->ResetRankData();
   });
-  Button* unlock = MakeButton("Reset Unlocking Button", c, Place::At({0.5f, 0}, {0, 140}, {640, 130}),
-                              "RESET UNLOCK", palette::kEnemy, "icon_retry");
+  Button* unlock = MakeButton("Reset Unlocking Button", c, Place::At({0.5f, 0}, {0, 140}, {640, 130}), "RESET UNLOCK",
+                              palette::kEnemy, "icon_retry");
   unlock->onClick.Add(unlock, [] {
     // The unlock screen is not in the menu: its reset needs no screen of its own.
     PlayerUnlockUI::ResetPlayerUnlockingKeys();

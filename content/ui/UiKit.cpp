@@ -19,8 +19,21 @@ GameObject* MakeCanvas(const std::string& name, Transform* parent, int sortingOr
   RectTransform* rt = RectTransform::Create(name, parent);
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->sortingOrder = sortingOrder;
-  rt->gameObject()->SetLayer(5);  // "UI"
+  rt->gameObject()->SetLayer(kUiLayer);
   return rt->gameObject();
+}
+
+RectTransform* MakeWorldCanvas(const std::string& name, Transform* parent, Vector3 localPosition, Vector2 size,
+                               float constantScale) {
+  RectTransform* rt = RectTransform::Create(name, parent);
+  rt->transform()->SetLocalPosition(localPosition);
+  rt->sizeDelta = size;
+  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  canvas->constantScale = constantScale;
+  canvas->receivesPointerEvents = false;
+  rt->gameObject()->SetLayer(kUiLayer);
+  return rt;
 }
 
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place) {
@@ -81,8 +94,8 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
   float textLeft = pad;
   if (!icon.empty()) {
     const float s = h * 0.5f;
-    Image* ic = MakeImage(name + " Icon", bg->transform(), Place{{0, 0.5f}, {0, 0.5f}, {h * 0.55f, 0}, {s, s}, {0.5f, 0.5f}},
-                          icon, Color::white());
+    Image* ic = MakeImage(name + " Icon", bg->transform(),
+                          Place{{0, 0.5f}, {0, 0.5f}, {h * 0.55f, 0}, {s, s}, {0.5f, 0.5f}}, icon, Color::white());
     ic->raycastTarget = false;
     textLeft = h * 0.55f + s * 0.5f + h * 0.14f;
   }
@@ -99,8 +112,9 @@ Button* MakeIconButton(const std::string& name, Transform* parent, const Place& 
   Image* bg = MakeImage(name, parent, place, "circle", color);
   auto* button = bg->gameObject()->AddComponent<Button>();
   button->targetGraphic = bg;
-  Image* ic = MakeImage(name + " Icon", bg->transform(), Place{{0, 0}, {1, 1}, {0, 0}, {-place.size.x * 0.42f, -place.size.y * 0.42f}},
-                        icon, Color::white());
+  Image* ic =
+      MakeImage(name + " Icon", bg->transform(),
+                Place{{0, 0}, {1, 1}, {0, 0}, {-place.size.x * 0.42f, -place.size.y * 0.42f}}, icon, Color::white());
   ic->raycastTarget = false;
   return button;
 }
@@ -117,9 +131,12 @@ Toggle* MakeIconToggle(const std::string& name, Transform* parent, const Place& 
   off->raycastTarget = false;
   toggle->graphic = on;
   Ref<Image> offRef = off;
-  toggle->onValueChanged.Add(off, [offRef](bool isOn) {
-    if (Image* o = offRef.get()) o->SetEnabled(!isOn);
-  }, off);
+  toggle->onValueChanged.Add(
+      off,
+      [offRef](bool isOn) {
+        if (Image* o = offRef.get()) o->SetEnabled(!isOn);
+      },
+      off);
   off->SetEnabled(!toggle->isOn());
   return toggle;
 }

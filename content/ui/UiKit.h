@@ -39,12 +39,22 @@ struct Place {
   Vector2 size{200, 100};
   Vector2 pivot{0.5f, 0.5f};
 
-  static Place At(Vector2 anchor, Vector2 position, Vector2 size) { return {anchor, anchor, position, size, {0.5f, 0.5f}}; }
+  static Place At(Vector2 anchor, Vector2 position, Vector2 size) {
+    return {anchor, anchor, position, size, {0.5f, 0.5f}};
+  }
   static Place Fill() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}; }
 };
 
+// The engine's "UI" layer, which every canvas and its children are on.
+inline constexpr int kUiLayer = 5;
+
 // An overlay canvas covering the screen.
 GameObject* MakeCanvas(const std::string& name, Transform* parent, int sortingOrder);
+// A world-space canvas of `size` canvas units floating at `localPosition` under
+// `parent`, drawn at `constantScale` so it keeps its size on screen wherever it
+// stands; it takes no pointers.
+RectTransform* MakeWorldCanvas(const std::string& name, Transform* parent, Vector3 localPosition, Vector2 size,
+                               float constantScale);
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place);
 Image* MakeImage(const std::string& name, Transform* parent, const Place& place, std::string_view sprite, Color color);
 // A white rounded panel with its shadow; children go under the returned panel.

@@ -6,6 +6,7 @@
 #include "content/DefinitionFile.h"
 #include "content/effects/Effects.h"
 #include "engine/core/Assets.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemyHolder.h"
 
 namespace fl::content {
@@ -100,7 +101,7 @@ CoinDef ReadCoin(AssetReader& r) {
   CoinDef c;
   c.id = r.String("id");
   c.name = r.String("name");
-  c.tag = r.Enum("tag", {"griscoin", "goldcoin"}) == 1 ? "goldcoin" : "griscoin";
+  c.tag = r.Enum("tag", {tags::kSilverCoin, tags::kGoldCoin}) == 1 ? tags::kGoldCoin : tags::kSilverCoin;
   c.colour = HexColour(r, "colour");
   c.pickupRadius = PositiveFloat(r, "pickupRadius");
   return c;

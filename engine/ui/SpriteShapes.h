@@ -26,10 +26,10 @@ inline float Segment(V2 p, V2 a, V2 b, float r) {
   float h = std::clamp(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba), 0.0f, 1.0f);
   return Length(pa - ba * h) - r;
 }
-// Exact distance to a simple polygon (convex or not).
-inline float Polygon(V2 p, std::initializer_list<V2> pts) {
-  const V2* v = pts.begin();
-  const int n = static_cast<int>(pts.size());
+// Exact distance to a simple polygon (convex or not) of `n` points at `v`; fewer
+// than three points are no shape (far outside).
+inline float Polygon(V2 p, const V2* v, int n) {
+  if (n < 3) return 1e6f;
   float d = Vector2::Dot(p - v[0], p - v[0]);
   float s = 1.0f;
   for (int i = 0, j = n - 1; i < n; j = i, ++i) {
@@ -40,6 +40,9 @@ inline float Polygon(V2 p, std::initializer_list<V2> pts) {
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
+}
+inline float Polygon(V2 p, std::initializer_list<V2> pts) {
+  return Polygon(p, pts.begin(), static_cast<int>(pts.size()));
 }
 inline float Union(float a, float b) { return std::min(a, b); }
 inline float Intersect(float a, float b) { return std::max(a, b); }

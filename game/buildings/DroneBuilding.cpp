@@ -7,6 +7,7 @@
 #include "game/buildings/Countdown.h"
 #include "game/buildings/DroneManager.h"
 #include "game/buildings/RewardAnalytics.h"
+#include "game/core/Tags.h"
 #include "game/services/AdvertisementRewardsManager.h"
 #include "game/ui/UIManager.h"
 
@@ -54,7 +55,7 @@ void DroneBuilding::ActivateAdvertisementReward() {
 }
 
 void DroneTrigger::OnTriggerEnter(Collider* other) {
-  if (!other || !other->gameObject()->CompareTag("Player")) return;
+  if (!other || !other->gameObject()->CompareTag(tags::kPlayer)) return;
   if (auto* building = GetComponentInParent<DroneBuilding>()) building->ActivateDrone();
 }
 

@@ -4,11 +4,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "game/buildings/ITriggerable.h"
+#include "game/core/Tags.h"
 
 namespace fl {
 
 bool NukeTrigger::IsPlayer(const Collider* other) {
-  return other && other->gameObject() && other->gameObject()->CompareTag("Player");
+  return other && other->gameObject() && other->gameObject()->CompareTag(tags::kPlayer);
 }
 
 void NukeTrigger::ShowFill(bool shown, float amount) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsWrapper.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -16,7 +16,7 @@ void LogRewardedVideoWatched(std::string_view placement) {
                                                 {"placement", std::string(placement)},
                                                 {"result", "Finished"},
                                                 {"connection", true},
-                                                {"level_number", PlayerPrefs::GetInt("level", 0)},
+                                                {"level_number", save::Get(save::kOlderLevel)},
                                                 {"level_name", levelName},
                                                 {"level_random", false},
                                                 {"level_type", "normal"}},

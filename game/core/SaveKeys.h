@@ -49,6 +49,9 @@ inline constexpr IntKey kUnlockingPlayer{"unlockingPlayer", 1};
 inline constexpr FloatKey kExistingUnlockAmount{"existingUnlockAmount"};
 // A skin is unlocked while the key of its skinID in decimal digits exists (value 1).
 inline std::string SkinUnlockKey(int skinId) { return std::to_string(skinId); }
+// Campaign map: a map state shows as captured while a key of its name exists
+// (presence; the name is the state object's, e.g. "Iron Hills").
+inline std::string MapStateKey(std::string_view stateName) { return std::string(stateName); }
 // Coins: the saved gold (the save name of currency 0), the level-up spot's
 // remaining price (presence) and the number of level-ups bought.
 inline constexpr IntKey kGoldCoins{"GoldCoins"};

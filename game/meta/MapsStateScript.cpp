@@ -2,6 +2,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -11,7 +12,7 @@ void MapsStateScript::Awake() {
 }
 
 void MapsStateScript::CheckIfUnlocked() {
-  if (Image* blue = blueState.get()) blue->gameObject()->SetActive(PlayerPrefs::HasKey(stateName));
+  if (Image* blue = blueState.get()) blue->gameObject()->SetActive(PlayerPrefs::HasKey(save::MapStateKey(stateName)));
   if (Image* white = whiteState.get()) white->gameObject()->SetActive(false);
 }
 

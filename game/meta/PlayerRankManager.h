@@ -1,8 +1,10 @@
 #pragma once
 // The player's rank points and rank, saved in "TotalRankPoints" and "CurrentRankIndex".
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -11,8 +13,8 @@ struct SO_Ranks;
 class PlayerRankManager : public Behaviour {
  public:
   static inline Ref<PlayerRankManager> instance;
-  static constexpr const char* CURRENTRANKVARIABLE = "CurrentRankIndex";
-  static constexpr const char* TOTALPOINTSVARIABLE = "TotalRankPoints";
+  static constexpr std::string_view CURRENTRANKVARIABLE = save::kCurrentRankIndex.name;
+  static constexpr std::string_view TOTALPOINTSVARIABLE = save::kTotalRankPoints.name;
 
   int playerTotalPoints = 0;              // every point ever earned
   std::vector<const SO_Ranks*> ranks;     // lowest first; never empty in a real scene

@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/presentation/SoundManager.h"
 #include "game/ui/UIManager.h"
 
@@ -73,7 +74,7 @@ void PlayerUnlockUI::OnEnable() {
 }
 
 float PlayerUnlockUI::CalculateUnlockPercentage() const {
-  const int n = PlayerPrefs::GetInt("level", 0) - 1;
+  const int n = save::Get(save::kOlderLevel) - 1;
   if (n < 10) return 25;
   if (n > 14) return 15;
   return 20;

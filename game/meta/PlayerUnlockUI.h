@@ -2,7 +2,10 @@
 // The skin unlock progress screen after a won level: fills a bar for the next
 // locked skin by a fixed share each showing and unlocks it (and dresses the
 // figure in it) when the bar reaches 100 %.
+#include <string_view>
+
 #include "engine/core/GameObject.h"
+#include "game/core/SaveKeys.h"
 #include "game/meta/SkinManager.h"
 
 namespace fl {
@@ -18,8 +21,8 @@ class PlayerUnlockUI : public Behaviour {
   Ref<GameObject> sliderObject;  // the bar panel
   Ref<Image> unlockCharacterImage;
   Ref<GameObject> unlockObject;  // shown when this showing unlocked a skin
-  static constexpr const char* UNLOCKINGPLAYER = "unlockingPlayer";
-  static constexpr const char* EXISTINGUNLOCKAMOUNT = "existingUnlockAmount";
+  static constexpr std::string_view UNLOCKINGPLAYER = save::kUnlockingPlayer.name;
+  static constexpr std::string_view EXISTINGUNLOCKAMOUNT = save::kExistingUnlockAmount.name;
   int currentUnlockPlayerIndex = 0;
   PlayerSkinClass currentSkin;  // copy of the entry being filled for
   float unlockPercentage = 0;   // 0..1

@@ -1,9 +1,9 @@
 #include "game/meta/RankUPUI.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/meta/PlayerRankManager.h"
 #include "game/meta/SO_Ranks.h"
@@ -17,7 +17,7 @@ void RankUPUI::OnEnable() {
   PlayerRankManager* manager = playerRankManager.get();
   if (manager) {
     // The stored index has already moved past the level just won.
-    const int wonLevel = PlayerPrefs::GetInt("CurrentLevelIndex", 0) - 1;
+    const int wonLevel = save::Get(save::kCurrentLevelIndex) - 1;
     manager->IncrementPlayerPoints(manager->CalculateIncrementPoints(wonLevel));
     // At most one rank per won level, however many thresholds the total passes.
     if (manager->IsRankUP() && manager->IsNextRankExist()) {

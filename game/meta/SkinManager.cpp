@@ -8,17 +8,17 @@
 namespace fl {
 
 void PlayerSkinClass::UnlockSkin() {
-  if (skinData) PlayerPrefs::SetInt(std::to_string(skinData->skinID), 1);
+  if (skinData) PlayerPrefs::SetInt(save::SkinUnlockKey(skinData->skinID), 1);
   isLocked = false;
 }
 
 void PlayerSkinClass::LockSkin() {
-  if (skinData) PlayerPrefs::DeleteKey(std::to_string(skinData->skinID));
+  if (skinData) PlayerPrefs::DeleteKey(save::SkinUnlockKey(skinData->skinID));
   isLocked = true;
 }
 
 void PlayerSkinClass::CheckLockStatus() {
-  isLocked = !skinData || !PlayerPrefs::HasKey(std::to_string(skinData->skinID));
+  isLocked = !skinData || !PlayerPrefs::HasKey(save::SkinUnlockKey(skinData->skinID));
 }
 
 void SkinManager::Awake() {

@@ -2,11 +2,13 @@
 // The list of player skins, which are unlocked and which one is selected.
 // A skin is unlocked while the key of its id (decimal digits) exists.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
+#include "game/core/SaveKeys.h"
 
 namespace fl {
 
@@ -43,7 +45,7 @@ struct PlayerSkinClass {
 class SkinManager : public Behaviour {
  public:
   static inline Ref<SkinManager> instance;
-  static constexpr const char* kCurrentSkinKey = "CurrentSkinIndex";
+  static constexpr std::string_view kCurrentSkinKey = save::kCurrentSkinIndex.name;
 
   std::vector<PlayerSkinClass> playerSkins;  // index = skin index; entry 0 is never locked
   // Always a position in playerSkins (0 when the stored one is outside the list).

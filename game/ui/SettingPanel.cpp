@@ -12,17 +12,12 @@
 
 namespace fl {
 
-namespace {
-// The stored setting, also when the managers of this scene are missing.
-bool Stored(const char* key) { return PlayerPrefs::GetInt(key, 1) == 1; }
-}  // namespace
-
 // Refreshed at every showing, so the icons follow the store when another part changed it.
 void SettingPanel::OnEnable() {
   SetSound();
   SetMusic();
   SetVibrations();
-  if (GameObject* rate = rateUsButton.get()) rate->SetActive(!PlayerPrefs::HasKey("DisableRateUs"));
+  if (GameObject* rate = rateUsButton.get()) rate->SetActive(!save::Has(save::kDisableRateUs));
 }
 
 void SettingPanel::OnSound() {

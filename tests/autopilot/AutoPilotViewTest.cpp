@@ -82,7 +82,7 @@ TEST_F(AutoPilotViewTest, SeesLooseCoinsTheStacksAndThePaySpots) {
 
   // A barracks box (its building is hidden until paid), a box that is free on
   // this level, the soldier level-up spot, an upgrade pad and a paid-up one, the fight pad.
-  GameObject* barracksBox = Pad("Barracks Box", "instantbox", {10, 0, 10});
+  GameObject* barracksBox = Pad("Barracks Box", tags::kUnlockBox, {10, 0, 10});
   GameObject* barracks = GameObject::Create("Barracks");
   barracks->SetActive(false);
   GameObject::Create("Tent", barracks->transform())->AddComponent<instantarmy>();
@@ -90,20 +90,20 @@ TEST_F(AutoPilotViewTest, SeesLooseCoinsTheStacksAndThePaySpots) {
   box->numbertag = Label(barracksBox, "7");
   box->gm = barracks;
   barracksBox->SetActive(true);
-  GameObject* freeBox = Pad("Free Box", "instantbox", {-10, 0, 10});
+  GameObject* freeBox = Pad("Free Box", tags::kUnlockBox, {-10, 0, 10});
   freeBox->AddComponent<instantbox>()->numbertag = Label(freeBox, "3");
   freeBox->AddComponent<LevelBasedFreeUnlock>()->requiredLevel = 0;
   freeBox->SetActive(true);
-  GameObject* levelUp = Pad("Level Up", "solidlvl", {0, 0, -6});
+  GameObject* levelUp = Pad("Level Up", tags::kLevelUpSpot, {0, 0, -6});
   levelUp->AddComponent<solidlvlup>()->numbertag = Label(levelUp, "");
   levelUp->SetActive(true);
-  GameObject* upgrade = Pad("Upgrade", "Untagged", {-9, 0, -8});
+  GameObject* upgrade = Pad("Upgrade", tags::kUntagged, {-9, 0, -8});
   upgrade->AddComponent<UpgradeBuilding>()->coinsNeeded = 14;
   upgrade->SetActive(true);
-  GameObject* paidUp = Pad("Paid Up", "Untagged", {9, 0, -8});
+  GameObject* paidUp = Pad("Paid Up", tags::kUntagged, {9, 0, -8});
   paidUp->AddComponent<UpgradeBuilding>()->filledCompletely = true;
   paidUp->SetActive(true);
-  GameObject* fight = Pad("Fight Pad", "fight", {7, 0, 3});
+  GameObject* fight = Pad("Fight Pad", tags::kFightPad, {7, 0, 3});
   fight->SetActive(true);
   // The box's price as its label shows it after two coins went in.
   box->numbertag->text = "5";

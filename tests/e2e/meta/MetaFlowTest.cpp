@@ -21,6 +21,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/level/SO_Level.h"
 #include "game/meta/PlayerSkinHandler.h"
 #include "game/meta/SkinManager.h"
@@ -121,9 +122,9 @@ TEST_F(MetaFlowTest, FirstWinRunsRankUpSkinProgressMapAndNextLevel) {
   EXPECT_EQ(nextUp, content::Levels()[1]->levelName);
   EXPECT_EQ(LevelLoadManager::instance->currentLevelIndex, 1) << "on to level 2";
 
-  EXPECT_EQ(PlayerPrefs::GetInt("TotalRankPoints", -1), 100);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentRankIndex", -1), 1);
-  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("existingUnlockAmount", -1), 0.25f);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kTotalRankPoints.name, -1), 100);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentRankIndex.name, -1), 1);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(save::kExistingUnlockAmount.name, -1), 0.25f);
   EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), AutoPilot::instance->results[0].goldCarried + 30);
 }
 
@@ -142,7 +143,7 @@ TEST_F(MetaFlowTest, ASkinBoughtInTheShopIsWornInTheNextLevel) {
   ASSERT_TRUE(Press("Buy Button"));
   Step();
   EXPECT_EQ(PlayerPrefs::GetInt(content::kGoldSaveName, -1), 100 - price);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentSkinIndex", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentSkinIndex.name, -1), 1);
   EXPECT_TRUE(GameObject::Find("Menu Canvas/Skin Shop/Skin Shop Card/Selected Button"));
   EXPECT_FALSE(GameObject::Find("Menu Canvas/Skin Shop/Skin Shop Card/Buy Button"));
   ASSERT_TRUE(Press("Shop Close Button"));
@@ -158,9 +159,9 @@ TEST_F(MetaFlowTest, SoundMusicAndVibrationSwitchedOffSurviveARestart) {
   ASSERT_TRUE(Press("Settings Button"));
   Step();
   for (const char* toggle : {"Sound Toggle", "Music Toggle", "Vibration Toggle"}) ASSERT_TRUE(Press(toggle)) << toggle;
-  EXPECT_EQ(PlayerPrefs::GetInt("Sound", -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("Music", -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kSound.name, -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kMusic.name, -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kVibration.name, -1), 0);
 
   // A restart: a new engine over the same store.
   engine.reset();

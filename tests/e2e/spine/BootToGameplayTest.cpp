@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -20,13 +21,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Prefab.h"
 #include "game/core/GameManager.h"
-#include "game/economy/coincolid.h"
-#include "game/ui/InfoIndicatorTextBox.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SceneNames.h"
+#include "game/core/Tags.h"
+#include "game/economy/coincolid.h"
 #include "game/ui/GameplayUI.h"
+#include "game/ui/InfoIndicatorTextBox.h"
 #include "game/ui/older/UiManager.h"
 #include "support/GameFixture.h"
 
@@ -59,14 +60,13 @@ class BootToGameplayTest : public GameFixture {
     return true;
   }
   bool InScene(const char* name) { return SceneManager::GetActiveScene().name == name; }
-
 };
 
 // The curtain holds touches back only until the menu behind it has been loaded
 // again: the first tap on the new menu starts the game even while the curtain
 // still fades, and a level takes a joystick drag from its first frame.
 TEST_F(BootToGameplayTest, TouchesReachTheScreenAsSoonAsItIsLoaded) {
-  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kMainMenu) && GameManager::instance; }, 10));
   Ref<GameObject> firstPlay = GameObject::Find("Play Button");
   ASSERT_TRUE(firstPlay);
   ASSERT_TRUE(RunUntil([&] { return !firstPlay && GameObject::Find("Play Button"); }, 3))
@@ -74,7 +74,7 @@ TEST_F(BootToGameplayTest, TouchesReachTheScreenAsSoonAsItIsLoaded) {
   ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the curtain still covers the fresh menu";
   ASSERT_TRUE(Tap("Play Button"));
   EXPECT_EQ(GameManager::instance->currentGameState, GameStates::Gameplay);
-  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay"); }, 3));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kGameplay); }, 3));
   ASSERT_NE(GameObject::Find("Curtain"), nullptr) << "the level comes in under the fading curtain";
   const Vector2 screen = Input::screenSize();
   EXPECT_FALSE(EventSystem::current().IsScreenPointOverUI({screen.x * 0.5f, screen.y * 0.3f}))
@@ -84,13 +84,13 @@ TEST_F(BootToGameplayTest, TouchesReachTheScreenAsSoonAsItIsLoaded) {
 // Gold the figure carries when the level is won is what the win screen shows as
 // collected, and what is banked.
 TEST_F(BootToGameplayTest, TheWinScreenShowsTheGoldCarriedAtTheWin) {
-  ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu_WithShop") && GameManager::instance; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kMainMenu) && GameManager::instance; }, 10));
   ASSERT_TRUE(RunUntil([&] { return Time::time > 1.5 && GameObject::Find("Curtain") == nullptr; }, 5));
-  const int savedBefore = PlayerPrefs::GetInt("GoldCoins", 0);
+  const int savedBefore = PlayerPrefs::GetInt(save::kGoldCoins.name, 0);
   ASSERT_TRUE(Tap("Play Button"));
-  ASSERT_TRUE(RunUntil([&] { return InScene("Gameplay") && GameObject::FindWithTag("Player"); }, 3));
+  ASSERT_TRUE(RunUntil([&] { return InScene(scenes::kGameplay) && GameObject::FindWithTag(tags::kPlayer); }, 3));
   RunUntil([] { return false; }, 1.0f);  // the level settles
-  GameObject* figure = GameObject::FindWithTag("Player");
+  GameObject* figure = GameObject::FindWithTag(tags::kPlayer);
   auto* stack = figure->GetComponent<coincolid>();
   ASSERT_NE(stack, nullptr);
   const Prefab* gold = PrefabRegistry::Find("gold_coin");
@@ -103,7 +103,7 @@ TEST_F(BootToGameplayTest, TheWinScreenShowsTheGoldCarriedAtTheWin) {
   const Text* collected = FindObjectOfType<CoinsCollectedScript>()->GetComponent<Text>();
   ASSERT_NE(collected, nullptr);
   EXPECT_EQ(collected->text, "3");
-  EXPECT_EQ(PlayerPrefs::GetInt("GoldCoins", 0), savedBefore + 3) << "what is shown is what is banked";
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kGoldCoins.name, 0), savedBefore + 3) << "what is shown is what is banked";
 }
 
 TEST_F(BootToGameplayTest, MenuToGameplayAndBackThroughThePauseMenu) {

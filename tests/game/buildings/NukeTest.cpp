@@ -130,9 +130,9 @@ TEST_F(NukeTest, HoldFiresAtTheNearestZoneAndTheBlastHitsEnemiesOnly) {
   MakeZoneAt({0, 0, 90});
   EnemiesHealth* a = MakeUnit(target + Vector3(2, 0, 0));
   EnemiesHealth* b = MakeUnit(target + Vector3(-3, 0, 3));
-  EnemiesHealth* twice = MakeUnit(target + Vector3(0, 0, -2), "enem", 2);
+  EnemiesHealth* twice = MakeUnit(target + Vector3(0, 0, -2), layers::kEnemy, 2);
   EnemiesHealth* far = MakeUnit(target + Vector3(9, 0, 0));
-  EnemiesHealth* ally = MakeUnit(target + Vector3(1, 0, 1), "army");
+  EnemiesHealth* ally = MakeUnit(target + Vector3(1, 0, 1), layers::kArmy);
 
   HoldLaunchTrigger();
   ASSERT_EQ(LogCount("Calculating launch angle"), 1);

@@ -6,6 +6,7 @@
 #include "game/buildings/RewardBox.h"
 #include "game/buildings/RewardBoxSpawnManager.h"
 #include "game/buildings/StorageBoxScript.h"
+#include "game/core/SaveKeys.h"
 #include "game/economy/GameCurrencyManager.h"
 #include "game/economy/goldcoin.h"
 #include "game/player/ParachuteScript.h"
@@ -180,12 +181,12 @@ class StorageTest : public SitesFixture {
   void SetUp() override {
     SitesFixture::SetUp();
     bank = GameObject::Create("Currencies")->AddComponent<GameCurrencyManager>();
-    bank->gameCurrencies = {GameCurrency{"Gold", "GoldCoins", 0}};
+    bank->gameCurrencies = {GameCurrency{"Gold", std::string(save::kGoldCoins.name), 0}};
     figure = MakeFigure();
     level->playerTransform = figure->transform();
   }
   void MakeStorage(int savedGold) {
-    PlayerPrefs::SetInt("GoldCoins", savedGold);
+    PlayerPrefs::SetInt(save::kGoldCoins.name, savedGold);
     GameObject* root = content::BuildStorageBox(base);
     storage = root->GetComponent<StorageBoxScript>();
     pad = root->GetComponentInChildren<NukeTrigger>()->gameObject();

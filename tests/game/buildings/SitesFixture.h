@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/sdk/AnalyticsStore.h"
+#include "game/core/Layers.h"
 #include "game/core/LevelManager.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/services/AdvertisementRewardsManager.h"
@@ -54,7 +55,7 @@ class SitesFixture : public EconomyFixture {
   }
 
   // A unit with 200 hit points on layer `layer` with `colliders` spheres.
-  EnemiesHealth* MakeUnit(Vector3 pos, const char* layer = "enem", int colliders = 1) {
+  EnemiesHealth* MakeUnit(Vector3 pos, const char* layer = layers::kEnemy, int colliders = 1) {
     GameObject* unit = GameObject::Create("Unit");
     unit->SetLayer(LayerMask::NameToLayer(layer));
     unit->transform()->SetPosition(pos);

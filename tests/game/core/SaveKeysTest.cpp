@@ -2,9 +2,11 @@
 // players have saved), and a key read while absent gives its listed default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "game/core/SaveKeys.h"
 #include "support/GameFixture.h"
@@ -65,6 +67,7 @@ TEST_F(SaveKeysTest, EveryKeyKeepsTheNameItIsSavedUnderAndNoTwoShareOne) {
   EXPECT_EQ(OlderSkinKey(0), "skin0");
   EXPECT_EQ(OlderSkinKey(8), "skin8");
   EXPECT_EQ(SkinUnlockKey(3), "3");
+  EXPECT_EQ(MapStateKey("Iron Hills"), "Iron Hills");
 }
 
 TEST_F(SaveKeysTest, AbsentKeysReadAsTheirDefaultAndStoredOnesAsStored) {
@@ -89,7 +92,10 @@ TEST_F(SaveKeysTest, AbsentKeysReadAsTheirDefaultAndStoredOnesAsStored) {
   EXPECT_EQ(PlayerPrefs::GetString("ReviewBoxShown"), "BoxShown");
 }
 
-TEST_F(SaveKeysTest, EveryKeyTheSavesDocumentListsIsDefinedHere) {
+// Keys made from a name or a number, as docs/saves.md writes them.
+const char* const kKeyPatterns[] = {"<skinID>", "<map state name>", "skin<N>"};
+
+TEST_F(SaveKeysTest, TheSavesDocumentListsEveryKeyDefinedHereAndNoOther) {
   std::ifstream doc(std::string(FLAGLINE_SOURCE_DIR) + "/docs/saves.md");
   ASSERT_TRUE(doc) << "docs/saves.md";
   std::stringstream text;
@@ -99,17 +105,24 @@ TEST_F(SaveKeysTest, EveryKeyTheSavesDocumentListsIsDefinedHere) {
   ASSERT_NE(table, std::string::npos);
   std::istringstream lines(all.substr(table));
   std::string line;
-  int listed = 0;
+  std::vector<std::string> listed;
   while (std::getline(lines, line)) {
     if (line.rfind("| `", 0) != 0) continue;
     const size_t end = line.find('`', 3);
     const std::string name = line.substr(3, end - 3);
     bool defined = false;
     for (const Case& c : kCases) defined = defined || NameOf(c.key) == name;
+    for (const char* pattern : kKeyPatterns) defined = defined || name == pattern;
     EXPECT_TRUE(defined) << "docs/saves.md lists \"" << name << "\", which game/core/SaveKeys.h does not define";
-    ++listed;
+    listed.push_back(name);
   }
-  EXPECT_GE(listed, 5);
+  const auto isListed = [&](std::string_view name) {
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+  };
+  for (const Case& c : kCases)
+    EXPECT_TRUE(isListed(NameOf(c.key))) << "docs/saves.md does not list \"" << NameOf(c.key) << "\"";
+  for (const char* pattern : kKeyPatterns)
+    EXPECT_TRUE(isListed(pattern)) << "docs/saves.md does not list the keys \"" << pattern << "\"";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 class UpgradeTransferTest : public EconomyFixture {
  protected:
   UpgradeBuilding* MakeUpgradePad(Vector3 pos, int price) {
-    GameObject* zone = MakeZone("Untagged", pos);
+    GameObject* zone = MakeZone(tags::kUntagged, pos);
     auto* building = zone->AddComponent<UpgradeBuilding>();
     building->coinsNeeded = price;
     return building;

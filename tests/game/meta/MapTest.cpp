@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/LevelLoadManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/level/SO_Level.h"
 #include "game/meta/AfterGameMapScript.h"
 #include "game/meta/MapParent.h"
@@ -234,7 +235,7 @@ TEST_F(MapTest, StateShowsBlueOnlyWithItsKey) {
   EXPECT_EQ(look->stateName, "Iron Hills");
   EXPECT_FALSE(blue->activeSelf());
   EXPECT_FALSE(white->activeSelf());
-  PlayerPrefs::SetInt("Iron Hills", 1);
+  PlayerPrefs::SetInt(save::MapStateKey("Iron Hills"), 1);
   look->CheckIfUnlocked();
   EXPECT_TRUE(blue->activeSelf());
 }

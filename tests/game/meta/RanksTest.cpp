@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/meta/PlayerRankManager.h"
 #include "game/meta/RankIndicatorScript.h"
 #include "game/meta/RankUPUI.h"
@@ -44,7 +45,7 @@ class RanksTest : public MetaFixture {
   }
   // One won level: the stored index has moved past it, then the panel opens.
   void Win(int storedLevelIndexAfterWin) {
-    PlayerPrefs::SetInt("CurrentLevelIndex", storedLevelIndexAfterWin);
+    PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, storedLevelIndexAfterWin);
     panel->SetActive(true);
   }
   GameObject* panel = nullptr;
@@ -61,10 +62,10 @@ TEST_F(RanksTest, PointsOfTheWonLevelCountFromTheStoredIndex) {
     PlayerRankManager* m = MakeManager({100000});
     RankUPUI* ui = MakePanel();
     (void)ui;
-    if (c.stored) PlayerPrefs::SetInt("CurrentLevelIndex", std::stoi(c.stored));
+    if (c.stored) PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, std::stoi(c.stored));
     panel->SetActive(true);
     EXPECT_EQ(m->ShareTotalPoints(), c.points) << (c.stored ? c.stored : "absent");
-    EXPECT_EQ(PlayerPrefs::GetInt("TotalRankPoints"), c.points);
+    EXPECT_EQ(PlayerPrefs::GetInt(save::kTotalRankPoints.name), c.points);
     Destroy(m->gameObject());
     Step();
   }
@@ -79,7 +80,7 @@ TEST_F(RanksTest, ThreeWinsClimbTwoRanksThenSkipThePanel) {
   Win(1);
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(m->currentRankIndex, 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentRankIndex"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentRankIndex.name), 1);
   EXPECT_EQ(ui->rewardText->text, "+30");
   EXPECT_EQ(ui->currentRankName->text, "R1");
   EXPECT_TRUE(ui->LevelUpAnimator->enabled());
@@ -108,7 +109,7 @@ TEST_F(RanksTest, ThreeWinsClimbTwoRanksThenSkipThePanel) {
 TEST_F(RanksTest, OneRankAtMostPerWinAndBadgesOfBothRanks) {
   MakeScreens();
   PlayerRankManager* m = MakeManager({100, 250, 500});
-  PlayerPrefs::SetInt("TotalRankPoints", 200);
+  PlayerPrefs::SetInt(save::kTotalRankPoints.name, 200);
   m->LoadRanks();
   RankUPUI* ui = MakePanel();
   Win(1);  // 300 passes both 100 and 250
@@ -137,19 +138,19 @@ TEST_F(RanksTest, ConfirmBanksOnceAndReenablingGrantsAgain) {
 }
 
 TEST_F(RanksTest, StoredIndexOutsideTheListIsClampedAndNeighboursAreNone) {
-  PlayerPrefs::SetInt("CurrentRankIndex", 9);
+  PlayerPrefs::SetInt(save::kCurrentRankIndex.name, 9);
   PlayerRankManager* m = MakeManager({100, 250, 500});
   EXPECT_EQ(m->currentRankIndex, 2);
   EXPECT_EQ(m->currentRank, m->ranks[2]);
   EXPECT_EQ(m->ShareNextRank(), nullptr);
   EXPECT_FALSE(m->IsNextRankExist());
-  PlayerPrefs::SetInt("CurrentRankIndex", -4);
+  PlayerPrefs::SetInt(save::kCurrentRankIndex.name, -4);
   m->LoadRanks();
   EXPECT_EQ(m->currentRankIndex, 0);
   EXPECT_EQ(m->SharePreviousRank(), nullptr);
   m->ResetRankData();
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentRankIndex"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("TotalRankPoints"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kCurrentRankIndex.name));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kTotalRankPoints.name));
 }
 
 TEST_F(RanksTest, SliderReadsBandsAndAnimatesOntoTheTarget) {
@@ -161,8 +162,8 @@ TEST_F(RanksTest, SliderReadsBandsAndAnimatesOntoTheTarget) {
   };
   // 850 ends exactly on the last band: a remainder of 0 is not subtracted, so it reads full.
   for (Case c : {Case{100, 1, 0.4f}, Case{230, 1, 130.0f / 250}, Case{900, 2, 0.0f}, Case{850, 2, 1.0f}}) {
-    PlayerPrefs::SetInt("TotalRankPoints", c.total);
-    PlayerPrefs::SetInt("CurrentRankIndex", c.rankIndex);
+    PlayerPrefs::SetInt(save::kTotalRankPoints.name, c.total);
+    PlayerPrefs::SetInt(save::kCurrentRankIndex.name, c.rankIndex);
     m->LoadRanks();
     GameObject* widget = GameObject::Create("Rank Indicator");
     widget->SetActive(false);

@@ -12,6 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/meta/PlayerSkin.h"
 #include "game/meta/PlayerSkinHandler.h"
 #include "game/meta/PlayerSkinShop.h"
@@ -93,7 +94,7 @@ class SkinsTest : public MetaFixture {
     ui_->ActivateScreen(5);
     StepSeconds(0.5f);
   }
-  float Stored() { return PlayerPrefs::GetFloat("existingUnlockAmount", -1); }
+  float Stored() { return PlayerPrefs::GetFloat(save::kExistingUnlockAmount.name, -1); }
 
   std::vector<std::shared_ptr<SO_PlayerSkin>> skinStore;
   GameObject* unlockScreen = nullptr;
@@ -102,11 +103,11 @@ class SkinsTest : public MetaFixture {
 
 TEST_F(SkinsTest, FirstStartUnlocksAndSelectsTheFirstSkin) {
   SkinManager* m = MakeSkins(3);
-  EXPECT_EQ(PlayerPrefs::GetInt("10", 0), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::SkinUnlockKey(10), 0), 1);
   EXPECT_FALSE(m->ShareSkinLockStatus(0));
   EXPECT_TRUE(m->ShareSkinLockStatus(1));
   EXPECT_EQ(m->ShareCurrentSkinIndex(), 0);
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentSkinIndex"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kCurrentSkinIndex.name));
   EXPECT_EQ(m->GiveNearestSkinToUnlock(), 1);
   ui_ = MakeScreens();
   PlayerUnlockUI* bar = MakeUnlockScreen();
@@ -117,18 +118,18 @@ TEST_F(SkinsTest, FirstStartUnlocksAndSelectsTheFirstSkin) {
 TEST_F(SkinsTest, ResetLocksEverySkinButTheFirstAndForgetsTheSelection) {
   SkinManager* m = MakeSkins(3);
   m->UnlockSkin(2);
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentSkinIndex"), 2) << "an unlocked skin is worn at once";
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kCurrentSkinIndex.name), 2) << "an unlocked skin is worn at once";
   m->ResetSkinSaveFile();
-  EXPECT_FALSE(PlayerPrefs::HasKey("12"));
-  EXPECT_TRUE(PlayerPrefs::HasKey("10"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("CurrentSkinIndex"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::SkinUnlockKey(12)));
+  EXPECT_TRUE(PlayerPrefs::HasKey(save::SkinUnlockKey(10)));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kCurrentSkinIndex.name));
   EXPECT_TRUE(m->ShareSkinLockStatus(2));
   EXPECT_EQ(m->ShareCurrentSkinIndex(), 2) << "the selection in memory keeps its value";
 }
 
 TEST_F(SkinsTest, StoredIndicesOutsideTheListFallBack) {
-  PlayerPrefs::SetInt("CurrentSkinIndex", 9);
-  PlayerPrefs::SetInt("unlockingPlayer", 9);
+  PlayerPrefs::SetInt(save::kCurrentSkinIndex.name, 9);
+  PlayerPrefs::SetInt(save::kUnlockingPlayer.name, 9);
   SkinManager* m = MakeSkins(3);
   EXPECT_EQ(m->ShareCurrentSkinIndex(), 0);
   m->UnlockSkin(1);
@@ -137,7 +138,7 @@ TEST_F(SkinsTest, StoredIndicesOutsideTheListFallBack) {
   PlayerUnlockUI* bar = MakeUnlockScreen();
   Show();
   EXPECT_EQ(bar->currentUnlockPlayerIndex, 2);
-  EXPECT_EQ(PlayerPrefs::GetInt("unlockingPlayer"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kUnlockingPlayer.name), 2);
   m->ChangePlayerSkin(7);
   EXPECT_EQ(m->ShareCurrentSkinIndex(), 0) << "selecting outside the list changes nothing";
 }
@@ -146,7 +147,7 @@ TEST_F(SkinsTest, ShopRowsFollowTheShownSkin) {
   SkinManager* m = MakeSkins(4, {3});
   m->UnlockSkin(2);
   m->ChangePlayerSkin(0);
-  PlayerPrefs::SetInt("13", 1);  // a coming-soon skin whose key exists anyway
+  PlayerPrefs::SetInt(save::SkinUnlockKey(13), 1);  // a coming-soon skin whose key exists anyway
   m->playerSkins[3].CheckLockStatus();
   PlayerSkinShop* shop = MakeShop();
   EXPECT_EQ(shop->currentlyShowingSkinIndex, 0);
@@ -246,7 +247,7 @@ TEST_F(SkinsTest, UnlockStepFollowsTheOlderLevelCounter) {
     float step;
   };
   for (Case c : {Case{0, 25}, Case{10, 25}, Case{11, 20}, Case{15, 20}, Case{16, 15}}) {
-    PlayerPrefs::SetInt("level", c.level);
+    PlayerPrefs::SetInt(save::kOlderLevel.name, c.level);
     EXPECT_FLOAT_EQ(bar->CalculateUnlockPercentage(), c.step) << c.level;
   }
 }
@@ -258,7 +259,7 @@ TEST_F(SkinsTest, ASkinUnlocksOnTheFourthFifthOrSeventhShowing) {
   };
   for (Case c : {Case{0, 4}, Case{11, 5}, Case{16, 7}}) {
     PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("level", c.level);
+    PlayerPrefs::SetInt(save::kOlderLevel.name, c.level);
     SkinManager* m = MakeSkins(3);
     ui_ = MakeScreens();
     PlayerUnlockUI* bar = MakeUnlockScreen();
@@ -284,7 +285,7 @@ TEST_F(SkinsTest, ASkinUnlocksOnTheFourthFifthOrSeventhShowing) {
 }
 
 TEST_F(SkinsTest, FifteenPercentStepsReadAsWholePercents) {
-  PlayerPrefs::SetInt("level", 16);
+  PlayerPrefs::SetInt(save::kOlderLevel.name, 16);
   MakeSkins(3);
   ui_ = MakeScreens();
   PlayerUnlockUI* bar = MakeUnlockScreen();
@@ -301,11 +302,11 @@ TEST_F(SkinsTest, EverySkinUnlockedPassesStraightToTheMap) {
   m->UnlockSkin(2);
   ui_ = MakeScreens();
   MakeUnlockScreen();
-  PlayerPrefs::DeleteKey("unlockingPlayer");
+  PlayerPrefs::DeleteKey(save::kUnlockingPlayer.name);
   Show();
   EXPECT_EQ(ShowingScreen(), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("unlockingPlayer"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("existingUnlockAmount"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kUnlockingPlayer.name));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kExistingUnlockAmount.name));
 }
 
 TEST_F(SkinsTest, ComingSoonSkinsArePassedOver) {
@@ -334,8 +335,8 @@ TEST_F(SkinsTest, BuyingTheBarsTargetMovesTheBarOnAndKeepsItsProgress) {
   bar->OKButtonFunction();
   EXPECT_EQ(ShowingScreen(), 1);
   bar->ResetPlayerUnlocking();
-  EXPECT_FALSE(PlayerPrefs::HasKey("unlockingPlayer"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("existingUnlockAmount"));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kUnlockingPlayer.name));
+  EXPECT_FALSE(PlayerPrefs::HasKey(save::kExistingUnlockAmount.name));
 }
 
 class SkinFileTest : public SkinsTest {};

@@ -2,6 +2,7 @@
 #include "content/player/PowerupField.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "game/core/Layers.h"
 #include "game/core/LevelManager.h"
 #include "game/player/PlayerPowerupRad.h"
 #include "game/units/ai/SoldierStateController.h"
@@ -25,7 +26,7 @@ class PowerupFieldTest : public EconomyFixture {
   SoldierStateController* Ally(Vector3 pos, float interval = 1.2f) {
     GameObject* ally = GameObject::Create("Ally");
     ally->SetActive(false);
-    ally->SetLayer(LayerMask::NameToLayer("army"));
+    ally->SetLayer(LayerMask::NameToLayer(layers::kArmy));
     ally->transform()->SetPosition(pos);
     auto* capsule = ally->AddComponent<CapsuleCollider>();
     capsule->SetRadius(0.4f);

@@ -4,6 +4,7 @@
 
 #include "content/scenes/SaveNotice.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/SaveFailedNotice.h"
 #include "tests/support/DiskFullVfs.h"
 #include "tests/support/GameFixture.h"
@@ -25,19 +26,19 @@ TEST_F(SaveFailedNoticeTest, ShowsWhileAWriteIsOwedAndHidesOnceOneSucceeds) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "Progress could not be saved");
 
-  PlayerPrefs::SetInt("CurrentLevelIndex", 1);
+  PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, 1);
   Step(2);
   EXPECT_FALSE(notice->activeSelf());
 
   disk.SetFull(true);
-  PlayerPrefs::SetInt("CurrentLevelIndex", 2);
+  PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, 2);
   Step(2);
   EXPECT_TRUE(notice->activeSelf());
   Step(30);
   EXPECT_TRUE(notice->activeSelf()) << "the notice stays until a write succeeds";
 
   disk.SetFull(false);
-  PlayerPrefs::SetInt("GoldCoins", 5);
+  PlayerPrefs::SetInt(save::kGoldCoins.name, 5);
   Step(2);
   EXPECT_FALSE(notice->activeSelf());
 }

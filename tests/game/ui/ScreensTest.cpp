@@ -419,7 +419,7 @@ TEST_F(ScreensTest, AdvertPopupPausesOrResumesAtOnceWhenMissing) {
 
 TEST_F(ScreensTest, IndicatorsTakeTheirNumberOnEveryEnableOnly) {
   auto* currencies = GameObject::Create("Currencies")->AddComponent<GameCurrencyManager>();
-  currencies->gameCurrencies = {GameCurrency{"Gold", "GoldCoins", 0}};
+  currencies->gameCurrencies = {GameCurrency{"Gold", std::string(save::kGoldCoins.name), 0}};
   save::Set(save::kGoldCoins, 42);
   Text* label = MakeLabel("Saved Gold", false);
   label->gameObject()->AddComponent<MM_GoldCoinIndicator>();
@@ -438,7 +438,7 @@ TEST_F(ScreensTest, EndOfLevelIndicatorsShowTheirManagersNumbers) {
   auto* army = GameObject::Create("Army")->AddComponent<ArmySpawnManager>();
   auto* enemies = GameObject::Create("Enemies")->AddComponent<EnemySpawnManager>();
   auto* currencies = GameObject::Create("Currencies")->AddComponent<GameCurrencyManager>();
-  currencies->gameCurrencies = {GameCurrency{"Gold", "GoldCoins", 0}};
+  currencies->gameCurrencies = {GameCurrency{"Gold", std::string(save::kGoldCoins.name), 0}};
   army->numberOfAlliesDied = 4;
   enemies->enemiesKilled = 17;
   currencies->gameCurrencies[0].currentLevelAmount = 9;

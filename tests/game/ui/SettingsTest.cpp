@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSettings.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/DebugSlilderScript.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/VibrationManager.h"
@@ -47,16 +48,16 @@ TEST_F(SettingsTest, VibrationToggleStoresAndShowsTheSetting) {
   panel->gameObject()->SetActive(true);
   EXPECT_EQ(panel->vibrationImage->sprite, &on[2]) << "a fresh install vibrates";
   panel->OnVibration();
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kVibration.name, -1), 0);
   EXPECT_EQ(panel->vibrationImage->sprite, &off[2]);
   const int before = Handheld::vibrations();
   VibrationManager::instance->VibrateDevice();
   EXPECT_EQ(Handheld::vibrations(), before) << "no vibration while off";
-  PlayerPrefs::SetInt("Vibration", 5);
+  PlayerPrefs::SetInt(save::kVibration.name, 5);
   panel->SetVibrations();
   EXPECT_EQ(panel->vibrationImage->sprite, &off[2]) << "5 counts as off";
   panel->OnVibration();
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kVibration.name, -1), 1);
   EXPECT_EQ(panel->vibrationImage->sprite, &on[2]);
   VibrationManager::instance->VibrateDevice();
   EXPECT_EQ(Handheld::vibrations(), before + 1);
@@ -64,20 +65,20 @@ TEST_F(SettingsTest, VibrationToggleStoresAndShowsTheSetting) {
 
 TEST_F(SettingsTest, IconsFollowTheStoreAndTogglesFlipIt) {
   AddGameSoundManager();
-  PlayerPrefs::SetInt("Music", 2);
+  PlayerPrefs::SetInt(save::kMusic.name, 2);
   SettingPanel* panel = MakePanel();
   panel->gameObject()->SetActive(true);
   EXPECT_EQ(panel->soundImage->sprite, &on[0]);
   EXPECT_EQ(panel->musicImage->sprite, &off[1]) << "a stored 2 is off";
   panel->OnMusic();
-  EXPECT_EQ(PlayerPrefs::GetInt("Music", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kMusic.name, -1), 1);
   EXPECT_EQ(panel->musicImage->sprite, &on[1]);
   panel->OnSound();
-  EXPECT_EQ(PlayerPrefs::GetInt("Sound", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(save::kSound.name, -1), 0);
   EXPECT_EQ(panel->soundImage->sprite, &off[0]);
   // Another part changes the store while the panel is closed: the next showing follows it.
   panel->gameObject()->SetActive(false);
-  PlayerPrefs::SetInt("Sound", 1);
+  PlayerPrefs::SetInt(save::kSound.name, 1);
   panel->gameObject()->SetActive(true);
   EXPECT_EQ(panel->soundImage->sprite, &on[0]);
 }
@@ -86,7 +87,7 @@ TEST_F(SettingsTest, RateButtonHiddenOnceThePlayerRated) {
   SettingPanel* first = MakePanel();
   first->gameObject()->SetActive(true);
   EXPECT_TRUE(first->rateUsButton->activeSelf());
-  PlayerPrefs::SetInt("DisableRateUs", 1);
+  PlayerPrefs::SetInt(save::kDisableRateUs.name, 1);
   SettingPanel* second = MakePanel();
   second->gameObject()->SetActive(true);
   EXPECT_FALSE(second->rateUsButton->activeSelf());
