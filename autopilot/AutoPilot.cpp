@@ -16,6 +16,10 @@
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/SO_Level.h"
 #include "game/units/ArmySpawnManager.h"
+#include "game/units/armycontroller.h"
+#include "game/units/enemyarmy.h"
+#include "game/units/tankctr.h"
+#include "game/units/tankenem.h"
 
 namespace fl {
 
@@ -91,7 +95,9 @@ std::string AutoPilotResult::Line() const {
                 "level %d \"%s\" %s: game seconds %.1f, silver %d, gold %d, banked %d, kills %d, allies lost %d",
                 levelNumber, levelName.c_str(), OutcomeWord(outcome), gameSeconds, silverPicked, goldPicked, goldBanked,
                 kills, alliesLost);
-  return line;
+  std::string text = line;
+  if (directSteeringMet > 0) text += ", direct-steering units met " + std::to_string(directSteeringMet);
+  return text;
 }
 
 AutoPilot* AutoPilot::Create(int levels) {
@@ -150,8 +156,24 @@ void AutoPilot::OnGoldChange(int coins) {
   goldSeen_ = coins;
 }
 
+// Twice a second, notes every direct-steering unit on the field for the summary.
+void AutoPilot::CountSteeringUnits() {
+  if (Time::time < nextUnitCount_) return;
+  nextUnitCount_ = Time::time + 0.5;
+  auto note = [this](Behaviour* u) {
+    const GameObject* go = u->gameObject();
+    steeringSeen_.insert(static_cast<uint64_t>(go->id()) << 32 | go->generation());
+  };
+  for (auto* u : FindObjectsOfType<enemyarmy>()) note(u);
+  for (auto* u : FindObjectsOfType<tankenem>()) note(u);
+  for (auto* u : FindObjectsOfType<tankctr>()) note(u);
+  for (auto* u : FindObjectsOfType<armycontroller>()) note(u);
+  current_.directSteeringMet = static_cast<int>(steeringSeen_.size());
+}
+
 void AutoPilot::LateUpdate() {
   if (!attemptOpen_) return;
+  CountSteeringUnits();
   if (Transform* body = view_.figure.get())
     if (auto* stacks = body->GetComponent<coincolid>()) {
       silverSeen_ = stacks->SilverCount();
@@ -258,6 +280,8 @@ void AutoPilot::StartAttempt() {
   attemptOpen_ = true;
   attemptLevel_ = LevelManager::instance;
   current_ = AutoPilotResult{};
+  steeringSeen_.clear();
+  nextUnitCount_ = 0;
   LevelLoadManager* levels = LevelLoadManager::instance.get();
   current_.levelNumber = levels->currentLevelIndex + 1;
   if (const SO_Level* level = levels->ShareCurrentLevel()) current_.levelName = level->levelName;

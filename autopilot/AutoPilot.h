@@ -11,6 +11,7 @@
 // won levels, or after `lossesBeforeGivingUp` lost attempts in a row, or when a
 // level takes too long, it stops with an exit code and asks the engine to quit.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -37,8 +38,11 @@ struct AutoPilotResult {
   int goldBanked = 0;   // saved gold after the result minus before the level
   int kills = 0;        // enemies killed, as the result screen counts them
   int alliesLost = 0;
+  int directSteeringMet = 0;  // distinct direct-steering units (either side) seen on the field
 
-  // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5`
+  // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5`,
+  // followed by `, direct-steering units met 12` on a level that has them.
+
   std::string Line() const;
 };
 
@@ -95,6 +99,7 @@ class AutoPilot : public Behaviour {
   void LateUpdate() override;
 
  private:
+  void CountSteeringUnits();
   // Menu and screens.
   void PlayMenu();
   void PlayScreens();
@@ -153,6 +158,8 @@ class AutoPilot : public Behaviour {
   Ref<LevelManager> attemptLevel_;  // the gameplay scene's level manager of the last attempt
   AutoPilotResult current_;
   double attemptStart_ = 0;
+  double nextUnitCount_ = 0;                  // game time of the next look for direct-steering units
+  std::unordered_set<uint64_t> steeringSeen_;  // their object ids and generations this attempt
   int savedGoldBefore_ = 0;
   int silverSeen_ = 0;  // stack counts at the end of last frame
   int goldSeen_ = 0;

@@ -17,6 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "game/core/Layers.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemyHolder.h"
 #include "game/level/EnemySpawnPattern.h"
 #include "game/level/SO_Level.h"
@@ -62,11 +63,15 @@ void BuildZone(Transform* parent, const ZoneDef& def, int index) {
   auto* holder = zone->AddComponent<EnemyHolder>();
   holder->enemyTypeToSpawn = static_cast<UnitType>(def.type);
   holder->sphereCollider = sphere;
-  GameObject* marker = art::AddModelChild(zone->transform(), "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
+  // The direct-steering units find zones by tag and take every child after the
+  // first for a unit: the marker and the stand positions share child 0.
+  zone->SetTag(tags::kEnemyZone);
+  Transform* marks = GameObject::Create("Marks", zone->transform())->transform();
+  GameObject* marker = art::AddModelChild(marks, "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
                                           art::SharedMaterial("zone_marker", Color::Hex(0xE5483B, 0.35f)),
                                           {0, 0.05f, 0});
   holder->territoryIndicator = marker->transform();
-  GameObject* positions = GameObject::Create(def.type == 1 ? "TankPost" : "StandPositions", zone->transform());
+  GameObject* positions = GameObject::Create(def.type == 1 ? "TankPost" : "StandPositions", marks);
   holder->positionHolder = positions->transform();
   for (size_t i = 0; i < def.stands.size(); ++i) {
     GameObject* stand = GameObject::Create("Stand_" + std::to_string(i), positions->transform());

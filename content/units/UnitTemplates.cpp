@@ -6,6 +6,7 @@
 #include "content/art/Models.h"
 #include "content/effects/Effects.h"
 #include "content/level/LevelContent.h"
+#include "content/units/SteeringUnits.h"
 #include "content/units/UnitStats.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -316,6 +317,7 @@ bool RegisterUnitTemplates(std::string* error) {
     else
       PrefabRegistry::Register(u.id, {u.name, [u](GameObject* g) { BuildSoldier(g, u); }});
   }
+  RegisterSteeringTemplates();
   return true;
 }
 

@@ -24,7 +24,8 @@ class EnemyHolder : public Behaviour {
 
   Transform* ShareRandomTarget() const;  // a random living enemy of this zone; null when empty
   Transform* ShareRandomUnit() const;    // a random ally inside the zone; null when none
-  bool IsTargetAvailable() const { return !validTargets.empty(); }
+  // Units that are gone (the direct-steering ones die without onUnitDead) no longer count.
+  bool IsTargetAvailable() const;
   bool AllEnemiesDead() const { return spawnedEnemies.empty(); }
 
   void RemoveEnemyFromList(Transform* enemy);   // one of this zone's enemies died

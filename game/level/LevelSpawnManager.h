@@ -41,6 +41,7 @@ class LevelSpawnManager : public Behaviour {
   void ActivateNextTile();
   // Limits the figure to the row's playable ground.
   void KeepFigureOnRow();
+  void UseLevelUnitTemplates(const SO_Level& level);
   void SpawnNextTile(int cityIndex);
   void SpawnBlankTile(Vector3 position);
 

@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTuningFiles[] = {"units/units.json",    "effects/effects.json",   "economy/base_layout.json",
-                                    "economy/prices.json", "economy/buildings.json", "level/tile_styles.json"};
+                                    "economy/prices.json", "economy/buildings.json", "level/tile_styles.json",
+                                    "units/steering.json"};
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p);
