@@ -3,6 +3,7 @@
 #include "content/Validate.h"
 #include "content/economy/BaseTuning.h"
 #include "content/effects/Effects.h"
+#include "content/effects/Presentation.h"
 #include "content/level/LevelContent.h"
 #include "content/level/TileStyles.h"
 #include "content/scenes/Scenes.h"
@@ -18,6 +19,7 @@ bool LoadTuning(AssetErrors* errors) {
   bool ok = LoadEffects(errors);
   ok = LoadUnitStats(errors) && ok;
   ok = LoadSteeringStats(errors) && ok;
+  ok = LoadPresentation(errors) && ok;
   ok = LoadBaseLayout(errors) && ok;
   ok = LoadPrices(errors) && ok;
   ok = LoadBuildingTuning(errors) && ok;

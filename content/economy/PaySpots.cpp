@@ -5,6 +5,7 @@
 #include "content/art/Models.h"
 #include "content/economy/BaseBuildings.h"
 #include "content/economy/BaseTuning.h"
+#include "content/effects/Presentation.h"
 #include "content/ui/UiKit.h"
 #include "content/units/ArmyBase.h"
 #include "engine/core/GameObject.h"
@@ -98,6 +99,7 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const
 instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, GameObject* building,
                            std::optional<int> freeOnLevel, int fromLevel) {
   GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, tags::kUnlockBox);
+  AddPaySpotGlow(pad->transform());
   auto* box = pad->AddComponent<instantbox>();
   Image* fill = nullptr;
   box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill, "coin_silver");
@@ -115,6 +117,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, tags::kLevelUpSpot);
+  AddPaySpotGlow(pad->transform());
   auto* spot = pad->AddComponent<solidlvlup>();
   const Prices& prices = Price();
   spot->pricePerLevel = prices.levelUpPerLevel;
@@ -137,6 +140,7 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
 UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
                                   const Prefab* upgraded) {
   GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, tags::kUntagged);
+  AddPaySpotGlow(pad->transform());
   auto* building = pad->AddComponent<UpgradeBuilding>();
   building->coinsNeeded = price;
   building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr, "coin_silver");

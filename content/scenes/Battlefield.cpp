@@ -4,6 +4,7 @@
 #include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/effects/Effects.h"
+#include "content/effects/Presentation.h"
 #include "content/player/LevelServices.h"
 #include "engine/camera/CameraDirector.h"
 
@@ -100,6 +101,8 @@ void BuildBattlefield(GameObject* root) {
   lm->nukeCam = rig.nukeCam;
   lm->joystick = rig.joystick;
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
+  if (rig.figure) BuildWinCelebration(rig.figure->transform());
+  BuildWarSmoke(base->transform());
 
   // The real camera: the director puts it where the live virtual camera says.
   GameObject* cam = art::BuildCameraAndLight(Layout().tile.playerSpawn);
