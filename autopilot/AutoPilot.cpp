@@ -96,7 +96,9 @@ std::string AutoPilotResult::Line() const {
                 levelNumber, levelName.c_str(), OutcomeWord(outcome), gameSeconds, silverPicked, goldPicked, goldBanked,
                 kills, alliesLost);
   std::string text = line;
-  if (directSteeringMet > 0) text += ", direct-steering units met " + std::to_string(directSteeringMet);
+  if (directSteeringMet > 0)
+    text += ", direct-steering units met " + std::to_string(directSteeringMet) + " (factory tanks " +
+            std::to_string(factoryTanksMet) + ")";
   return text;
 }
 
@@ -160,15 +162,20 @@ void AutoPilot::OnGoldChange(int coins) {
 void AutoPilot::CountSteeringUnits() {
   if (Time::time < nextUnitCount_) return;
   nextUnitCount_ = Time::time + 0.5;
-  auto note = [this](Behaviour* u) {
+  auto key = [](Behaviour* u) {
     const GameObject* go = u->gameObject();
-    steeringSeen_.insert(static_cast<uint64_t>(go->id()) << 32 | go->generation());
+    return static_cast<uint64_t>(go->id()) << 32 | go->generation();
   };
+  auto note = [this, &key](Behaviour* u) { steeringSeen_.insert(key(u)); };
   for (auto* u : FindObjectsOfType<enemyarmy>()) note(u);
   for (auto* u : FindObjectsOfType<tankenem>()) note(u);
-  for (auto* u : FindObjectsOfType<tankctr>()) note(u);
+  for (auto* u : FindObjectsOfType<tankctr>()) {
+    note(u);
+    tanksSeen_.insert(key(u));
+  }
   for (auto* u : FindObjectsOfType<armycontroller>()) note(u);
   current_.directSteeringMet = static_cast<int>(steeringSeen_.size());
+  current_.factoryTanksMet = static_cast<int>(tanksSeen_.size());
 }
 
 void AutoPilot::LateUpdate() {
@@ -281,6 +288,7 @@ void AutoPilot::StartAttempt() {
   attemptLevel_ = LevelManager::instance;
   current_ = AutoPilotResult{};
   steeringSeen_.clear();
+  tanksSeen_.clear();
   nextUnitCount_ = 0;
   LevelLoadManager* levels = LevelLoadManager::instance.get();
   current_.levelNumber = levels->currentLevelIndex + 1;

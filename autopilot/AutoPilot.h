@@ -14,10 +14,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "autopilot/AutoPilotHands.h"
 #include "autopilot/AutoPilotSteering.h"
 #include "autopilot/AutoPilotView.h"
+#include "engine/core/GameObject.h"
 
 namespace fl {
 
@@ -39,9 +39,10 @@ struct AutoPilotResult {
   int kills = 0;        // enemies killed, as the result screen counts them
   int alliesLost = 0;
   int directSteeringMet = 0;  // distinct direct-steering units (either side) seen on the field
+  int factoryTanksMet = 0;    // of those, the allied direct-steering tanks
 
   // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5`,
-  // followed by `, direct-steering units met 12` on a level that has them.
+  // followed by `, direct-steering units met 12 (factory tanks 2)` on a level that has them.
 
   std::string Line() const;
 };
@@ -158,8 +159,9 @@ class AutoPilot : public Behaviour {
   Ref<LevelManager> attemptLevel_;  // the gameplay scene's level manager of the last attempt
   AutoPilotResult current_;
   double attemptStart_ = 0;
-  double nextUnitCount_ = 0;                  // game time of the next look for direct-steering units
+  double nextUnitCount_ = 0;                   // game time of the next look for direct-steering units
   std::unordered_set<uint64_t> steeringSeen_;  // their object ids and generations this attempt
+  std::unordered_set<uint64_t> tanksSeen_;     // the allied tanks among them
   int savedGoldBefore_ = 0;
   int silverSeen_ = 0;  // stack counts at the end of last frame
   int goldSeen_ = 0;

@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "content/Content.h"
-#include "content/level/LevelContent.h"
 #include "content/art/FieldView.h"
-#include "content/art/Sprites.h"
 #include "content/art/Props.h"
+#include "content/art/Sprites.h"
+#include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Prefab.h"

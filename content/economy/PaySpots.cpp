@@ -174,7 +174,8 @@ void BuildBaseUnlocks(Transform* baseRoot) {
     BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price.barracks, lot, price.barracksFreeOnLevel);
   }
   if (Transform* factory = baseRoot->Find("TankFactory"))
-    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price.tankFactory, factory->gameObject());
+    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price.tankFactory, factory->gameObject(),
+                   price.tankFactoryFreeOnLevel >= 0 ? std::optional<int>(price.tankFactoryFreeOnLevel) : std::nullopt);
   BuildUnlockBox(baseRoot, layout.armoryBox, price.armory, BuildArmory(baseRoot, layout.armory));
   BuildUnlockBox(baseRoot, layout.gunBuildingBox, price.gunBuilding, BuildGunBuilding(baseRoot, layout.gunBuilding));
   BuildLevelUpSpot(baseRoot, layout.levelUpSpot);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "content/art/Models.h"
 #include "content/art/FieldView.h"
+#include "content/art/Models.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
@@ -67,9 +67,9 @@ void BuildZone(Transform* parent, const ZoneDef& def, int index) {
   // first for a unit: the marker and the stand positions share child 0.
   zone->SetTag(tags::kEnemyZone);
   Transform* marks = GameObject::Create("Marks", zone->transform())->transform();
-  GameObject* marker = art::AddModelChild(marks, "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
-                                          art::SharedMaterial("zone_marker", Color::Hex(0xE5483B, 0.35f)),
-                                          {0, 0.05f, 0});
+  GameObject* marker =
+      art::AddModelChild(marks, "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
+                         art::SharedMaterial("zone_marker", Color::Hex(0xE5483B, 0.35f)), {0, 0.05f, 0});
   holder->territoryIndicator = marker->transform();
   GameObject* positions = GameObject::Create(def.type == 1 ? "TankPost" : "StandPositions", marks);
   holder->positionHolder = positions->transform();
@@ -156,11 +156,12 @@ size_t LoadPatterns(AssetErrors* errors) {
           return;
         }
         const std::string id = "pattern_" + def->name;
-        gPatterns.push_back(PrefabRegistry::Register(id, Prefab{def->name, [def](GameObject* root) {
-          root->AddComponent<EnemySpawnPattern>()->unlockLevel = def->unlockLevel;
-          for (size_t i = 0; i < def->zones.size(); ++i)
-            BuildZone(root->transform(), def->zones[i], static_cast<int>(i));
-        }}));
+        gPatterns.push_back(PrefabRegistry::Register(
+            id, Prefab{def->name, [def](GameObject* root) {
+                         root->AddComponent<EnemySpawnPattern>()->unlockLevel = def->unlockLevel;
+                         for (size_t i = 0; i < def->zones.size(); ++i)
+                           BuildZone(root->transform(), def->zones[i], static_cast<int>(i));
+                       }}));
         gPatternInfo.push_back({r.file(), def->name, def->unlockLevel});
       },
       errors);
@@ -207,8 +208,8 @@ bool RegisterLevelContent(std::string* error) {
   RegisterTileTemplates();
   LoadPatterns(&errors);
   LoadWorlds(&errors);
-  if (errors.ok() && std::none_of(gPatternInfo.begin(), gPatternInfo.end(),
-                                  [](const PatternInfo& p) { return p.unlockLevel == 0; }))
+  if (errors.ok() &&
+      std::none_of(gPatternInfo.begin(), gPatternInfo.end(), [](const PatternInfo& p) { return p.unlockLevel == 0; }))
     errors.messages.push_back(AssetDatabase::ContentRoot() + "/patterns: no pattern has unlockLevel 0");
   if (!errors.ok() && error) *error = errors.first();
   return errors.ok();

@@ -90,7 +90,8 @@ void ReadSteering(AssetReader& r, SteeringTuning& t) {
   };
   for (const Use& use : {Use{"enemySoldier", t.enemySoldier, false, false}, Use{"enemyTank", t.enemyTank, false, true},
                          Use{"allyTank", t.allyTank, true, true}}) {
-    auto it = std::find_if(t.rounds.begin(), t.rounds.end(), [&](const SteeringRoundDef& d) { return d.id == use.unit.bullet; });
+    auto it = std::find_if(t.rounds.begin(), t.rounds.end(),
+                           [&](const SteeringRoundDef& d) { return d.id == use.unit.bullet; });
     AssetReader unit = r.Child(use.key);
     if (it == t.rounds.end())
       unit.Fail("bullet", "unknown round \"" + use.unit.bullet + "\"");
@@ -152,8 +153,9 @@ void AddHealth(GameObject* root, int maxHealth) {
 void BuildEnemySoldier(GameObject* root, const SteeringUnitDef& u) {
   root->SetLayer(kEnemyLayer);
   const Vector3 scale = Vector3::one() * u.scale;
-  GameObject* model = art::AddModelChild(root->transform(), "Model", art::SoldierMesh(art::Team::Enemy),
-                                         art::SharedMaterial("white", Color::white()), {}, Quaternion::identity(), scale);
+  GameObject* model =
+      art::AddModelChild(root->transform(), "Model", art::SoldierMesh(art::Team::Enemy),
+                         art::SharedMaterial("white", Color::white()), {}, Quaternion::identity(), scale);
   model->AddComponent<Animator>()->SetRuntimeAnimatorController(UnitController(u.animator));
   AddHiddenBurst(root->transform(), u.deathEffect, "DeathEffect");
   AddBody(root->transform(), art::SoldierMesh(art::Team::Enemy), Quaternion::Euler({-90, 0, 0}), scale);
@@ -259,7 +261,8 @@ void RegisterSteeringTemplates() {
     PrefabRegistry::Register(t.enemyTank.id,
                              {t.enemyTank.name, [u = t.enemyTank](GameObject* g) { BuildEnemyTank(g, u); }});
   if (!t.allyTank.id.empty())
-    PrefabRegistry::Register(t.allyTank.id, {t.allyTank.name, [u = t.allyTank](GameObject* g) { BuildAllyTank(g, u); }});
+    PrefabRegistry::Register(t.allyTank.id,
+                             {t.allyTank.name, [u = t.allyTank](GameObject* g) { BuildAllyTank(g, u); }});
 }
 
 }  // namespace fl::content

@@ -20,15 +20,15 @@ struct SteeringBody {
 
 struct SteeringUnitDef {
   std::string id, name;
-  std::string animator;         // units.json animator of the living model (soldiers; tanks have none)
-  float scale = 1;              // > 0
-  int maxHealth = 0;            // healthctr.maxHealth, > 0
-  int bulletDamage = 0;         // soldier rounds, >= 0 (tank shells carry fixed damage)
+  std::string animator;            // units.json animator of the living model (soldiers; tanks have none)
+  float scale = 1;                 // > 0
+  int maxHealth = 0;               // healthctr.maxHealth, > 0
+  int bulletDamage = 0;            // soldier rounds, >= 0 (tank shells carry fixed damage)
   float waitMin = 0, waitMax = 0;  // seconds between soldier shots, 0 < min <= max
-  float movingSpeed = 0;        // units per second, > 0 (the enemy tank does not move)
-  std::string bullet;           // round id
-  std::string deathEffect;      // burst shown where the unit dies
-  Vector3 muzzle;               // tank muzzle, local
+  float movingSpeed = 0;           // units per second, > 0 (the enemy tank does not move)
+  std::string bullet;              // round id
+  std::string deathEffect;         // burst shown where the unit dies
+  Vector3 muzzle;                  // tank muzzle, local
   SteeringBody body;
 };
 

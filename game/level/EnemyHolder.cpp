@@ -71,7 +71,8 @@ void EnemyHolder::OnDisable() {
   subscribedToKills_ = false;
   for (const Ref<Transform>& t : validTargets)
     if (t)
-      if (auto* sc = t->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
+      if (auto* sc = t->GetComponent<StateController>())
+        sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
 }
 
 void EnemyHolder::Start() {
@@ -143,7 +144,8 @@ bool EnemyHolder::IsTargetAvailable() const { return CountLive(validTargets) > 0
 
 void EnemyHolder::RemoveEnemyFromList(Transform* enemy) {
   if (enemy)
-    if (auto* sc = enemy->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveEnemyFromList);
+    if (auto* sc = enemy->GetComponent<StateController>())
+      sc->onUnitDead.Remove(this, &EnemyHolder::RemoveEnemyFromList);
   if (EnemySpawnManager::instance) EnemySpawnManager::instance->EnemyKilled(enemy);
   EraseRef(spawnedEnemies, enemy);
 }
@@ -162,7 +164,8 @@ void EnemyHolder::RemoveFromEnemyList(Transform* enemy) {
 
 void EnemyHolder::RemoveTargetFromList(Transform* unit) {
   if (unit)
-    if (auto* sc = unit->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
+    if (auto* sc = unit->GetComponent<StateController>())
+      sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
   EraseRef(validTargets, unit);
 }
 

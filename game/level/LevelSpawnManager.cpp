@@ -43,8 +43,8 @@ void LevelSpawnManager::SpawnNewLevel() {
   if (currentLevelInfo) {
     currentWorld = currentLevelInfo->levelWorld;
     if (currentWorld < 0 || currentWorld >= static_cast<int>(worlds.size())) {
-      LogError("Level " + currentLevelInfo->name + " names world " + std::to_string(currentWorld) +
-               " of " + std::to_string(worlds.size()) + "; using world 0");
+      LogError("Level " + currentLevelInfo->name + " names world " + std::to_string(currentWorld) + " of " +
+               std::to_string(worlds.size()) + "; using world 0");
       currentWorld = 0;
     }
     if (scoreBackground) scoreBackground->sprite = worlds[static_cast<size_t>(currentWorld)]->UISprite;

@@ -33,7 +33,7 @@ class LevelSpawnManager : public Behaviour {
   Callback<TilesScript*> onTileActivate{"onTileActivate"};
   // (newly activated tile, tile just won)
   Callback<TilesScript*, TilesScript*> onNextTileActivate{"onNextTileActivate"};
-  bool right = true;                        // the next city tile uses the right templates
+  bool right = true;                           // the next city tile uses the right templates
   const SO_Level* currentLevelInfo = nullptr;  // the level being played; may be null (fallback row)
 
   void SpawnNewLevel();

@@ -15,7 +15,7 @@ inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kFire = "fire";
 inline constexpr const char* kFireRun = "firerun";
 
-inline constexpr float kArrivalDistance = 0.2f;  // metres left on the path that count as arrived
+inline constexpr float kArrivalDistance = 0.2f;   // metres left on the path that count as arrived
 inline constexpr float kEnemySightRange = 10.0f;  // enemies pick and keep targets within this
 inline constexpr float kProjectileSpeed = 25.0f;  // metres per second, all direct-steering rounds
 

@@ -10,9 +10,9 @@ class Animator;
 class FootSoldierAI : public HumanoidAI {
  public:
   Ref<Animator> anim;
-  float fireRate = 0.5f;              // seconds between shots
-  Ref<Transform> bulletSpawnPoint;    // not used
-  float nextShotTime = 0;             // game time of the next shot
+  float fireRate = 0.5f;            // seconds between shots
+  Ref<Transform> bulletSpawnPoint;  // not used
+  float nextShotTime = 0;           // game time of the next shot
 
  protected:
   void IdleState() override;

@@ -12,14 +12,14 @@ class NavMeshAgent;
 
 class HumanoidAI : public Behaviour {
  public:
-  Ref<NavMeshAgent> agent;           // looked up on creation
-  float stoppingDistance = 5.0f;     // metres: targets are sought, and kept, within this
-  float attackingDistance = 5.0f;    // metres: close enough to attack
-  int teamIndex = 0;                 // not used
-  uint32_t enemyLayermask = 0;       // layers of its targets
+  Ref<NavMeshAgent> agent;         // looked up on creation
+  float stoppingDistance = 5.0f;   // metres: targets are sought, and kept, within this
+  float attackingDistance = 5.0f;  // metres: close enough to attack
+  int teamIndex = 0;               // not used
+  uint32_t enemyLayermask = 0;     // layers of its targets
   AIStates currentState = AIStates::Idle;
   Ref<Transform> target;
-  bool aiStateChangedNow = false;    // true only while a state runs once on entry
+  bool aiStateChangedNow = false;  // true only while a state runs once on entry
 
   // Switches state and runs the new state's operation once, flagged as the entry.
   void ChangeAIState(AIStates state);

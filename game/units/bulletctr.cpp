@@ -1,7 +1,7 @@
 #include "game/units/bulletctr.h"
 
-#include "engine/physics/Physics.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/player/healthctr.h"
 #include "game/units/DirectSteering.h"
 #include "game/units/IDamagable.h"

@@ -13,11 +13,11 @@ class bulletctr : public Behaviour {
   static constexpr float kRayLength = 0.5f;     // metres ahead that count as a hit
   static constexpr float kLifetime = 1.0f;      // seconds a round that hits nothing lives
 
-  uint32_t layer = 0;        // layers the ray hits
-  Ref<GameObject> g;         // target
-  bool hited = false;        // something was hit; the round goes
-  bool enemarmy = false;     // not used
-  Ref<Transform> bg;         // the chosen look
+  uint32_t layer = 0;     // layers the ray hits
+  Ref<GameObject> g;      // target
+  bool hited = false;     // something was hit; the round goes
+  bool enemarmy = false;  // not used
+  Ref<Transform> bg;      // the chosen look
   int bulletDamage = 1;
 
  protected:

@@ -18,8 +18,8 @@ class bullettank : public Behaviour {
   static constexpr float kLifetime = 2.0f;      // seconds a shell that hits nothing lives
   static constexpr int kZoneDamage = 3;         // to every unit of the target's zone
 
-  uint32_t layer = 0;                          // layers the ray hits
-  Ref<GameObject> g;                           // target
+  uint32_t layer = 0;  // layers the ray hits
+  Ref<GameObject> g;   // target
   bool hited = false;
   bool enemarmy = false;                       // not used
   const Prefab* destroyedParticles = nullptr;  // created where the shell goes

@@ -19,8 +19,8 @@ class bullettankenem : public Behaviour {
   static constexpr float kBlastRadius = 6.0f;   // metres
   static constexpr int kDamage = 5;             // to each in the blast, and again to the one struck
 
-  uint32_t layer = 0;                          // layers the ray and the blast hit
-  Ref<GameObject> g;                           // target
+  uint32_t layer = 0;  // layers the ray and the blast hit
+  Ref<GameObject> g;   // target
   bool hited = false;
   bool enemarmy = false;                       // not used
   const Prefab* destroyedParticles = nullptr;  // created where the shell goes

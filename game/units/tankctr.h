@@ -18,18 +18,18 @@ class tankctr : public Behaviour, public ITrackable {
   static constexpr float kZoneStopMax = 10.0f;
   static constexpr float kShotInterval = 2.0f;  // seconds between shells
 
-  bool armyarea = false;                // the marching spot was reached, or a fight began
-  bool standby = false;                 // waiting at the marching spot
-  Vector3 marchingPosition;             // world position of the tank's waiting spot (y forced to 0)
+  bool armyarea = false;     // the marching spot was reached, or a fight began
+  bool standby = false;      // waiting at the marching spot
+  Vector3 marchingPosition;  // world position of the tank's waiting spot (y forced to 0)
   Ref<NavMeshAgent> agent;
-  std::vector<Ref<GameObject>> enmzon;  // objects tagged "enemzone"
-  float a = 0;                          // distance to the best zone so far; the largest float without zones
-  Ref<Transform> enemplace;             // the chosen zone
-  uint32_t lr = 0;                      // not used
-  Ref<GameObject> enem;                 // the enemy being shelled
-  const Prefab* bullet = nullptr;       // template carrying a bullettank
-  bool startshot = false;               // the shooting routine runs
-  Ref<Transform> pos;                   // muzzle; the tank's own position when empty
+  std::vector<Ref<GameObject>> enmzon;   // objects tagged "enemzone"
+  float a = 0;                           // distance to the best zone so far; the largest float without zones
+  Ref<Transform> enemplace;              // the chosen zone
+  uint32_t lr = 0;                       // not used
+  Ref<GameObject> enem;                  // the enemy being shelled
+  const Prefab* bullet = nullptr;        // template carrying a bullettank
+  bool startshot = false;                // the shooting routine runs
+  Ref<Transform> pos;                    // muzzle; the tank's own position when empty
   const Prefab* groundEffect = nullptr;  // scorch mark left where the tank dies
   UnitType unitType = UnitType::Tank;
 

@@ -21,6 +21,7 @@
 #include "game/units/AlliesHealth.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/FootSoldierAI.h"
+#include "game/units/ai/EnemySoldierStateController.h"
 #include "game/units/armycontroller.h"
 #include "game/units/bulletctr.h"
 #include "game/units/bullettank.h"
@@ -28,7 +29,6 @@
 #include "game/units/enemyarmy.h"
 #include "game/units/tankctr.h"
 #include "game/units/tankenem.h"
-#include "game/units/ai/EnemySoldierStateController.h"
 
 namespace fl::test {
 namespace {
@@ -215,11 +215,11 @@ TEST_F(SteeringTest, EnemySoldierDropsATargetBeyondTen) {
 TEST_F(SteeringTest, EnemyDeathReachesOnTileWonInOneFrame) {
   auto* manager = GameObject::Create("EnemySpawnManager")->AddComponent<EnemySpawnManager>();
   const Prefab* enemy = PrefabRegistry::Register("test_steer_enemy", {"SteerEnemy", [](GameObject* g) {
-                                                   g->SetLayer(content::kEnemyLayer);
-                                                   g->AddComponent<CapsuleCollider>();
-                                                   g->AddComponent<healthctr>()->maxHealth = 6;
-                                                   g->AddComponent<enemyarmy>();
-                                                 }});
+                                                                        g->SetLayer(content::kEnemyLayer);
+                                                                        g->AddComponent<CapsuleCollider>();
+                                                                        g->AddComponent<healthctr>()->maxHealth = 6;
+                                                                        g->AddComponent<enemyarmy>();
+                                                                      }});
   manager->enemyTypes = {enemy, enemy, enemy};
   GameObject* zone = GameObject::Create("Zone");
   auto* holder = zone->AddComponent<EnemyHolder>();
@@ -257,9 +257,9 @@ TEST_F(SteeringTest, ZoneSkipsAlliesThatAreGone) {
 TEST_F(SteeringTest, ZonePrefersTheSteeringInterface) {
   auto* manager = GameObject::Create("EnemySpawnManager")->AddComponent<EnemySpawnManager>();
   const Prefab* both = PrefabRegistry::Register("test_both", {"Both", [](GameObject* g) {
-                                                  g->AddComponent<enemyarmy>();
-                                                  g->AddComponent<EnemySoldierStateController>();
-                                                }});
+                                                                g->AddComponent<enemyarmy>();
+                                                                g->AddComponent<EnemySoldierStateController>();
+                                                              }});
   manager->enemyTypes = {both, both, both};
   GameObject* zone = GameObject::Create("Zone");
   zone->transform()->SetPosition({10, 0, 0});
