@@ -17,6 +17,10 @@
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/SO_Level.h"
 #include "game/units/ArmySpawnManager.h"
+#include "game/units/armycontroller.h"
+#include "game/units/enemyarmy.h"
+#include "game/units/tankctr.h"
+#include "game/units/tankenem.h"
 
 namespace fl {
 
@@ -103,7 +107,11 @@ std::string AutoPilotResult::Line() const {
                 "nukes %d, drones %d, boxes %d, storage coins %d, truck trips %d",
                 levelNumber, levelName.c_str(), OutcomeWord(outcome), gameSeconds, silverPicked, goldPicked, goldBanked,
                 kills, alliesLost, nukes, drones, boxes, storageCoins, truckTrips);
-  return line;
+  std::string text = line;
+  if (directSteeringMet > 0)
+    text += ", direct-steering units met " + std::to_string(directSteeringMet) + " (factory tanks " +
+            std::to_string(factoryTanksMet) + ")";
+  return text;
 }
 
 AutoPilot* AutoPilot::Create(int levels) {
@@ -165,8 +173,29 @@ void AutoPilot::OnGoldChange(int coins) {
   goldSeen_ = coins;
 }
 
+// Twice a second, notes every direct-steering unit on the field for the summary.
+void AutoPilot::CountSteeringUnits() {
+  if (Time::time < nextUnitCount_) return;
+  nextUnitCount_ = Time::time + 0.5;
+  auto key = [](Behaviour* u) {
+    const GameObject* go = u->gameObject();
+    return static_cast<uint64_t>(go->id()) << 32 | go->generation();
+  };
+  auto note = [this, &key](Behaviour* u) { steeringSeen_.insert(key(u)); };
+  for (auto* u : FindObjectsOfType<enemyarmy>()) note(u);
+  for (auto* u : FindObjectsOfType<tankenem>()) note(u);
+  for (auto* u : FindObjectsOfType<tankctr>()) {
+    note(u);
+    tanksSeen_.insert(key(u));
+  }
+  for (auto* u : FindObjectsOfType<armycontroller>()) note(u);
+  current_.directSteeringMet = static_cast<int>(steeringSeen_.size());
+  current_.factoryTanksMet = static_cast<int>(tanksSeen_.size());
+}
+
 void AutoPilot::LateUpdate() {
   if (!attemptOpen_) return;
+  CountSteeringUnits();
   if (Transform* body = view_.figure.get())
     if (auto* stacks = body->GetComponent<coincolid>()) {
       silverSeen_ = stacks->SilverCount();
@@ -285,6 +314,9 @@ void AutoPilot::StartAttempt() {
   adOfferTapped_ = false;
   attemptLevel_ = LevelManager::instance;
   current_ = AutoPilotResult{};
+  steeringSeen_.clear();
+  tanksSeen_.clear();
+  nextUnitCount_ = 0;
   LevelLoadManager* levels = LevelLoadManager::instance.get();
   current_.levelNumber = levels->currentLevelIndex + 1;
   if (const SO_Level* level = levels->ShareCurrentLevel()) current_.levelName = level->levelName;

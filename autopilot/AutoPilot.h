@@ -11,6 +11,7 @@
 // won levels, or after `lossesBeforeGivingUp` lost attempts in a row, or when a
 // level takes too long, it stops with an exit code and asks the engine to quit.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "autopilot/AutoPilotHands.h"
@@ -43,9 +44,12 @@ struct AutoPilotResult {
   int boxes = 0;         // supply boxes opened
   int storageCoins = 0;  // gold coins taken back from the storage chest
   int truckTrips = 0;    // tiles the truck carried the base on
+  int directSteeringMet = 0;  // distinct direct-steering units (either side) seen on the field
+  int factoryTanksMet = 0;    // of those, the allied direct-steering tanks
 
   // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5,
-  // nukes 1, drones 1, boxes 0, storage coins 3, truck trips 2`
+  // nukes 1, drones 1, boxes 0, storage coins 3, truck trips 2`, followed by
+  // `, direct-steering units met 12 (factory tanks 2)` on a level that has them.
   std::string Line() const;
 };
 
@@ -110,6 +114,7 @@ class AutoPilot : public Behaviour {
   void LateUpdate() override;
 
  private:
+  void CountSteeringUnits();
   // Menu and screens.
   void PlayMenu();
   void PlayScreens();
@@ -188,6 +193,9 @@ class AutoPilot : public Behaviour {
   Ref<LevelManager> attemptLevel_;  // the gameplay scene's level manager of the last attempt
   AutoPilotResult current_;
   double attemptStart_ = 0;
+  double nextUnitCount_ = 0;                   // game time of the next look for direct-steering units
+  std::unordered_set<uint64_t> steeringSeen_;  // their object ids and generations this attempt
+  std::unordered_set<uint64_t> tanksSeen_;     // the allied tanks among them
   int savedGoldBefore_ = 0;
   int silverSeen_ = 0;  // stack counts at the end of last frame
   int goldSeen_ = 0;

@@ -3,9 +3,11 @@
 #include "content/Validate.h"
 #include "content/economy/BaseTuning.h"
 #include "content/effects/Effects.h"
+#include "content/effects/Presentation.h"
 #include "content/level/LevelContent.h"
 #include "content/level/TileStyles.h"
 #include "content/scenes/Scenes.h"
+#include "content/units/SteeringUnits.h"
 #include "content/units/UnitStats.h"
 #include "engine/core/Assets.h"
 #include "game/presentation/SoundLibrary.h"
@@ -16,6 +18,8 @@ bool LoadTuning(AssetErrors* errors) {
   // Each file is read even when an earlier one failed, so one start reports every problem.
   bool ok = LoadEffects(errors);
   ok = LoadUnitStats(errors) && ok;
+  ok = LoadSteeringStats(errors) && ok;
+  ok = LoadPresentation(errors) && ok;
   ok = LoadBaseLayout(errors) && ok;
   ok = LoadPrices(errors) && ok;
   ok = LoadBuildingTuning(errors) && ok;

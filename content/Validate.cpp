@@ -5,18 +5,20 @@
 #include <unordered_map>
 
 #include "content/Content.h"
-#include "content/level/LevelContent.h"
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
 #include "content/buildings/SpecialBuildingsData.h"
 #include "content/meta/MetaContent.h"
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
+#include "content/art/Sprites.h"
+#include "content/level/LevelContent.h"
 #include "content/level/TileTemplates.h"
 #include "content/meta/Guidance.h"
 #include "content/meta/StoryContent.h"
 #include "content/presentation/CameraTuning.h"
 #include "content/units/UnitTemplates.h"
+#include "engine/core/Prefab.h"
 #include "game/level/SO_Level.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundNames.h"
@@ -89,6 +91,25 @@ void CheckCityPatterns(AssetErrors* errors) {
                                "/patterns holds " + std::to_string(patterns) +
                                ", numbered from 0; -1 picks one by level)");
     }
+  }
+}
+
+// A level's own choice of unit templates must name registered templates.
+void CheckLevelUnitTemplates(AssetErrors* errors) {
+  static constexpr const char* kTypes[] = {"FootSoldier", "Tank", "BigSoldier"};
+  const std::vector<const SO_Level*>& levels = LoadedLevels();
+  const std::vector<std::string>& files = LoadedLevelFiles();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::vector<std::string>& enemies = levels[i]->enemyTemplates;
+    for (size_t t = 0; t < enemies.size() && t < std::size(kTypes); ++t)
+      if (!enemies[t].empty() && !PrefabRegistry::Find(enemies[t]))
+        AssetReader(JsonValue(), files[i], "$.unitTemplates.enemies", errors)
+            .Fail(kTypes[t], "no unit template " + Quoted(enemies[t]));
+    const std::vector<std::string>& tanks = levels[i]->tankTemplates;
+    for (size_t t = 0; t < tanks.size(); ++t)
+      if (!PrefabRegistry::Find(tanks[t]))
+        AssetReader(JsonValue(), files[i], "$.unitTemplates.tanks[" + std::to_string(t) + "]", errors)
+            .Fail("no unit template " + Quoted(tanks[t]));
   }
 }
 
@@ -212,6 +233,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"worlds named by levels", {"worlds"}, CheckLevelWorlds},
       {"patterns named by cities", {"patterns"}, CheckCityPatterns},
       {"level ids", {}, CheckLevelIds},
+      {"unit templates named by levels", {"tuning", "levels", "AI states", "unit templates"}, CheckLevelUnitTemplates},
       {"a pattern open from the first level", {"patterns"}, CheckOpeningPattern},
       {"sound and music names the game plays", {}, CheckSoundNames},
       {"stories the game starts by number", {"stories"}, CheckNumberedStories},

@@ -80,6 +80,7 @@ void ReadPrices(AssetReader& r, Prices& p) {
   p.armory = PositiveInt(boxes, "armory");
   p.gunBuilding = PositiveInt(boxes, "gunBuilding");
   p.barracksFreeOnLevel = NonNegativeInt(r, "barracksFreeOnLevel");
+  p.tankFactoryFreeOnLevel = r.Int("tankFactoryFreeOnLevel", -1, -1, 1000000);
   AssetReader upgrades = r.Child("upgrades");
   p.barracksUpgrade = PositiveInt(upgrades, "barracks");
   AssetReader levelUp = r.Child("levelUp");

@@ -52,6 +52,7 @@ struct Prices {
   int starterCoins = 0;                                            // laid on the base at every level start
   int barracks = 0, tankFactory = 0, armory = 0, gunBuilding = 0;  // unlock boxes, > 0
   int barracksFreeOnLevel = 0;  // level index on which the barracks box opens for free
+  int tankFactoryFreeOnLevel = -1;  // level index on which the tank factory box opens for free; -1: never
   int barracksUpgrade = 0;      // the faster barracks, > 0
   int levelUpPerLevel = 0;      // gold: the level-up price grows by this per soldier level
   int levelUpOpening = 0;       // gold: a fresh game's price at level 0

@@ -5,6 +5,7 @@
 #include "content/art/Models.h"
 #include "content/economy/BaseBuildings.h"
 #include "content/economy/BaseTuning.h"
+#include "content/effects/Presentation.h"
 #include "content/ui/UiKit.h"
 #include "content/units/ArmyBase.h"
 #include "engine/core/GameObject.h"
@@ -90,6 +91,7 @@ Text* MakePriceLabel(GameObject* pad, int price, Color ring, Image** fill, const
 instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, GameObject* building,
                            std::optional<int> freeOnLevel, int fromLevel) {
   GameObject* pad = MakePad(parent, "UnlockBox", localPosition, ui::palette::kOffer, tags::kUnlockBox);
+  AddPaySpotGlow(pad->transform());
   auto* box = pad->AddComponent<instantbox>();
   Image* fill = nullptr;
   box->numbertag = MakePriceLabel(pad, price, ui::palette::kSilver, &fill, "coin_silver");
@@ -107,6 +109,7 @@ instantbox* BuildUnlockBox(Transform* parent, Vector3 localPosition, int price, 
 
 solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   GameObject* pad = MakePad(parent, "LevelUpSpot", localPosition, ui::palette::kGold, tags::kLevelUpSpot);
+  AddPaySpotGlow(pad->transform());
   auto* spot = pad->AddComponent<solidlvlup>();
   const Prices& prices = Price();
   spot->pricePerLevel = prices.levelUpPerLevel;
@@ -129,6 +132,7 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
 UpgradeBuilding* BuildUpgradeSpot(Transform* parent, Vector3 localPosition, int price, GameObject* current,
                                   const Prefab* upgraded) {
   GameObject* pad = MakePad(parent, "UpgradeSpot", localPosition, ui::palette::kAlly, tags::kUntagged);
+  AddPaySpotGlow(pad->transform());
   auto* building = pad->AddComponent<UpgradeBuilding>();
   building->coinsNeeded = price;
   building->numbertag = MakePriceLabel(pad, price, ui::palette::kAlly, nullptr, "coin_silver");
@@ -162,7 +166,8 @@ void BuildBaseUnlocks(Transform* baseRoot) {
     BuildUnlockBox(baseRoot, barracks->localPosition() + inFront, price.barracks, lot, price.barracksFreeOnLevel);
   }
   if (Transform* factory = baseRoot->Find("TankFactory"))
-    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price.tankFactory, factory->gameObject());
+    BuildUnlockBox(baseRoot, factory->localPosition() + inFront, price.tankFactory, factory->gameObject(),
+                   price.tankFactoryFreeOnLevel >= 0 ? std::optional<int>(price.tankFactoryFreeOnLevel) : std::nullopt);
   BuildUnlockBox(baseRoot, layout.armoryBox, price.armory, BuildArmory(baseRoot, layout.armory));
   BuildUnlockBox(baseRoot, layout.gunBuildingBox, price.gunBuilding, BuildGunBuilding(baseRoot, layout.gunBuilding));
   BuildLevelUpSpot(baseRoot, layout.levelUpSpot);

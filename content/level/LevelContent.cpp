@@ -5,8 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "content/art/Models.h"
 #include "content/art/FieldView.h"
+#include "content/art/Models.h"
 #include "content/art/Props.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
@@ -17,6 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFactory.h"
 #include "game/core/Layers.h"
+#include "game/core/Tags.h"
 #include "game/level/EnemyHolder.h"
 #include "game/level/EnemySpawnPattern.h"
 #include "game/level/SO_Level.h"
@@ -62,11 +63,15 @@ void BuildZone(Transform* parent, const ZoneDef& def, int index) {
   auto* holder = zone->AddComponent<EnemyHolder>();
   holder->enemyTypeToSpawn = static_cast<UnitType>(def.type);
   holder->sphereCollider = sphere;
-  GameObject* marker = art::AddModelChild(zone->transform(), "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
-                                          art::SharedMaterial("zone_marker", Color::Hex(0xE5483B, 0.35f)),
-                                          {0, 0.05f, 0});
+  // The direct-steering units find zones by tag and take every child after the
+  // first for a unit: the marker and the stand positions share child 0.
+  zone->SetTag(tags::kEnemyZone);
+  Transform* marks = GameObject::Create("Marks", zone->transform())->transform();
+  GameObject* marker =
+      art::AddModelChild(marks, "TerritoryIndicator", MeshFactory::Ring(0.46f, 0.5f, 40),
+                         art::SharedMaterial("zone_marker", Color::Hex(0xE5483B, 0.35f)), {0, 0.05f, 0});
   holder->territoryIndicator = marker->transform();
-  GameObject* positions = GameObject::Create(def.type == 1 ? "TankPost" : "StandPositions", zone->transform());
+  GameObject* positions = GameObject::Create(def.type == 1 ? "TankPost" : "StandPositions", marks);
   holder->positionHolder = positions->transform();
   for (size_t i = 0; i < def.stands.size(); ++i) {
     GameObject* stand = GameObject::Create("Stand_" + std::to_string(i), positions->transform());
@@ -151,11 +156,12 @@ size_t LoadPatterns(AssetErrors* errors) {
           return;
         }
         const std::string id = "pattern_" + def->name;
-        gPatterns.push_back(PrefabRegistry::Register(id, Prefab{def->name, [def](GameObject* root) {
-          root->AddComponent<EnemySpawnPattern>()->unlockLevel = def->unlockLevel;
-          for (size_t i = 0; i < def->zones.size(); ++i)
-            BuildZone(root->transform(), def->zones[i], static_cast<int>(i));
-        }}));
+        gPatterns.push_back(PrefabRegistry::Register(
+            id, Prefab{def->name, [def](GameObject* root) {
+                         root->AddComponent<EnemySpawnPattern>()->unlockLevel = def->unlockLevel;
+                         for (size_t i = 0; i < def->zones.size(); ++i)
+                           BuildZone(root->transform(), def->zones[i], static_cast<int>(i));
+                       }}));
         gPatternInfo.push_back({r.file(), def->name, def->unlockLevel});
       },
       errors);
@@ -202,8 +208,8 @@ bool RegisterLevelContent(std::string* error) {
   RegisterTileTemplates();
   LoadPatterns(&errors);
   LoadWorlds(&errors);
-  if (errors.ok() && std::none_of(gPatternInfo.begin(), gPatternInfo.end(),
-                                  [](const PatternInfo& p) { return p.unlockLevel == 0; }))
+  if (errors.ok() &&
+      std::none_of(gPatternInfo.begin(), gPatternInfo.end(), [](const PatternInfo& p) { return p.unlockLevel == 0; }))
     errors.messages.push_back(AssetDatabase::ContentRoot() + "/patterns: no pattern has unlockLevel 0");
   if (!errors.ok() && error) *error = errors.first();
   return errors.ok();

@@ -182,7 +182,11 @@ void BuildBaseSpawn(Transform* baseRoot) {
   if (!baseRoot) return;
   const Guidance& g = gGuidance;
   GameObject* base = baseRoot->gameObject();
-  base->AddComponent<firsttags>();
+  // The marker of the first level's introduction. It shows the children of its
+  // `tr` when it wakes: here an empty holder of its own, since the base's direct
+  // children include buildings that stay hidden until their boxes are paid.
+  GameObject* introShown = GameObject::Create("Intro Shown", baseRoot);
+  base->AddComponent<firsttags>()->tr = introShown->transform();
   auto* tween = base->AddComponent<TweenPlayer>();
   tween->id = "spawn";
   tween->unscaledTime = true;  // the introduction runs on under a pause

@@ -7,6 +7,7 @@
 #include "content/effects/Effects.h"
 #include "content/meta/Guidance.h"
 #include "content/player/HealGlow.h"
+#include "content/effects/Presentation.h"
 #include "content/player/LevelServices.h"
 #include "content/presentation/GuideCameras.h"
 #include "engine/camera/CameraDirector.h"
@@ -109,6 +110,8 @@ void BuildBattlefield(GameObject* root) {
   BuildBaseSpawn(base->transform());
   AddHealGlow(rig.figure, base->transform());
   lm->celebrationParticlesHolder = BuildCelebration(r)->transform();
+  if (rig.figure) BuildWinCelebration(rig.figure->transform());
+  BuildWarSmoke(base->transform());
 
   // The real camera: the director puts it where the live virtual camera says.
   GameObject* cam = art::BuildCameraAndLight(Layout().tile.playerSpawn);

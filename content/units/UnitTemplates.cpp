@@ -7,6 +7,7 @@
 #include "content/effects/Effects.h"
 #include "content/player/PowerupField.h"
 #include "content/level/LevelContent.h"
+#include "content/units/SteeringUnits.h"
 #include "content/units/UnitStats.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -318,6 +319,7 @@ bool RegisterUnitTemplates(std::string* error) {
     else
       PrefabRegistry::Register(u.id, {u.name, [u](GameObject* g) { BuildSoldier(g, u); }});
   }
+  RegisterSteeringTemplates();
   return true;
 }
 

@@ -12,6 +12,7 @@ inline constexpr const char* kLevelUpSpot = "solidlvl";  // the soldier level-up
 inline constexpr const char* kFightPad = "fight";        // standing here shows the fight button
 inline constexpr const char* kHealPad = "heal";          // standing here heals the figure
 inline constexpr const char* kCoinTarget = "tagneeded";  // where paid coins fly to and stack
+inline constexpr const char* kEnemyZone = "enemzone";    // an enemy zone, as the direct-steering units find them
 inline constexpr const char* kUntagged = "Untagged";
 
 }  // namespace fl::tags

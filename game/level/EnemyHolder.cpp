@@ -32,9 +32,24 @@ void CollectActiveDescendants(Transform* t, std::vector<Ref<Transform>>& out) {
   }
 }
 
+int CountLive(const std::vector<Ref<Transform>>& list) {
+  int n = 0;
+  for (const Ref<Transform>& t : list) n += t ? 1 : 0;
+  return n;
+}
+
+// The `index`-th entry that still exists.
+Transform* LiveAt(const std::vector<Ref<Transform>>& list, int index) {
+  for (const Ref<Transform>& t : list)
+    if (t && index-- == 0) return t.get();
+  return nullptr;
+}
+
+// A uniformly random entry among those that still exist.
 Transform* RandomOf(const std::vector<Ref<Transform>>& list) {
-  if (list.empty()) return nullptr;
-  return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))].get();
+  const int live = CountLive(list);
+  if (live == 0) return nullptr;
+  return LiveAt(list, Random::Range(0, live));
 }
 
 }  // namespace
@@ -56,7 +71,8 @@ void EnemyHolder::OnDisable() {
   subscribedToKills_ = false;
   for (const Ref<Transform>& t : validTargets)
     if (t)
-      if (auto* sc = t->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
+      if (auto* sc = t->GetComponent<StateController>())
+        sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
 }
 
 void EnemyHolder::Start() {
@@ -117,15 +133,19 @@ void EnemyHolder::Register(GameObject* enemy) {
 Transform* EnemyHolder::ShareRandomTarget() const { return RandomOf(spawnedEnemies); }
 
 Transform* EnemyHolder::ShareRandomUnit() const {
-  if (validTargets.empty()) return nullptr;
-  const int index = Random::Range(0, static_cast<int>(validTargets.size()));
+  const int live = CountLive(validTargets);
+  if (live == 0) return nullptr;
+  const int index = Random::Range(0, live);
   LogInfo("Zone target index " + std::to_string(index));
-  return validTargets[static_cast<size_t>(index)].get();
+  return LiveAt(validTargets, index);
 }
+
+bool EnemyHolder::IsTargetAvailable() const { return CountLive(validTargets) > 0; }
 
 void EnemyHolder::RemoveEnemyFromList(Transform* enemy) {
   if (enemy)
-    if (auto* sc = enemy->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveEnemyFromList);
+    if (auto* sc = enemy->GetComponent<StateController>())
+      sc->onUnitDead.Remove(this, &EnemyHolder::RemoveEnemyFromList);
   if (EnemySpawnManager::instance) EnemySpawnManager::instance->EnemyKilled(enemy);
   EraseRef(spawnedEnemies, enemy);
 }
@@ -144,7 +164,8 @@ void EnemyHolder::RemoveFromEnemyList(Transform* enemy) {
 
 void EnemyHolder::RemoveTargetFromList(Transform* unit) {
   if (unit)
-    if (auto* sc = unit->GetComponent<StateController>()) sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
+    if (auto* sc = unit->GetComponent<StateController>())
+      sc->onUnitDead.Remove(this, &EnemyHolder::RemoveTargetFromList);
   EraseRef(validTargets, unit);
 }
 

@@ -12,9 +12,9 @@ class SphereCollider;
 
 class EnemyHolder : public Behaviour {
  public:
-  UnitType enemyTypeToSpawn{};               // kind of enemy of this zone (0 = foot soldier)
-  Ref<Transform> positionHolder;             // parent of the stand positions; a tank zone's post
-  Ref<Transform> territoryIndicator;         // ground marker, scaled to the zone's diameter
+  UnitType enemyTypeToSpawn{};                 // kind of enemy of this zone (0 = foot soldier)
+  Ref<Transform> positionHolder;               // parent of the stand positions; a tank zone's post
+  Ref<Transform> territoryIndicator;           // ground marker, scaled to the zone's diameter
   std::vector<Ref<Transform>> spawnedEnemies;  // this zone's living enemies
   std::vector<Ref<Transform>> standPositions;  // active descendants of positionHolder, hierarchy order
   std::vector<Ref<Transform>> validTargets;    // allied units ("army" layer) inside the zone
@@ -24,12 +24,13 @@ class EnemyHolder : public Behaviour {
 
   Transform* ShareRandomTarget() const;  // a random living enemy of this zone; null when empty
   Transform* ShareRandomUnit() const;    // a random ally inside the zone; null when none
-  bool IsTargetAvailable() const { return !validTargets.empty(); }
+  // Units that are gone (the direct-steering ones die without onUnitDead) no longer count.
+  bool IsTargetAvailable() const;
   bool AllEnemiesDead() const { return spawnedEnemies.empty(); }
 
-  void RemoveEnemyFromList(Transform* enemy);   // one of this zone's enemies died
-  void RemoveFromEnemyList(Transform* enemy);   // any enemy was killed (manager's onEnemyKill)
-  void RemoveTargetFromList(Transform* unit);   // an ally inside the zone died
+  void RemoveEnemyFromList(Transform* enemy);  // one of this zone's enemies died
+  void RemoveFromEnemyList(Transform* enemy);  // any enemy was killed (manager's onEnemyKill)
+  void RemoveTargetFromList(Transform* unit);  // an ally inside the zone died
 
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;

@@ -13,6 +13,7 @@
 #include "game/core/LevelLoadManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MyGameEventsManager.h"
+#include "game/level/EnemySpawnManager.h"
 #include "game/level/SO_Level.h"
 #include "game/level/SO_World.h"
 #include "game/level/TilesScript.h"
@@ -42,11 +43,12 @@ void LevelSpawnManager::SpawnNewLevel() {
   if (currentLevelInfo) {
     currentWorld = currentLevelInfo->levelWorld;
     if (currentWorld < 0 || currentWorld >= static_cast<int>(worlds.size())) {
-      LogError("Level " + currentLevelInfo->name + " names world " + std::to_string(currentWorld) +
-               " of " + std::to_string(worlds.size()) + "; using world 0");
+      LogError("Level " + currentLevelInfo->name + " names world " + std::to_string(currentWorld) + " of " +
+               std::to_string(worlds.size()) + "; using world 0");
       currentWorld = 0;
     }
     if (scoreBackground) scoreBackground->sprite = worlds[static_cast<size_t>(currentWorld)]->UISprite;
+    UseLevelUnitTemplates(*currentLevelInfo);
     SpawnBlankTile(tileSpawnPos->position() - Vector3::forward() * distanceBetweenTwoTiles);
     for (int i = 0; i < static_cast<int>(currentLevelInfo->cities.size()); ++i) SpawnNextTile(i);
   } else {
@@ -58,6 +60,32 @@ void LevelSpawnManager::SpawnNewLevel() {
     MyGameEventsManager::instance->ActivateLevelLoad(currentLevelInfo->name,
                                                      static_cast<int>(currentLevelInfo->cities.size()));
   if (navigationBaker) navigationBaker();
+}
+
+// A level may replace the scene's enemy of a kind, or its factory tanks, by template id.
+void LevelSpawnManager::UseLevelUnitTemplates(const SO_Level& level) {
+  if (EnemySpawnManager* enemies = EnemySpawnManager::instance.get()) {
+    for (size_t i = 0; i < level.enemyTemplates.size(); ++i) {
+      const std::string& id = level.enemyTemplates[i];
+      if (id.empty()) continue;
+      const Prefab* p = PrefabRegistry::Find(id);
+      if (!p) {
+        LogError("Level " + level.name + " names unit template \"" + id + "\", which is not registered");
+        continue;
+      }
+      if (enemies->enemyTypes.size() <= i) enemies->enemyTypes.resize(i + 1, nullptr);
+      enemies->enemyTypes[i] = p;
+    }
+  }
+  if (ArmySpawnManager* army = ArmySpawnManager::instance.get(); army && !level.tankTemplates.empty()) {
+    std::vector<const Prefab*> tanks;
+    for (const std::string& id : level.tankTemplates)
+      if (const Prefab* p = PrefabRegistry::Find(id))
+        tanks.push_back(p);
+      else
+        LogError("Level " + level.name + " names unit template \"" + id + "\", which is not registered");
+    if (!tanks.empty()) army->tankSoldiers = std::move(tanks);
+  }
 }
 
 void LevelSpawnManager::KeepFigureOnRow() {

@@ -33,7 +33,7 @@ class LevelSpawnManager : public Behaviour {
   Callback<TilesScript*> onTileActivate{"onTileActivate"};
   // (newly activated tile, tile just won)
   Callback<TilesScript*, TilesScript*> onNextTileActivate{"onNextTileActivate"};
-  bool right = true;                        // the next city tile uses the right templates
+  bool right = true;                           // the next city tile uses the right templates
   const SO_Level* currentLevelInfo = nullptr;  // the level being played; may be null (fallback row)
 
   void SpawnNewLevel();
@@ -41,6 +41,7 @@ class LevelSpawnManager : public Behaviour {
   void ActivateNextTile();
   // Limits the figure to the row's playable ground.
   void KeepFigureOnRow();
+  void UseLevelUnitTemplates(const SO_Level& level);
   void SpawnNextTile(int cityIndex);
   void SpawnBlankTile(Vector3 position);
 

@@ -28,6 +28,21 @@ std::shared_ptr<SO_Level> ReadLevel(AssetReader& r) {
                            std::to_string(cities.size()));
     }
   }
+  if (r.Has("unitTemplates")) {
+    AssetReader units = r.Child("unitTemplates");
+    if (units.Has("enemies")) {
+      AssetReader enemies = units.Child("enemies");
+      for (const char* type : {"FootSoldier", "Tank", "BigSoldier"}) {
+        std::string id = enemies.String(type, "");
+        if (enemies.Has(type) && id.empty()) enemies.Fail(type, "must name a template");
+        level->enemyTemplates.push_back(std::move(id));
+      }
+    }
+    if (units.Has("tanks")) {
+      level->tankTemplates = units.StringArray("tanks");
+      if (level->tankTemplates.empty()) units.Fail("tanks", "name at least one tank template, or leave it out");
+    }
+  }
   return level;
 }
 

@@ -23,6 +23,11 @@ struct SO_Level : Asset {
   std::string levelName;
   std::vector<CitiesClass> cities;  // play order
   int levelWorld = 0;               // index into LevelSpawnManager.worlds
+  // The level's own choice of the scene's unit templates, by template id: the
+  // enemy of each UnitType (empty: the scene's) and the factory tanks (empty list:
+  // the scene's).
+  std::vector<std::string> enemyTemplates;
+  std::vector<std::string> tankTemplates;
 };
 
 // Reads one level file (content/levels/*.json). Errors go to the reader.

@@ -49,7 +49,7 @@ class LevelContentTest : public LevelFixture {
     ASSERT_NE(player, nullptr);
     instantbox* box = nullptr;
     for (instantbox* b : FindObjectsOfType<instantbox>())
-      if (b->GetComponent<LevelBasedFreeUnlock>()) box = b;
+      if (b->GetComponent<LevelBasedFreeUnlock>() && b->gm && b->gm->transform()->Find("Barracks")) box = b;
     ASSERT_NE(box, nullptr) << "the first barracks stands behind a free box";
     Transform* barracks = box->gm->transform()->Find("Barracks");
     ASSERT_NE(barracks, nullptr);

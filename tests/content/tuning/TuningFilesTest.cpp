@@ -26,8 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTuningFiles[] = {"units/units.json",    "effects/effects.json",   "economy/base_layout.json",
-                                    "economy/prices.json", "economy/buildings.json", "level/tile_styles.json"};
+const char* const kTuningFiles[] = {"units/units.json",    "effects/effects.json",     "economy/base_layout.json",
+                                    "economy/prices.json", "economy/buildings.json",   "level/tile_styles.json",
+                                    "units/steering.json", "effects/presentation.json"};
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p);
@@ -150,8 +151,8 @@ TEST(TuningFilesTest, EachFaultNamesTheFileAndThePath) {
       {"economy/buildings.json", "\"maxBoxes\": 24", "\"maxBoxes\": 24.5",
        "$.armory.maxBoxes: expected an integer, found 24.5"},
       {"level/tile_styles.json", "\"id\": \"desert\"", "\"id\": \"green\"", "$.styles[1].id: duplicate id \"green\""},
-      {"level/tile_styles.json", "\"margin\": \"#E9D8A6\", \"props\": \"desert\"", "\"margin\": 7, \"props\": \"desert\"",
-       "$.styles[1].margin: expected a colour \"#RRGGBB\", found number"},
+      {"level/tile_styles.json", "\"margin\": \"#E9D8A6\", \"props\": \"desert\"",
+       "\"margin\": 7, \"props\": \"desert\"", "$.styles[1].margin: expected a colour \"#RRGGBB\", found number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);
