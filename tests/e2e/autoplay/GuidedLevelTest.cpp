@@ -16,7 +16,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/SdkSettings.h"
 #include "game/core/GameSettings.h"
+#include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/instantbox.h"
 #include "support/GameFixture.h"
 
 namespace fl::test {
@@ -80,6 +82,27 @@ TEST_F(GuidedLevelTest, TheObjectivesComeInOrderAndTheFirstCaptureIsRemembered) 
   EXPECT_TRUE(storyEnded);
   EXPECT_TRUE(tipClosed);
   EXPECT_TRUE(lookedAround);
+}
+
+// The introduction shows the base without giving anything away: every building
+// behind an unpaid unlock box is still hidden once the intro has run.
+TEST_F(GuidedLevelTest, TheIntroductionKeepsLockedBuildingsHidden) {
+  GameSettings::SetAutoplay(false);
+  content::SetMainMenuHook(nullptr);
+  ASSERT_TRUE(RunUntil([] { return GameManager::instance != nullptr; }, 10));
+  StepSeconds(3);  // the menu settles (it is rebuilt once behind the curtain)
+  GameManager::instance->ChangeGameState(GameStates::Gameplay);
+  ASSERT_TRUE(RunUntil([] { return !FindObjectsOfType<instantbox>().empty(); }, 20));
+  StepSeconds(10);  // the guided introduction takes about 5 s
+  int boxes = 0;
+  for (instantbox* box : FindObjectsOfType<instantbox>()) {
+    if (box->numbercointag <= 0) continue;  // free or paid: its building may show
+    GameObject* building = box->gm.get();
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->activeInHierarchy()) << building->name() << " shows before its box is paid";
+    ++boxes;
+  }
+  EXPECT_GT(boxes, 0);
 }
 
 }  // namespace
