@@ -23,7 +23,7 @@ fi
 fail() { echo "full-disk-check: FAIL: $*"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
 "$bin" --headless --autoplay --levels 3 --seed 7 --fast --no-network --data-dir "$mnt/data" \
-  --trace "$work/trace" >"$work/out" 2>"$work/err" &
+  --trace "$work/trace" --log "$work/log" >"$work/out" 2>"$work/err" &
 pid=$!
 # Wait for the first saved value, then fill the disk.
 for _ in $(seq 600); do grep -q '"kind":"prefs"' "$work/trace" 2>/dev/null && break; sleep 0.05; done
@@ -39,7 +39,8 @@ pid=
 [ "$rc" -eq 0 ] || fail "the run exited $rc"
 failures=$(grep -c "Could not save progress" "$work/err")
 [ "$failures" -eq 1 ] || fail "the failure was said $failures times, expected once"
-grep -q "Progress saved to .* again" "$work/err" || fail "no line says saving resumed"
+# The recovery is an ordinary log line: the log file has it (the console shows only problems).
+grep -q "Progress saved to .* again" "$work/log" || fail "no line says saving resumed"
 won=$(grep -c "won:" "$work/out")
 level=$("$bin" prefs --data-dir "$mnt/data" | awk '$1 == "CurrentLevelIndex" { print $3 }')
 [ "$level" = "$won" ] || fail "the store holds CurrentLevelIndex $level after $won levels won"
