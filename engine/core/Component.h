@@ -1,8 +1,11 @@
 #pragma once
 // Components are the parts of a game object; behaviours are components with an
 // `enabled` switch and the lifecycle hooks the engine calls.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +17,22 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class Component;
+
+namespace detail {
+// Dense id (from 1) of a component's most-derived class.
+uint32_t ClassIdOf(const std::type_info& type);
+// Component lookups cache, per requested type and per component class, the
+// offset from the Component to the requested type, or one of these marks.
+inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN;
+inline constexpr std::ptrdiff_t kCastNone = PTRDIFF_MIN + 1;
+template <class T> inline std::vector<std::ptrdiff_t> castTable;
+template <class T> T* LearnCast(Component* c, uint32_t classId);
+}  // namespace detail
+
+// `dynamic_cast<T*>(c)` for a component, answered from a per-class table after
+// the first lookup of each (class, T) pair.
+template <class T> T* ComponentCast(Component* c);
 
 class Component : public Object {
  public:
@@ -36,6 +55,8 @@ class Component : public Object {
 
   // True once Awake has run (the object was active at least once).
   bool awakened() const { return awakened_; }
+  // Dense id of this component's most-derived class; 0 until it is attached.
+  uint32_t classId() const { return classId_; }
 
  protected:
   // Lifecycle hooks; every one is optional. See World for the exact order.
@@ -60,6 +81,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  uint32_t classId_ = 0;  // set when attached to its object
   bool awakened_ = false;
   bool isBehaviour_ = false;
   bool beingDestroyed_ = false;  // its own immediate destroy has begun
@@ -97,5 +119,30 @@ class Behaviour : public Component {
   RoutineTask* routines_ = nullptr;
   size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
 };
+
+template <class T> T* ComponentCast(Component* c) {
+  using Key = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<Key, Component>) {
+    return c;
+  } else {
+    const uint32_t id = c->classId();
+    if (id == 0) return dynamic_cast<T*>(c);
+    const std::vector<std::ptrdiff_t>& table = detail::castTable<Key>;
+    if (id < table.size()) {
+      const std::ptrdiff_t offset = table[id];
+      if (offset == detail::kCastNone) return nullptr;
+      if (offset != detail::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    return detail::LearnCast<T>(c, id);
+  }
+}
+
+template <class T> [[gnu::noinline]] T* detail::LearnCast(Component* c, uint32_t classId) {
+  std::vector<std::ptrdiff_t>& table = castTable<std::remove_cv_t<T>>;
+  T* t = dynamic_cast<T*>(c);
+  if (table.size() <= classId) table.resize(classId + 1, kCastUnknown);
+  table[classId] = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kCastNone;
+  return t;
+}
 
 }  // namespace fl

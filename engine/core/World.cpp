@@ -54,6 +54,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(go);
   auto t = std::make_unique<Transform>();
   t->gameObject_ = go;
+  t->classId_ = detail::ClassIdOf(typeid(Transform));
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
   if (parent) {
@@ -72,13 +73,14 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = go;
+  raw->classId_ = detail::ClassIdOf(typeid(*raw));
   go->components_.push_back(std::move(c));
   if (go->freed_) {
     // Added to an object that is already gone: it goes with it, unseen.
     Retire(raw);
     return;
   }
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+  if (auto* b = ComponentCast<Behaviour>(raw)) {
     raw->isBehaviour_ = true;
     b->updateIndex_ = behaviours_.size();
     behaviours_.push_back(b);

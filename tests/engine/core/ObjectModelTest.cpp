@@ -55,6 +55,43 @@ TEST_F(ObjectModelTest, ComponentsInChildrenIncludeSelfAndWalkDepthFirstInChildO
   EXPECT_FALSE(iref);
 }
 
+// Lookups are answered from a per-class table after the first one; the answers
+// must stay those of dynamic_cast for every class, whichever class asked first.
+struct IPadding {
+  virtual ~IPadding() = default;
+  double pad[3] = {1, 2, 3};
+};
+class Derived : public Box {};
+class FarBox : public IPadding, public Plain, public ICoinTaker {
+ public:
+  int Take() override { return 9; }
+};
+
+TEST_F(ObjectModelTest, CachedLookupsMatchDynamicCastForEveryClass) {
+  GameObject* go = GameObject::Create("mixed");
+  go->AddComponent<Plain>();
+  go->AddComponent<FarBox>();
+  go->AddComponent<Derived>()->id = 7;
+  go->AddComponent<Box>()->id = 8;
+  for (int round = 0; round < 3; ++round) {
+    for (auto& c : go->components()) {
+      SCOPED_TRACE(typeid(*c).name());
+      EXPECT_EQ(ComponentCast<ICoinTaker>(c.get()), dynamic_cast<ICoinTaker*>(c.get()));
+      EXPECT_EQ(ComponentCast<Box>(c.get()), dynamic_cast<Box*>(c.get()));
+      EXPECT_EQ(ComponentCast<Plain>(c.get()), dynamic_cast<Plain*>(c.get()));
+      EXPECT_EQ(ComponentCast<Behaviour>(c.get()), dynamic_cast<Behaviour*>(c.get()));
+      EXPECT_EQ(ComponentCast<IPadding>(c.get()), dynamic_cast<IPadding*>(c.get()));
+    }
+  }
+  // The interface sits at an offset inside FarBox: the cached offset must land on it.
+  EXPECT_EQ(go->GetComponent<ICoinTaker>()->Take(), 9);
+  EXPECT_EQ(go->GetComponent<Box>()->id, 7);
+  std::vector<int> takes;
+  for (ICoinTaker* t : go->GetComponents<ICoinTaker>()) takes.push_back(t->Take());
+  EXPECT_EQ(takes, (std::vector<int>{9, 7, 8}));
+  EXPECT_EQ(FindObjectsOfType<Box>().size(), 2u);
+}
+
 TEST_F(ObjectModelTest, FindByTagAndTypeSkipInactiveUnlessAsked) {
   GameObject* p = GameObject::Create("player");
   p->SetTag("Player");
