@@ -54,9 +54,23 @@ void BM_UpdatePerBehaviour(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePerBehaviour)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The same Tickers, called by a plain loop through a base pointer: the floor any
-// dispatch could reach. Kept out of line so the calls cannot be folded away.
-[[gnu::noinline]] void BareVirtualLoop(const std::vector<Ticker*>& tickers) {
+// The same Tickers, called by a plain loop of virtual calls: the floor any
+// dispatch could reach. Kept out of line, and compiled without devirtualisation
+// (the compiler sees every Ticker and would otherwise inline the hook).
+#if defined(__GNUC__) && !defined(__clang__)
+#define FL_BENCH_KEEP_VIRTUAL __attribute__((noinline, optimize("no-devirtualize", "no-devirtualize-speculatively")))
+#else
+#define FL_BENCH_KEEP_VIRTUAL __attribute__((noinline))
+#endif
+// A second override keeps the hook's target open to the compiler.
+class CountingTicker : public Ticker {
+ public:
+  int ticks = 0;
+
+ protected:
+  void Update() override { ++ticks; }
+};
+FL_BENCH_KEEP_VIRTUAL void BareVirtualLoop(const std::vector<Ticker*>& tickers) {
   for (Ticker* t : tickers) t->CallUpdate();
 }
 
@@ -67,6 +81,8 @@ void BM_UpdateDispatchVsBareVirtual(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<Ticker*> tickers;
   for (int i = 0; i < n; ++i) tickers.push_back(GameObject::Create("t")->AddComponent<Ticker>());
+  CountingTicker other;  // never called: keeps the hook's target open to the compiler
+  benchmark::DoNotOptimize(&other);
   engine.Tick();
   using Clock = std::chrono::steady_clock;
   double dispatchNs = 0, bareNs = 0;

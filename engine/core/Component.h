@@ -36,6 +36,7 @@ template <class T> T* ComponentCast(Component* c);
 
 class Component : public Object {
  public:
+  Component() = default;
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
   const std::string& name() const override;
@@ -59,6 +60,8 @@ class Component : public Object {
   uint32_t classId() const { return classId_; }
 
  protected:
+  explicit Component(detail::Unlisted u) : Object(u) {}
+
   // Lifecycle hooks; every one is optional. See World for the exact order.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -109,6 +112,9 @@ class Behaviour : public Component {
   bool started() const { return started_; }
   bool enableCalled() const { return enableCalled_; }
 
+ protected:
+  explicit Behaviour(detail::Unlisted u) : Component(u) {}
+
  private:
   friend class World;
   bool enabled_ = true;
@@ -117,7 +123,9 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   // Live routines it owns, linked through RoutineTask::nextOfOwner.
   RoutineTask* routines_ = nullptr;
-  size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
+  // Slots in the world's FixedUpdate, Update and LateUpdate lists (-1: not listed,
+  // its class leaves that hook empty).
+  size_t stageIndex_[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
 };
 
 template <class T> T* ComponentCast(Component* c) {

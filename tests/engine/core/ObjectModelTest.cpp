@@ -3,6 +3,7 @@
 #include "Recorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "support/EngineFixture.h"
 
 namespace fl::test {
@@ -90,6 +91,41 @@ TEST_F(ObjectModelTest, CachedLookupsMatchDynamicCastForEveryClass) {
   for (ICoinTaker* t : go->GetComponents<ICoinTaker>()) takes.push_back(t->Take());
   EXPECT_EQ(takes, (std::vector<int>{9, 7, 8}));
   EXPECT_EQ(FindObjectsOfType<Box>().size(), 2u);
+}
+
+// Behaviours are listed only in the stages their class fills in; an override
+// anywhere between the class and Behaviour counts, whatever its access.
+class FixedOnly : public Behaviour {
+  void FixedUpdate() override {}
+};
+class LateFromBase : public FixedOnly {
+ protected:
+  void LateUpdate() override {}
+};
+class EmptyLeaf : public LateFromBase {};
+class UpdateBehindInterface : public ICoinTaker, public Behaviour {
+ public:
+  int Take() override { return 0; }
+  void Update() override {}
+};
+
+TEST_F(ObjectModelTest, StageListsFollowWhichHooksAClassOverrides) {
+  constexpr uint8_t F = 1u << World::kStageFixedUpdate, U = 1u << World::kStageUpdate,
+                    L = 1u << World::kStageLateUpdate;
+  GameObject* go = GameObject::Create("hooks");
+  const struct {
+    const char* name;
+    Behaviour* b;
+    uint8_t mask;
+  } rows[] = {
+      {"no hooks", go->AddComponent<Plain>(), 0},
+      {"fixed only", go->AddComponent<FixedOnly>(), F},
+      {"late added below", go->AddComponent<LateFromBase>(), F | L},
+      {"inherits both", go->AddComponent<EmptyLeaf>(), F | L},
+      {"behind an interface", go->AddComponent<UpdateBehindInterface>(), U},
+      {"all three", go->AddComponent<Recorder>(), F | U | L},
+  };
+  for (const auto& row : rows) EXPECT_EQ(World::StageOverrides(row.b), row.mask) << row.name;
 }
 
 TEST_F(ObjectModelTest, FindByTagAndTypeSkipInactiveUnlessAsked) {
