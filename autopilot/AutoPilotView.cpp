@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
@@ -168,24 +169,28 @@ bool AutoPilotView::Look() {
 
   const int levelIndex = LevelLoadManager::instance ? LevelLoadManager::instance->currentLevelIndex : 0;
   float nearestPad = Mathf::Infinity;
+  // Sized once: the scan below compares every object's tag with these.
+  static constexpr std::string_view kSilver = tags::kSilverCoin, kGold = tags::kGoldCoin,
+                                    kUnlockBox = tags::kUnlockBox, kLevelUp = tags::kLevelUpSpot,
+                                    kFightPad = tags::kFightPad;
   for (GameObject* go : AllGameObjects()) {
     if (go->freed() || !go->activeInHierarchy()) continue;
-    const std::string& tag = go->tag();
-    if (tag == tags::kSilverCoin || tag == tags::kGoldCoin) {
-      if (!IsCarriedOrPaid(go)) coins.push_back({go, go->transform()->position(), tag == tags::kGoldCoin});
-    } else if (tag == tags::kUnlockBox) {
+    const std::string_view tag = go->tag();
+    if (tag == kSilver || tag == kGold) {
+      if (!IsCarriedOrPaid(go)) coins.push_back({go, go->transform()->position(), tag == kGold});
+    } else if (tag == kUnlockBox) {
       auto* box = go->GetComponent<instantbox>();
       if (!box || !box->isActiveAndEnabled()) continue;
       SeenSpot spot{go, TriggerCentre(go), RevealsBarracks(box) ? SpotKind::BarracksBox : SpotKind::UnlockBox,
                     LabelNumber(box->numbertag.get(), box->numbercointag)};
       if (auto* unlock = go->GetComponent<LevelBasedFreeUnlock>()) spot.free = unlock->requiredLevel == levelIndex;
       if (spot.price > 0 || spot.free) spots.push_back(spot);
-    } else if (tag == tags::kLevelUpSpot) {
+    } else if (tag == kLevelUp) {
       auto* lvl = go->GetComponent<solidlvlup>();
       if (!lvl) continue;
       const int price = LabelNumber(lvl->numbertag.get(), lvl->numbercointag);
       if (price > 0) spots.push_back({go, TriggerCentre(go), SpotKind::LevelUp, price});
-    } else if (tag == tags::kFightPad) {
+    } else if (tag == kFightPad) {
       const float d = Vector2::Distance(Flat(go->transform()->position()), Flat(basePosition));
       if (d < nearestPad) {
         nearestPad = d;

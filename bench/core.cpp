@@ -1,5 +1,8 @@
-// Core object-model costs: Update dispatch, template copies, routine resumes.
+// Core object-model costs: Update dispatch, component lookups, template copies,
+// routine resumes.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "engine/core/Callback.h"
 #include "engine/core/Engine.h"
@@ -16,6 +19,8 @@ using namespace fl;
 class Ticker : public Behaviour {
  public:
   float acc = 0;
+  // A plain virtual call of the hook, for the bare loop below.
+  void CallUpdate() { Update(); }
 
  protected:
   void Update() override { acc += Time::deltaTime; }
@@ -48,6 +53,87 @@ void BM_UpdatePerBehaviour(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatePerBehaviour)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same Tickers, called by a plain loop of virtual calls: the floor any
+// dispatch could reach. Kept out of line, and compiled without devirtualisation
+// (the compiler sees every Ticker and would otherwise inline the hook).
+#if defined(__GNUC__) && !defined(__clang__)
+#define FL_BENCH_KEEP_VIRTUAL __attribute__((noinline, optimize("no-devirtualize", "no-devirtualize-speculatively")))
+#else
+#define FL_BENCH_KEEP_VIRTUAL __attribute__((noinline))
+#endif
+// A second override keeps the hook's target open to the compiler.
+class CountingTicker : public Ticker {
+ public:
+  int ticks = 0;
+
+ protected:
+  void Update() override { ++ticks; }
+};
+FL_BENCH_KEEP_VIRTUAL void BareVirtualLoop(const std::vector<Ticker*>& tickers) {
+  for (Ticker* t : tickers) t->CallUpdate();
+}
+
+// One frame's Update dispatch per behaviour against the bare virtual loop over the
+// same objects, timed in the same run; `ratio` is dispatch / bare.
+void BM_UpdateDispatchVsBareVirtual(benchmark::State& state) {
+  Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < n; ++i) tickers.push_back(GameObject::Create("t")->AddComponent<Ticker>());
+  CountingTicker other;  // never called: keeps the hook's target open to the compiler
+  benchmark::DoNotOptimize(&other);
+  engine.Tick();
+  using Clock = std::chrono::steady_clock;
+  double dispatchNs = 0, bareNs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    engine.Tick();
+    const auto t1 = Clock::now();
+    BareVirtualLoop(tickers);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(tickers.front()->acc);
+    dispatchNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const double calls = static_cast<double>(n) * static_cast<double>(state.iterations());
+  state.counters["ns_dispatch"] = dispatchNs / calls;
+  state.counters["ns_bare"] = bareNs / calls;
+  state.counters["ratio"] = dispatchNs / bareNs;
+}
+BENCHMARK(BM_UpdateDispatchVsBareVirtual)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Marker : public Component {};
+struct IMarked {
+  virtual ~IMarked() = default;
+};
+class MarkedBehaviour : public Behaviour, public IMarked {};
+
+// A bot-style scan: every object asked for a component most of them lack, and for
+// an interface a few implement.
+void BM_ScanObjectsForComponents(benchmark::State& state) {
+  Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    GameObject* go = GameObject::Create("o");
+    go->AddComponent<Ticker>();
+    go->AddComponent<Waiter>();
+    if (i % 10 == 0) go->AddComponent<MarkedBehaviour>();
+    if (i % 7 == 0) go->AddComponent<Marker>();
+  }
+  engine.Tick();
+  for (auto _ : state) {
+    int found = 0;
+    for (GameObject* go : AllGameObjects()) {
+      if (go->GetComponent<Marker>()) ++found;
+      if (go->GetComponent<IMarked>()) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanObjectsForComponents)->Arg(700)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateAndDestroyPerFrame(benchmark::State& state) {
   Engine engine;

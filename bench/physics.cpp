@@ -122,7 +122,7 @@ void BM_OverlapSphere(benchmark::State& state) {
   state.counters["ns_per_query"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQueries,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OverlapSphere)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlapSphere)->Arg(200)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #pragma once
 // Components are the parts of a game object; behaviours are components with an
 // `enabled` switch and the lifecycle hooks the engine calls.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,9 +17,26 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class Component;
+
+namespace detail {
+// Dense id (from 1) of a component's most-derived class.
+uint32_t ClassIdOf(const std::type_info& type);
+// Component lookups cache, per requested type and per component class, the
+// offset from the Component to the requested type, or one of these marks.
+inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN;
+inline constexpr std::ptrdiff_t kCastNone = PTRDIFF_MIN + 1;
+template <class T> inline std::vector<std::ptrdiff_t> castTable;
+template <class T> T* LearnCast(Component* c, uint32_t classId);
+}  // namespace detail
+
+// `dynamic_cast<T*>(c)` for a component, answered from a per-class table after
+// the first lookup of each (class, T) pair.
+template <class T> T* ComponentCast(Component* c);
 
 class Component : public Object {
  public:
+  Component() = default;
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
   const std::string& name() const override;
@@ -36,8 +56,12 @@ class Component : public Object {
 
   // True once Awake has run (the object was active at least once).
   bool awakened() const { return awakened_; }
+  // Dense id of this component's most-derived class; 0 until it is attached.
+  uint32_t classId() const { return classId_; }
 
  protected:
+  explicit Component(detail::Unlisted u) : Object(u) {}
+
   // Lifecycle hooks; every one is optional. See World for the exact order.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -60,6 +84,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  uint32_t classId_ = 0;  // set when attached to its object
   bool awakened_ = false;
   bool isBehaviour_ = false;
   bool beingDestroyed_ = false;  // its own immediate destroy has begun
@@ -87,6 +112,9 @@ class Behaviour : public Component {
   bool started() const { return started_; }
   bool enableCalled() const { return enableCalled_; }
 
+ protected:
+  explicit Behaviour(detail::Unlisted u) : Component(u) {}
+
  private:
   friend class World;
   bool enabled_ = true;
@@ -95,7 +123,34 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   // Live routines it owns, linked through RoutineTask::nextOfOwner.
   RoutineTask* routines_ = nullptr;
-  size_t updateIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
+  // Slots in the world's FixedUpdate, Update and LateUpdate lists (-1: not listed,
+  // its class leaves that hook empty).
+  size_t stageIndex_[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
 };
+
+template <class T> T* ComponentCast(Component* c) {
+  using Key = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<Key, Component>) {
+    return c;
+  } else {
+    const uint32_t id = c->classId();
+    if (id == 0) return dynamic_cast<T*>(c);
+    const std::vector<std::ptrdiff_t>& table = detail::castTable<Key>;
+    if (id < table.size()) {
+      const std::ptrdiff_t offset = table[id];
+      if (offset == detail::kCastNone) return nullptr;
+      if (offset != detail::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    return detail::LearnCast<T>(c, id);
+  }
+}
+
+template <class T> [[gnu::noinline]] T* detail::LearnCast(Component* c, uint32_t classId) {
+  std::vector<std::ptrdiff_t>& table = castTable<std::remove_cv_t<T>>;
+  T* t = dynamic_cast<T*>(c);
+  if (table.size() <= classId) table.resize(classId + 1, kCastUnknown);
+  table[classId] = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kCastNone;
+  return t;
+}
 
 }  // namespace fl

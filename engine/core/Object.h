@@ -9,6 +9,13 @@ namespace fl {
 
 class Object;
 
+namespace detail {
+// Builds an object that stays out of the object table (engine-internal probes).
+struct Unlisted {
+  explicit Unlisted() = default;
+};
+}  // namespace detail
+
 // Process-wide table of live objects. A slot's generation grows every time the
 // object in it is freed, so an old (index, generation) pair never matches again,
 // even across engine instances.
@@ -37,6 +44,9 @@ class Object {
 
   // True from Destroy until the object is freed at the end of the frame.
   bool IsDestroyPending() const { return destroyPending_; }
+
+ protected:
+  explicit Object(detail::Unlisted) {}
 
  private:
   friend class World;

@@ -15,6 +15,7 @@ Vector3 SafeInverseScale(Vector3 s) {
 
 void Transform::MarkChanged() {
   ++changeStamp_;
+  ++changeCount_;
   for (Transform* c : children()) c->MarkChanged();
 }
 

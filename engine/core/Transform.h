@@ -80,6 +80,9 @@ class Transform : public Component {
   // Bumped every time this transform or an ancestor moves; physics and rendering
   // use it to notice code-driven moves.
   uint32_t changeStamp() const { return changeStamp_; }
+  // Grows whenever any transform's change stamp is bumped: equal counts mean no
+  // transform anywhere has moved in between.
+  static uint64_t changeCount() { return changeCount_; }
 
  private:
   friend class World;
@@ -98,6 +101,7 @@ class Transform : public Component {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   uint32_t changeStamp_ = 1;
+  inline static uint64_t changeCount_ = 0;
 };
 
 }  // namespace fl

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -54,6 +55,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(go);
   auto t = std::make_unique<Transform>();
   t->gameObject_ = go;
+  t->classId_ = detail::ClassIdOf(typeid(Transform));
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
   if (parent) {
@@ -72,16 +74,16 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = go;
+  raw->classId_ = detail::ClassIdOf(typeid(*raw));
   go->components_.push_back(std::move(c));
   if (go->freed_) {
     // Added to an object that is already gone: it goes with it, unseen.
     Retire(raw);
     return;
   }
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+  if (auto* b = ComponentCast<Behaviour>(raw)) {
     raw->isBehaviour_ = true;
-    b->updateIndex_ = behaviours_.size();
-    behaviours_.push_back(b);
+    ListInStages(b);
   }
   if (buildDepth_ > 0) {
     MarkBuilt(go);
@@ -107,6 +109,7 @@ void World::SyncComponent(Component* c) {
       auto* b = static_cast<Behaviour*>(c);
       if (b->enableCalled_) {
         b->enableCalled_ = false;
+        NoteReady(b);
         b->OnDisable();
       }
     }
@@ -128,6 +131,7 @@ void World::SyncComponent(Component* c) {
   bool want = b->enabled_ && go->activeInHierarchy_;
   if (want && !b->enableCalled_) {
     b->enableCalled_ = true;
+    NoteReady(b);
     if (!b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
       startQueue_.emplace_back(b);
@@ -135,6 +139,7 @@ void World::SyncComponent(Component* c) {
     b->OnEnable();
   } else if (!want && b->enableCalled_) {
     b->enableCalled_ = false;
+    NoteReady(b);
     b->OnDisable();
   }
 }
@@ -372,6 +377,7 @@ void World::DestroyObjectNow(GameObject* root) {
         auto* b = static_cast<Behaviour*>(c);
         if (b->enableCalled_) {
           b->enableCalled_ = false;
+          NoteReady(b);
           b->OnDisable();
         }
       }
@@ -407,6 +413,7 @@ void World::DestroyComponentNow(Component* c) {
     StopRoutines(b);
     if (b->enableCalled_) {
       b->enableCalled_ = false;
+      NoteReady(b);
       b->OnDisable();
     }
   }
@@ -415,10 +422,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->isBehaviour_) {
     auto* b = static_cast<Behaviour*>(c);
     StopRoutines(b);
-    if (b->updateIndex_ < behaviours_.size() && behaviours_[b->updateIndex_] == b) {
-      behaviours_[b->updateIndex_] = nullptr;
-      behavioursDirty_ = true;
-    }
+    UnlistFromStages(b);
   }
   Retire(c);
   auto& comps = go->components_;
@@ -445,10 +449,7 @@ void World::FreeObject(GameObject* go) {
     if (!c->isBehaviour_) continue;
     auto* b = static_cast<Behaviour*>(c.get());
     StopRoutines(b);
-    if (b->updateIndex_ < behaviours_.size() && behaviours_[b->updateIndex_] == b) {
-      behaviours_[b->updateIndex_] = nullptr;
-      behavioursDirty_ = true;
-    }
+    UnlistFromStages(b);
   }
   go->freed_ = true;
   for (auto& c : go->components_) Retire(c.get());
@@ -516,7 +517,10 @@ void World::DestroyAll() {
   DestroyRoots([](GameObject*) { return true; });
   DeleteFreed();
   tasks_.clear();
-  behaviours_.clear();
+  for (StageList& stage : stages_) {
+    stage.items.clear();
+    stage.ready.clear();
+  }
   startQueue_.clear();
   pendingDestroys_.clear();
 }
@@ -533,43 +537,202 @@ void World::ProcessStarts() {
       b->startQueued_ = false;
       if (b->started_ || !b->enableCalled_) continue;
       b->started_ = true;
+      NoteReady(b);
       b->Start();
     }
   }
 }
 
-void World::FixedUpdateAll() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->FixedUpdate();
+// ---- which hooks a class overrides -----------------------------------------
+//
+// A behaviour whose class leaves FixedUpdate, Update or LateUpdate empty is kept
+// off that stage's list. Whether a class overrides a hook is read from its virtual
+// table: the hook's slot holds the empty base function unless the class (or one
+// between it and Behaviour) replaced it. Mistaking an override for the empty base
+// is impossible (an override's slot holds it or a thunk to it), so a layout this
+// cannot read only costs speed: every behaviour is then listed everywhere.
+
+namespace {
+
+class NoHooks : public Behaviour {
+ public:
+  NoHooks() : Behaviour(detail::Unlisted{}) {}
+};
+class UpdateHook : public Behaviour {
+ public:
+  UpdateHook() : Behaviour(detail::Unlisted{}) {}
+
+ private:
+  void Update() override {}
+};
+class AllHooks : public Behaviour {
+ public:
+  AllHooks() : Behaviour(detail::Unlisted{}) {}
+
+ private:
+  void FixedUpdate() override {}
+  void Update() override {}
+  void LateUpdate() override {}
+};
+struct LeadingBase {
+  virtual ~LeadingBase() = default;
+  double pad[2] = {0, 0};
+};
+// The behaviour sits after another polymorphic base: its table is a secondary one.
+class LateHookBehind : public LeadingBase, public Behaviour {
+ public:
+  LateHookBehind() : Behaviour(detail::Unlisted{}) {}
+
+ private:
+  void LateUpdate() override {}
+};
+
+constexpr size_t kNoSlot = static_cast<size_t>(-1);
+
+// Slot of a virtual member function in its class's table, read from a pointer to
+// member in the two common object layouts (ARM stores the virtual flag in the
+// adjustment, the others in the pointer).
+template <class Pmf>
+size_t VirtualSlot(Pmf pmf) {
+#if defined(__GNUC__) || defined(__clang__)
+  struct Raw {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  };
+  if constexpr (sizeof(Pmf) != sizeof(Raw)) {
+    return kNoSlot;
+  } else {
+    Raw raw;
+    std::memcpy(&raw, &pmf, sizeof raw);
+#if defined(__arm__) || defined(__aarch64__)
+    if (!(raw.adj & 1)) return kNoSlot;
+    return raw.ptr / sizeof(void*);
+#else
+    if (!(raw.ptr & 1)) return kNoSlot;
+    return (raw.ptr - 1) / sizeof(void*);
+#endif
   }
+#else
+  (void)pmf;
+  return kNoSlot;
+#endif
+}
+
+const void* SlotEntry(const Component* c, size_t slot) {
+  const void* const* table;
+  std::memcpy(&table, static_cast<const void*>(c), sizeof table);
+  return table[slot];
+}
+
+}  // namespace
+
+uint8_t World::StageOverrides(const Behaviour* b) {
+  constexpr uint8_t kAll = 0b111;
+  struct Reader {
+    size_t slots[3] = {kNoSlot, kNoSlot, kNoSlot};
+    const void* bare[3] = {};
+    bool usable = false;
+    uint8_t Read(const Component* c) const {
+      if (!usable) return kAll;
+      uint8_t mask = 0;
+      for (int s = 0; s < 3; ++s)
+        if (SlotEntry(c, slots[s]) != bare[s]) mask |= static_cast<uint8_t>(1u << s);
+      return mask;
+    }
+  };
+  static const Reader reader = [] {
+    Reader r;
+    r.slots[kStageFixedUpdate] = VirtualSlot(&Component::FixedUpdate);
+    r.slots[kStageUpdate] = VirtualSlot(&Component::Update);
+    r.slots[kStageLateUpdate] = VirtualSlot(&Component::LateUpdate);
+    for (size_t slot : r.slots)
+      if (slot == kNoSlot) return r;
+    const NoHooks none;
+    for (int s = 0; s < 3; ++s) r.bare[s] = SlotEntry(&none, r.slots[s]);
+    r.usable = true;
+    // Trust the reading only if it tells these apart as their declarations do.
+    const UpdateHook update;
+    const AllHooks all;
+    const LateHookBehind behind;
+    r.usable = r.Read(&none) == 0 && r.Read(&update) == (1u << kStageUpdate) && r.Read(&all) == kAll &&
+               r.Read(static_cast<const Behaviour*>(&behind)) == (1u << kStageLateUpdate);
+    return r;
+  }();
+  static std::vector<uint8_t> byClass;  // by class id: mask + 1, 0 while unknown
+  const uint32_t id = b->classId();
+  if (id < byClass.size() && byClass[id]) return static_cast<uint8_t>(byClass[id] - 1);
+  const uint8_t mask = reader.Read(b);
+  if (byClass.size() <= id) byClass.resize(id + 1, 0);
+  byClass[id] = static_cast<uint8_t>(mask + 1);
+  return mask;
+}
+
+void World::ListInStages(Behaviour* b) {
+  const uint8_t mask = StageOverrides(b);
+  for (int s = 0; s < 3; ++s) {
+    if (!(mask & (1u << s))) continue;
+    b->stageIndex_[s] = stages_[s].items.size();
+    stages_[s].items.push_back(b);
+    stages_[s].ready.push_back(b->started_ && b->enableCalled_);
+  }
+}
+
+void World::NoteReady(Behaviour* b) {
+  const uint8_t ready = b->started_ && b->enableCalled_;
+  for (int s = 0; s < 3; ++s) {
+    const size_t at = b->stageIndex_[s];
+    if (at < stages_[s].items.size() && stages_[s].items[at] == b) stages_[s].ready[at] = ready;
+  }
+}
+
+void World::UnlistFromStages(Behaviour* b) {
+  for (int s = 0; s < 3; ++s) {
+    std::vector<Behaviour*>& items = stages_[s].items;
+    const size_t at = b->stageIndex_[s];
+    if (at < items.size() && items[at] == b) {
+      items[at] = nullptr;
+      stages_[s].ready[at] = 0;
+      stages_[s].dirty = true;
+    }
+  }
+}
+
+void World::FixedUpdateAll() {
+  // Hooks may add behaviours (the lists grow) or switch later ones off.
+  StageList& stage = stages_[kStageFixedUpdate];
+  for (size_t i = 0; i < stage.items.size(); ++i)
+    if (stage.ready[i]) stage.items[i]->FixedUpdate();
 }
 
 void World::UpdateAll() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->Update();
-  }
+  // Hooks may add behaviours (the lists grow) or switch later ones off.
+  StageList& stage = stages_[kStageUpdate];
+  for (size_t i = 0; i < stage.items.size(); ++i)
+    if (stage.ready[i]) stage.items[i]->Update();
 }
 
 void World::LateUpdateAll() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->LateUpdate();
-  }
+  // Hooks may add behaviours (the lists grow) or switch later ones off.
+  StageList& stage = stages_[kStageLateUpdate];
+  for (size_t i = 0; i < stage.items.size(); ++i)
+    if (stage.ready[i]) stage.items[i]->LateUpdate();
 }
 
 void World::Compact() {
-  if (behavioursDirty_) {
+  for (int s = 0; s < 3; ++s) {
+    StageList& stage = stages_[s];
+    if (!stage.dirty) continue;
     size_t w = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-      Behaviour* b = behaviours_[i];
+    for (size_t i = 0; i < stage.items.size(); ++i) {
+      Behaviour* b = stage.items[i];
       if (!b) continue;
-      b->updateIndex_ = w;
-      behaviours_[w++] = b;
+      b->stageIndex_[s] = w;
+      stage.ready[w] = stage.ready[i];
+      stage.items[w++] = b;
     }
-    behaviours_.resize(w);
-    behavioursDirty_ = false;
+    stage.items.resize(w);
+    stage.ready.resize(w);
+    stage.dirty = false;
   }
   if (tasksDirty_) {
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),

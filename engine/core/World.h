@@ -88,6 +88,12 @@ class World {
   void Compact();  // end of frame: drops dead entries and deletes freed objects
   void NoteFixedStepDone() { ++fixedStepsDone_; }
 
+  // Per-frame stages a behaviour can be listed in.
+  enum : int { kStageFixedUpdate = 0, kStageUpdate = 1, kStageLateUpdate = 2 };
+  // Bits (1 << stage) of the per-frame hooks the behaviour's class overrides; all
+  // three where the compiler's object layout is not one this can read.
+  static uint8_t StageOverrides(const Behaviour* b);
+
   // Routines.
   Coroutine StartRoutine(Behaviour* owner, Routine r);
   void StopRoutine(Behaviour* owner, Coroutine c);
@@ -136,8 +142,18 @@ class World {
   bool Ready(const RoutineTask& t, RoutineStage stage) const;
 
   std::vector<GameObject*> objects_;    // creation order; owned (deleted at the end of the frame they are freed)
-  std::vector<Behaviour*> behaviours_;  // update list; nulled when freed, compacted at frame end
-  bool behavioursDirty_ = false;
+  // Per stage (FixedUpdate, Update, LateUpdate), the behaviours whose class
+  // overrides that hook, in the order they were added; nulled when freed and
+  // compacted at the end of the frame.
+  struct StageList {
+    std::vector<Behaviour*> items;
+    std::vector<uint8_t> ready;  // per item: started and enabled (its hook is called)
+    bool dirty = false;
+  };
+  StageList stages_[3];
+  void ListInStages(Behaviour* b);
+  void UnlistFromStages(Behaviour* b);
+  void NoteReady(Behaviour* b);  // after its started_ or enableCalled_ changed
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   bool tasksDirty_ = false;

@@ -109,6 +109,7 @@ struct NavigationWorld::Impl {
   // Registered (enabled, active) components. Agents and obstacles are
   // swap-removed; sources keep their enable order, so builds are repeatable.
   std::vector<NavMeshAgent*> agents;
+  std::vector<int> liveSlots;  // scratch: crowd slots of the placed agents, ascending
   std::vector<NavMeshObstacle*> obstacles;
   std::vector<NavMeshSource*> sources;
 
@@ -446,14 +447,21 @@ struct NavigationWorld::Impl {
   // agents pressing into a dense group overlapping. Push every touching pair
   // apart in place (each half the overlap), then slide the moved agents over the
   // mesh so they stay on it.
+  // Walks the slots of the placed agents only (in slot order, as the crowd
+  // numbers them), not every slot of the crowd's capacity.
   void SeparateBodies() {
-    const int n = crowd->getAgentCount();
+    liveSlots.clear();
+    for (const NavMeshAgent* a : agents)
+      if (a->crowdIndex_ >= 0) liveSlots.push_back(a->crowdIndex_);
+    if (liveSlots.empty()) return;
+    std::sort(liveSlots.begin(), liveSlots.end());
+    dtCrowdAgent* slots = crowd->getEditableAgent(0);
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
-      for (int i = 0; i < n; ++i) {
-        dtCrowdAgent* ag = crowd->getEditableAgent(i);
+      for (const int i : liveSlots) {
+        dtCrowdAgent* ag = slots + i;
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         for (int k = 0; k < ag->nneis; ++k) {
-          dtCrowdAgent* other = crowd->getEditableAgent(ag->neis[k].idx);
+          dtCrowdAgent* other = slots + ag->neis[k].idx;
           if (!other->active || other->state != DT_CROWDAGENT_STATE_WALKING) continue;
           float diff[3];
           dtVsub(diff, ag->npos, other->npos);
@@ -473,8 +481,8 @@ struct NavigationWorld::Impl {
         }
       }
     }
-    for (int i = 0; i < n; ++i) {
-      dtCrowdAgent* ag = crowd->getEditableAgent(i);
+    for (const int i : liveSlots) {
+      dtCrowdAgent* ag = slots + i;
       if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
       if (dtVdist2DSqr(ag->npos, ag->corridor.getPos()) < 1e-12f) continue;
       ag->corridor.movePosition(ag->npos, query, &filter);

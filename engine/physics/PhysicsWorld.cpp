@@ -254,11 +254,18 @@ struct PhysicsWorld::Impl {
     bool pending;
   };
   std::vector<Watch> watches;
-  void MarkPending(ColliderProxy* p) { watches[p->index].pending = true; }
+  void MarkPending(ColliderProxy* p) {
+    watches[p->index].pending = true;
+    syncNeeded = true;
+  }
   std::vector<Watch> bodyWatches;  // same order as `bodies`; `pending` unused
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::unordered_map<const GameObject*, BodyProxy*> bodyByObject;
   std::vector<BodyProxy*> rebuilds;  // bodies whose compound must be rebuilt at the next sync
+  // False while nothing was marked or queued since the last sync began; with
+  // Transform::changeCount() still at syncedChanges a query's sync is skipped.
+  bool syncNeeded = true;
+  uint64_t syncedChanges = 0;
   std::vector<BodyProxy*> movedChildren;
   std::unordered_map<const CollisionMesh*, std::unique_ptr<MeshEntry>> meshes;
   uint64_t nextSerial = 1;
@@ -332,6 +339,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
   c->world_ = self;
   c->proxy_ = p.get();
   watches.push_back({p->transform, 0, true});
+  syncNeeded = true;
   colliders.push_back(std::move(p));
 }
 
@@ -598,6 +606,7 @@ void PhysicsWorld::Impl::QueueRebuild(BodyProxy* b) {
   if (b->rebuildQueued) return;
   b->rebuildQueued = true;
   rebuilds.push_back(b);
+  syncNeeded = true;
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyProxy* b) {
@@ -786,6 +795,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
 }
 
 void PhysicsWorld::Impl::Sync(bool forStep) {
+  // A query right after another, with no transform moved and nothing marked
+  // since, has nothing to bring over.
+  if (!forStep && !syncNeeded && Transform::changeCount() == syncedChanges) return;
+  syncNeeded = false;
+  syncedChanges = Transform::changeCount();
   if (forStep) {
     stats.collidersSynced = 0;
     ApplyMoves();

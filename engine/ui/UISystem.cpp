@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/DrawList2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -158,7 +159,12 @@ DrawList2D& UISystem::BuildDrawList() {
   return list;
 }
 
-void UISystem::OnRender() { BuildDrawList(); }
+void UISystem::OnRender() {
+  // Nothing draws the list without a renderer (headless runs): pointer hits lay
+  // the UI out on demand, so the frame's list is left alone.
+  if (!Engine::Get().FindModule<Renderer>()) return;
+  BuildDrawList();
+}
 
 GameObject* UISystem::Raycast(Vector2 screen) {
   Layout();

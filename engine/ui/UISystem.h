@@ -2,8 +2,8 @@
 // Lays out every enabled canvas and fills the frame's 2D draw list with their
 // graphics, depth first in hierarchy order (later siblings on top), canvases by
 // sorting order. Inactive objects and disabled graphics are neither drawn nor hit.
-// The renderer draws the list later in the frame; headless runs lay out and hit
-// test the same way without drawing.
+// The renderer draws the list later in the frame; headless runs (no renderer)
+// build no list, and lay out only when the event system hit tests.
 #include <vector>
 
 #include "engine/core/Engine.h"

@@ -3,6 +3,7 @@
 #include "Recorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "support/EngineFixture.h"
 
 namespace fl::test {
@@ -53,6 +54,78 @@ TEST_F(ObjectModelTest, ComponentsInChildrenIncludeSelfAndWalkDepthFirstInChildO
   EXPECT_EQ(iref->Take(), 1);
   DestroyImmediate(root);
   EXPECT_FALSE(iref);
+}
+
+// Lookups are answered from a per-class table after the first one; the answers
+// must stay those of dynamic_cast for every class, whichever class asked first.
+struct IPadding {
+  virtual ~IPadding() = default;
+  double pad[3] = {1, 2, 3};
+};
+class Derived : public Box {};
+class FarBox : public IPadding, public Plain, public ICoinTaker {
+ public:
+  int Take() override { return 9; }
+};
+
+TEST_F(ObjectModelTest, CachedLookupsMatchDynamicCastForEveryClass) {
+  GameObject* go = GameObject::Create("mixed");
+  go->AddComponent<Plain>();
+  go->AddComponent<FarBox>();
+  go->AddComponent<Derived>()->id = 7;
+  go->AddComponent<Box>()->id = 8;
+  for (int round = 0; round < 3; ++round) {
+    for (auto& c : go->components()) {
+      SCOPED_TRACE(typeid(*c).name());
+      EXPECT_EQ(ComponentCast<ICoinTaker>(c.get()), dynamic_cast<ICoinTaker*>(c.get()));
+      EXPECT_EQ(ComponentCast<Box>(c.get()), dynamic_cast<Box*>(c.get()));
+      EXPECT_EQ(ComponentCast<Plain>(c.get()), dynamic_cast<Plain*>(c.get()));
+      EXPECT_EQ(ComponentCast<Behaviour>(c.get()), dynamic_cast<Behaviour*>(c.get()));
+      EXPECT_EQ(ComponentCast<IPadding>(c.get()), dynamic_cast<IPadding*>(c.get()));
+    }
+  }
+  // The interface sits at an offset inside FarBox: the cached offset must land on it.
+  EXPECT_EQ(go->GetComponent<ICoinTaker>()->Take(), 9);
+  EXPECT_EQ(go->GetComponent<Box>()->id, 7);
+  std::vector<int> takes;
+  for (ICoinTaker* t : go->GetComponents<ICoinTaker>()) takes.push_back(t->Take());
+  EXPECT_EQ(takes, (std::vector<int>{9, 7, 8}));
+  EXPECT_EQ(FindObjectsOfType<Box>().size(), 2u);
+}
+
+// Behaviours are listed only in the stages their class fills in; an override
+// anywhere between the class and Behaviour counts, whatever its access.
+class FixedOnly : public Behaviour {
+  void FixedUpdate() override {}
+};
+class LateFromBase : public FixedOnly {
+ protected:
+  void LateUpdate() override {}
+};
+class EmptyLeaf : public LateFromBase {};
+class UpdateBehindInterface : public ICoinTaker, public Behaviour {
+ public:
+  int Take() override { return 0; }
+  void Update() override {}
+};
+
+TEST_F(ObjectModelTest, StageListsFollowWhichHooksAClassOverrides) {
+  constexpr uint8_t F = 1u << World::kStageFixedUpdate, U = 1u << World::kStageUpdate,
+                    L = 1u << World::kStageLateUpdate;
+  GameObject* go = GameObject::Create("hooks");
+  const struct {
+    const char* name;
+    Behaviour* b;
+    uint8_t mask;
+  } rows[] = {
+      {"no hooks", go->AddComponent<Plain>(), 0},
+      {"fixed only", go->AddComponent<FixedOnly>(), F},
+      {"late added below", go->AddComponent<LateFromBase>(), F | L},
+      {"inherits both", go->AddComponent<EmptyLeaf>(), F | L},
+      {"behind an interface", go->AddComponent<UpdateBehindInterface>(), U},
+      {"all three", go->AddComponent<Recorder>(), F | U | L},
+  };
+  for (const auto& row : rows) EXPECT_EQ(World::StageOverrides(row.b), row.mask) << row.name;
 }
 
 TEST_F(ObjectModelTest, FindByTagAndTypeSkipInactiveUnlessAsked) {

@@ -7,6 +7,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace fl::test {
 namespace {
@@ -394,6 +397,22 @@ TEST_F(RenderFixture, DrawList2DIsDrawnOnTopAndClearedAfterTheFrame) {
   EXPECT_TRUE(Near(Pixel(260, 480), {255, 128, 128}, 2)) << Pixel(260, 480);
   EXPECT_TRUE(Near(Pixel(280, 480), {255, 0, 0})) << "clipped away: " << Pixel(280, 480);
   EXPECT_EQ(renderer->stats().quads2D, 1);
+}
+
+// With a renderer present the UI fills each frame's 2D list by itself (headless
+// frames build none).
+TEST_F(RenderFixture, CanvasIsDrawnEveryFrameWhenARendererIsPresent) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color::black());
+  RectTransform* root = RectTransform::Create("Canvas");
+  root->gameObject()->AddComponent<Canvas>();
+  RectTransform* panel = RectTransform::Create("Panel", root->transform());
+  panel->sizeDelta = {200, 200};
+  panel->gameObject()->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+  for (int frame = 0; frame < 2; ++frame) {
+    Render();
+    EXPECT_TRUE(Near(Centre(), {0, 255, 0})) << "frame " << frame << ": " << Centre();
+    EXPECT_EQ(renderer->stats().quads2D, 1) << "frame " << frame;
+  }
 }
 
 TEST_F(RenderFixture, GlyphAtlasUsesItsRedChannelAsAlpha) {

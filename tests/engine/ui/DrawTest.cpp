@@ -213,13 +213,13 @@ TEST_F(UiTest, PreserveAspectCentresTheSprite) {
   EXPECT_EQ(icon->GetComponent<RectTransform>()->sizeDelta, Vector2(96, 96));
 }
 
-TEST_F(UiTest, RenderFillsTheFrameListEachFrame) {
+TEST_F(UiTest, FrameListIsLeftAloneWithoutARendererAndRebuiltOnRequest) {
   MakeImage(MakeCanvas(), {}, {100, 100});
   FrameDrawList2D().Clear();
   Step();
-  EXPECT_EQ(FrameDrawList2D().vertices.size(), 4u);
-  Step();
-  EXPECT_EQ(FrameDrawList2D().vertices.size(), 4u);  // rebuilt, not appended
+  EXPECT_TRUE(FrameDrawList2D().vertices.empty()) << "headless frames build no list";
+  EXPECT_EQ(Build().vertices.size(), 4u);
+  EXPECT_EQ(Build().vertices.size(), 4u);  // rebuilt, not appended
 }
 
 }  // namespace
