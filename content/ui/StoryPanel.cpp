@@ -11,7 +11,7 @@ using namespace fl::ui;
 namespace {
 
 // Above the HUD, below the result screens.
-constexpr int kStorySortingOrder = 15;
+constexpr int kStorySortingOrder = 22;  // over the HUD and its popups, under the pause menu and the service popups
 
 const Color kSky = Color::Hex(0xBFE3FF);
 const Color kSkin = Color::Hex(0xF2C9A0);

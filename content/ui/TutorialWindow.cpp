@@ -14,7 +14,7 @@ namespace fl::content {
 using namespace fl::ui;
 
 namespace {
-constexpr int kWindowSortingOrder = 16;  // above the story panel, below the result screens
+constexpr int kWindowSortingOrder = 23;  // over the story panel and the HUD's popups, under the pause menu
 constexpr float kArrowReach = 2.0f;      // world units around the arrow's foot that count as reached
 constexpr float kChevronAhead = 1.9f;    // world units in front of the figure
 }  // namespace
