@@ -90,13 +90,13 @@ cat "$out"/seed-*.txt | grep '^level [0-9]* "' | awk -v min="$min_s" -v max="$ma
     allies[lvl] = allies[lvl] " " field("allies lost")
   }
   END {
-    printf "%-5s %-16s %4s %4s %5s %7s %7s %7s %6s %5s %6s %5s %6s  %s\n", "level", "name", "won", "lost", "", \
+    printf "%-5s %-16s %4s %4s %7s %7s %7s %6s %5s %6s %5s %6s  %s\n", "level", "name", "won", "lost", \
       "median", "min", "max", "silver", "gold", "banked", "kills", "allies", "flags"
     bad = 0
     for (l = 1; l <= top; l++) {
       flags = ""
       if (!(l in won)) {
-        printf "%-5d %-16s %4d %4d %5s %7s %7s %7s %6s %5s %6s %5s %6s  %s\n", l, substr(names[l], 1, 16), 0, lost[l], "", \
+        printf "%-5d %-16s %4d %4d %7s %7s %7s %6s %5s %6s %5s %6s  %s\n", l, substr(names[l], 1, 16), 0, lost[l], \
           "-", "-", "-", "-", "-", "-", "-", "-", "NEVER WON"
         bad = 1; continue
       }
@@ -105,8 +105,8 @@ cat "$out"/seed-*.txt | grep '^level [0-9]* "' | awk -v min="$min_s" -v max="$ma
       if (m < min) flags = flags " SHORT"
       if (m > max) flags = flags " LONG"
       if (flags != "") bad = 1
-      printf "%-5d %-16s %4d %4d %5s %7.1f %7.1f %7.1f %6g %5g %6g %5g %6g %s\n", l, substr(names[l], 1, 16), won[l], \
-        lost[l] + 0, "", m, lo[l], hi[l], median(silver[l]), median(gold[l]), median(banked[l]), median(kills[l]), \
+      printf "%-5d %-16s %4d %4d %7.1f %7.1f %7.1f %6g %5g %6g %5g %6g %s\n", l, substr(names[l], 1, 16), won[l], \
+        lost[l] + 0, m, lo[l], hi[l], median(silver[l]), median(gold[l]), median(banked[l]), median(kills[l]), \
         median(allies[l]), flags
     }
     exit bad
