@@ -20,7 +20,7 @@ PropsDef& Loaded() {
   return props;
 }
 
-constexpr std::string_view kKindNames[] = {"tree", "palm", "rock", "fence", "sandbags", "crate", "ruin", "house"};
+constexpr std::string_view kKindNames[] = {"tree", "palm", "rock", "fence", "sandbags", "crate", "ruin", "house", "pine", "snowman"};
 
 // A deterministic sequence from a tile's seed.
 struct Rng {
@@ -74,6 +74,8 @@ constexpr Color kSand = Color::Hex(0xCDB98A);
 constexpr Color kStone = Color::Hex(0xB9A58A);
 constexpr Color kStoneDark = Color::Hex(0x8F8170);
 constexpr Color kPalmLeaf = Color::Hex(0x4E9A3E);
+constexpr Color kPineNeedles = Color::Hex(0x2F5E44);
+constexpr Color kSnow = Color::Hex(0xF4F8FC);
 
 std::shared_ptr<Mesh> Cache(const std::string& key, std::shared_ptr<Mesh> (*make)()) {
   static std::map<std::string, std::shared_ptr<Mesh>> meshes;
@@ -141,6 +143,34 @@ std::shared_ptr<Mesh> PalmMesh() {
   });
 }
 
+// A snow-laden fir: three dark tiers, each under a white cap.
+std::shared_ptr<Mesh> PineMesh() {
+  return Cache("prop_pine", [] {
+    MeshBuilder b;
+    b.Add(*MeshFactory::Cylinder(0.16f, 1.0f, 6), {0, 0.5f, 0}, Quaternion::identity(), Vector3::one(), kWood);
+    for (int i = 0; i < 3; ++i) {
+      const float r = 1.2f - 0.3f * i, y = 1.0f + 0.85f * i;
+      b.Add(*MeshFactory::Cone(r, 1.3f, 8), {0, y + 0.2f, 0}, Quaternion::identity(), Vector3::one(), kPineNeedles);
+      b.Add(*MeshFactory::Cone(r * 0.62f, 0.8f, 8), {0, y + 0.55f, 0}, Quaternion::identity(), Vector3::one(), kSnow);
+    }
+    return b.Build("Pine");
+  });
+}
+
+// A snowman: two snowballs, a coal-dark hat and a carrot nose.
+std::shared_ptr<Mesh> SnowmanMesh() {
+  return Cache("prop_snowman", [] {
+    MeshBuilder b;
+    b.Add(*MeshFactory::Sphere(0.6f, 8, 6), {0, 0.55f, 0}, Quaternion::identity(), Vector3::one(), kSnow);
+    b.Add(*MeshFactory::Sphere(0.4f, 8, 6), {0, 1.35f, 0}, Quaternion::identity(), Vector3::one(), kSnow);
+    b.Add(*MeshFactory::Cylinder(0.26f, 0.4f, 8), {0, 1.85f, 0}, Quaternion::identity(), Vector3::one(),
+          Color::Hex(0x2B2B30));
+    b.Add(*MeshFactory::Cone(0.07f, 0.35f, 6), {0, 1.38f, -0.5f}, Quaternion::Euler(-90, 0, 0), Vector3::one(),
+          Color::Hex(0xE8812C));
+    return b.Build("Snowman");
+  });
+}
+
 // A small house: walls, a pitched roof, a door and two windows, in a wall and a
 // roof colour of the world's set.
 std::shared_ptr<Mesh> HouseMesh(Color wall, Color roof) {
@@ -179,12 +209,16 @@ Footprint FootprintOf(PropKind kind) {
       return {1.7f, 1.3f};
     case PropKind::House:
       return {2.2f, 1.8f};
+    case PropKind::Pine:
+      return {1.0f, 1.0f};
+    case PropKind::Snowman:
+      return {0.6f, 0.6f};
   }
   return {1, 1};
 }
 
 const char* NameOf(PropKind kind) {
-  static const char* names[] = {"Tree", "Palm", "Rock", "Fence", "Sandbags", "Crate", "Ruin", "House"};
+  static const char* names[] = {"Tree", "Palm", "Rock", "Fence", "Sandbags", "Crate", "Ruin", "House", "Pine", "Snowman"};
   return names[static_cast<int>(kind)];
 }
 
@@ -215,6 +249,10 @@ std::shared_ptr<Mesh> MeshOf(PropKind kind, Rng& rng) {
       return CratesMesh();
     case PropKind::Ruin:
       return RuinMesh();
+    case PropKind::Pine:
+      return PineMesh();
+    case PropKind::Snowman:
+      return SnowmanMesh();
     case PropKind::House:
       break;
   }

@@ -16,7 +16,7 @@ class Transform;
 
 namespace fl::content {
 
-enum class PropKind { Tree, Palm, Rock, Fence, Sandbags, Crate, Ruin, House };
+enum class PropKind { Tree, Palm, Rock, Fence, Sandbags, Crate, Ruin, House, Pine, Snowman };
 
 // One kind of prop in a world's set: how often it is picked and its size range.
 struct PropKindDef {

@@ -126,13 +126,13 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
   const std::vector<Fault> faults = {
       {"a world index outside the list",
        {Replace("levels/level_01.json", R"("levelWorld": 0)", R"("levelWorld": 7)")},
-       {"ROOT/levels/level_01.json: $.levelWorld: no world 7 (ROOT/worlds holds 2, numbered from 0)"}},
+       {"ROOT/levels/level_01.json: $.levelWorld: no world 7 (ROOT/worlds holds 3, numbered from 0)"}},
       {"a negative world index",
        {Replace("levels/level_01.json", R"("levelWorld": 0)", R"("levelWorld": -1)")},
        {"ROOT/levels/level_01.json: $.levelWorld: must be in [0, 2147483647], found -1"}},
       {"a fixed pattern outside the list",
        {Replace("levels/level_06.json", R"("pattern": 5)", R"("pattern": 99)")},
-       {"ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 6, numbered from 0; -1 "
+       {"ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 14, numbered from 0; -1 "
         "picks one by level)"}},
       {"a pattern below -1",
        {Replace("levels/level_01.json", R"("pattern": 0)", R"("pattern": -2)")},
@@ -297,7 +297,7 @@ TEST_F(ValidateTest, EveryProblemIsReportedNotOnlyTheFirst) {
                 "ROOT/worlds/world_01_green.json: $.RightPathTemplate[0]: unknown template \"tile_green_right_9\"",
                 "ROOT/ai/ally_soldier.json: $.states[1].stateEnterActions[0]: unknown action \"IdelAction\"",
                 "ROOT/audio/music.json: $.music[0].song.bars: must be in [0, 4096], found 2000000000",
-                "ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 6, numbered "
+                "ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 14, numbered "
                 "from 0; -1 picks one by level)",
                 "ROOT/levels/level_02.json: $.levelId: duplicate id 1: already used by ROOT/levels/level_01.json",
                 "ROOT/audio/sounds.json: $.sounds: no sound named \"win\" (the game plays it)",

@@ -49,12 +49,18 @@ TEST_F(PropsTest, EveryWorldHasItsOwnSetOfKinds) {
   const content::PropsDef& props = content::Props();
   ASSERT_TRUE(props.worlds.count("green"));
   ASSERT_TRUE(props.worlds.count("desert"));
-  std::set<std::string> green, desert;
+  ASSERT_TRUE(props.worlds.count("snow"));
+  std::set<std::string> green, desert, snow;
   for (const Placed& p : PlaceOn("green", 3)) green.insert(p.name);
   for (const Placed& p : PlaceOn("desert", 3)) desert.insert(p.name);
+  for (const Placed& p : PlaceOn("snow", 3)) snow.insert(p.name);
   EXPECT_TRUE(green.count("Tree") && green.count("House")) << "a green tile has trees and its city's houses";
   EXPECT_TRUE(desert.count("Palm") && desert.count("House"));
+  EXPECT_TRUE(snow.count("Pine") && snow.count("House")) << "a snow tile has snowy firs";
+  EXPECT_FALSE(snow.count("Tree") || snow.count("Palm"));
   EXPECT_NE(green, desert) << "each world looks its own";
+  EXPECT_NE(snow, green);
+  EXPECT_NE(snow, desert);
 }
 
 TEST_F(PropsTest, PlacementFollowsTheSeedAndKeepsOffTheWalkedGround) {
