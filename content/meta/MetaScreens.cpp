@@ -536,7 +536,6 @@ GameObject* BuildSkinShop(Transform* canvas, Vector3 previewAt, float previewSca
   parent->transform()->SetLocalScale({previewScale, previewScale, previewScale});
   shop->modelParent = parent->transform();
   stand->SetActive(false);
-  Ref<GameObject> standRef = stand;
 
   Text* gold = MakeText("Shop Gold", h, Place::At({0, 1}, {200, -110}, {260, 100}), "0", 60, palette::kText,
                         TextAnchor::MiddleCenter, true);

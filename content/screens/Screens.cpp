@@ -60,10 +60,6 @@ void AddSummary(Transform* panel, float top) {
   AddStatRow<CoinsCollectedScript>(panel, top - 200, "Gold collected", "coin_gold", Color::white());
 }
 
-void ShowScreen(const Ref<UIManager>& screens, int index) {
-  if (UIManager* ui = screens.get()) ui->ActivateScreen(index);
-}
-
 }  // namespace
 
 // A coin chip of the HUD: a white pill with the coin icon and the count.
