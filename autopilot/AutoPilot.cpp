@@ -341,12 +341,12 @@ void AutoPilot::FinishAttempt(AutoPilotResult::Outcome outcome) {
     current_.goldBanked = bank->LoadCurrencyAmount(0) - savedGoldBefore_;
   if (EnemySpawnManager* foes = EnemySpawnManager::instance.get()) current_.kills = foes->ShareNumberOfEnemiesKilled();
   if (ArmySpawnManager* army = ArmySpawnManager::instance.get()) current_.alliesLost = army->ShareNumberOfAlliesDied();
-  specials_.Look();
-  current_.nukes = specials_.nukes;
-  current_.drones = specials_.drones;
-  current_.boxes = specials_.boxesOpened;
-  current_.storageCoins = specials_.storageCoins;
-  current_.truckTrips = specials_.truckTrips;
+  sites_.Look();
+  current_.nukes = sites_.nukes;
+  current_.drones = sites_.drones;
+  current_.boxes = sites_.boxesOpened;
+  current_.storageCoins = sites_.storageCoins;
+  current_.truckTrips = sites_.truckTrips;
   results.push_back(current_);
   std::printf("%s\n", current_.Line().c_str());
   std::fflush(stdout);
@@ -414,7 +414,7 @@ void AutoPilot::PlayLevel() {
     hands_.ReleaseStick();
     return;
   }
-  specials_.Look();
+  sites_.Look();
   if (FlyDrone()) return;
   if (!view_.Look() || !view_.figureCanMove) {
     hands_.ReleaseStick();
@@ -683,7 +683,7 @@ void AutoPilot::Act() {
     case AutoPilotPhase::Nuke:
     case AutoPilotPhase::OpenBox:
     case AutoPilotPhase::Storage:
-      if (arrived) ActOnSpecialPad();
+      if (arrived) ActOnSitePad();
       break;
     default:
       break;

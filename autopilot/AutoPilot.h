@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "autopilot/AutoPilotHands.h"
-#include "autopilot/AutoPilotSpecials.h"
+#include "autopilot/AutoPilotSites.h"
 #include "autopilot/AutoPilotSteering.h"
 #include "autopilot/AutoPilotView.h"
 #include "engine/core/GameObject.h"
@@ -141,13 +141,13 @@ class AutoPilot : public Behaviour {
   // Sets a phase with a target to walk to; the phase clock restarts when either changes.
   void Go(AutoPilotPhase phase, GameObject* target, Vector3 position);
   bool Avoided(const GameObject* target) const;
-  // Special buildings, each a small errand of its own.
+  // The strike and supply sites, each a small errand of its own.
   bool PlanNuke();
   bool PlanDrone();
   bool PlanBox();
   bool PlanStorage();
   bool FlyDrone();
-  void ActOnSpecialPad();
+  void ActOnSitePad();
   // Guidance: steps story dialogues and closes tutorial windows (AutoPilotGuidance.cpp).
   void StepGuidance();
   // Drags the look camera once per fight with a third finger, the stick let go
@@ -161,7 +161,7 @@ class AutoPilot : public Behaviour {
   AutoPilotHands hands_;
   AutoPilotSteering steering_;
   AutoPilotView view_;
-  AutoPilotSpecials specials_;
+  AutoPilotSites sites_;
   bool askedNukeVideo_ = false;  // once per run the bot asks for a reload video
 
   AutoPilotPhase phase_ = AutoPilotPhase::WaitForControl;  // booting

@@ -1,4 +1,4 @@
-#include "autopilot/AutoPilotSpecials.h"
+#include "autopilot/AutoPilotSites.h"
 
 #include "game/buildings/DroneBuilding.h"
 #include "game/buildings/DroneManager.h"
@@ -12,7 +12,7 @@
 
 namespace fl {
 
-void AutoPilotSpecials::Look() {
+void AutoPilotSites::Look() {
   nukePad = dronePad = storagePad = nullptr;
   nukeReady = droneParked = droneFlying = storageTransferring = false;
   boxes.clear();

@@ -1,4 +1,4 @@
-// The bot's errands at the special buildings: the nuke and the drone in a fight,
+// The bot's errands at the base's strike and supply sites: the nuke and the drone in a fight,
 // supply boxes and the storage chest in peace.
 #include <algorithm>
 
@@ -33,28 +33,28 @@ bool AutoPilot::Avoided(const GameObject* target) const {
 // A ready nuke is fired at the zones; once per run the bot also asks for the
 // reload video while it reloads.
 bool AutoPilot::PlanNuke() {
-  GameObject* pad = specials_.nukePad.get();
+  GameObject* pad = sites_.nukePad.get();
   if (!pad || view_.zones.empty() || Avoided(pad)) return false;
-  if (!specials_.nukeReady && askedNukeVideo_) return false;
-  if (!view_.IsSafe(specials_.nukePadPosition, zoneMargin, enemyDistance)) return false;
-  if (!view_.IsSafeWalk(view_.figurePosition, specials_.nukePadPosition, zoneMargin)) return false;
-  Go(AutoPilotPhase::Nuke, pad, specials_.nukePadPosition);
+  if (!sites_.nukeReady && askedNukeVideo_) return false;
+  if (!view_.IsSafe(sites_.nukePadPosition, zoneMargin, enemyDistance)) return false;
+  if (!view_.IsSafeWalk(view_.figurePosition, sites_.nukePadPosition, zoneMargin)) return false;
+  Go(AutoPilotPhase::Nuke, pad, sites_.nukePadPosition);
   return true;
 }
 
 // A parked drone is launched by walking into its trigger.
 bool AutoPilot::PlanDrone() {
-  GameObject* pad = specials_.dronePad.get();
-  if (!pad || !specials_.droneParked || view_.enemies.empty() || Avoided(pad)) return false;
-  if (!view_.IsSafe(specials_.dronePadPosition, zoneMargin, enemyDistance)) return false;
-  if (!view_.IsSafeWalk(view_.figurePosition, specials_.dronePadPosition, zoneMargin)) return false;
-  Go(AutoPilotPhase::Drone, pad, specials_.dronePadPosition);
+  GameObject* pad = sites_.dronePad.get();
+  if (!pad || !sites_.droneParked || view_.enemies.empty() || Avoided(pad)) return false;
+  if (!view_.IsSafe(sites_.dronePadPosition, zoneMargin, enemyDistance)) return false;
+  if (!view_.IsSafeWalk(view_.figurePosition, sites_.dronePadPosition, zoneMargin)) return false;
+  Go(AutoPilotPhase::Drone, pad, sites_.dronePadPosition);
   return true;
 }
 
 // A landed supply box out of the fire is held open; its coins are gathered as any others.
 bool AutoPilot::PlanBox() {
-  for (const Ref<GameObject>& ref : specials_.boxes) {
+  for (const Ref<GameObject>& ref : sites_.boxes) {
     GameObject* box = ref.get();
     if (!box || Avoided(box)) continue;
     const Vector3 at = box->transform()->position();
@@ -68,32 +68,32 @@ bool AutoPilot::PlanBox() {
 
 // Saved gold is taken back while the level-up spot asks for more gold than is carried.
 bool AutoPilot::PlanStorage() {
-  GameObject* pad = specials_.storagePad.get();
-  if (!pad || Avoided(pad) || specials_.savedGold <= 0) return false;
+  GameObject* pad = sites_.storagePad.get();
+  if (!pad || Avoided(pad) || sites_.savedGold <= 0) return false;
   const auto levelUp = std::find_if(view_.spots.begin(), view_.spots.end(),
                                     [](const SeenSpot& s) { return s.kind == SpotKind::LevelUp && s.price > 0; });
   if (levelUp == view_.spots.end() || view_.gold >= levelUp->price) return false;
-  if (!view_.IsSafeWalk(view_.figurePosition, specials_.storagePadPosition, zoneMargin)) return false;
-  Go(AutoPilotPhase::Storage, pad, specials_.storagePadPosition);
+  if (!view_.IsSafeWalk(view_.figurePosition, sites_.storagePadPosition, zoneMargin)) return false;
+  Go(AutoPilotPhase::Storage, pad, sites_.storagePadPosition);
   return true;
 }
 
 // Standing on a hold pad: once the hold has had its effect (or had none), the
 // pad is left alone for a while.
-void AutoPilot::ActOnSpecialPad() {
+void AutoPilot::ActOnSitePad() {
   const double now = Time::time;
   if (onSpotSince_ < 0) onSpotSince_ = now;
   const double stood = now - onSpotSince_;
   switch (phase_) {
     case AutoPilotPhase::Nuke:
       if (stood < kNukeStand) return;
-      if (!specials_.nukeReady) askedNukeVideo_ = true;
+      if (!sites_.nukeReady) askedNukeVideo_ = true;
       break;
     case AutoPilotPhase::OpenBox:
       if (stood < kBoxStand) return;
       break;
     case AutoPilotPhase::Storage:
-      if (stood < kStorageStand || specials_.storageTransferring) return;
+      if (stood < kStorageStand || sites_.storageTransferring) return;
       break;
     default:
       return;
@@ -106,13 +106,13 @@ void AutoPilot::ActOnSpecialPad() {
 // While a drone flies the figure stands frozen; the stick steers the drone to
 // the enemy nearest to it and holds still over it.
 bool AutoPilot::FlyDrone() {
-  if (!specials_.droneFlying) return false;
+  if (!sites_.droneFlying) return false;
   if (phase_ != AutoPilotPhase::FlyDrone) EnterPhase(AutoPilotPhase::FlyDrone);
   view_.Look();
   Vector3 target;
   Vector2 axes;
-  if (view_.NearestEnemy(specials_.dronePosition, Mathf::Infinity, target)) {
-    Vector2 d(target.x - specials_.dronePosition.x, target.z - specials_.dronePosition.z);
+  if (view_.NearestEnemy(sites_.dronePosition, Mathf::Infinity, target)) {
+    Vector2 d(target.x - sites_.dronePosition.x, target.z - sites_.dronePosition.z);
     if (d.magnitude() > kDroneReach) axes = d * (1.0f / d.magnitude());
   }
   hands_.Steer(view_.joystick.get(), axes);

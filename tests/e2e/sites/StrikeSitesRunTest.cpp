@@ -19,7 +19,7 @@
 namespace fl::test {
 namespace {
 
-class SpecialBuildingsRunTest : public GameFixture {
+class StrikeSitesRunTest : public GameFixture {
  protected:
   void SetUp() override {
     seed = 7;
@@ -44,7 +44,7 @@ class SpecialBuildingsRunTest : public GameFixture {
   }
 };
 
-TEST_F(SpecialBuildingsRunTest, ThreeLevelsUseTheNukeTheDroneAndTheTruck) {
+TEST_F(StrikeSitesRunTest, ThreeLevelsUseTheNukeTheDroneAndTheTruck) {
   ASSERT_TRUE(RunUntil([] { return AutoPilot::instance && AutoPilot::instance->finished(); }, 3000));
   AutoPilot* bot = AutoPilot::instance.get();
   ASSERT_EQ(bot->exitCode, 0);

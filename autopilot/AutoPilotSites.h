@@ -1,5 +1,5 @@
 #pragma once
-// What the bot reads of the special buildings: the nuke and drone sites, a drone
+// What the bot reads of the base's strike and supply sites: the nuke and drone sites, a drone
 // in flight, landed supply boxes and the storage chest, plus the counts the
 // summary line reports.
 #include <vector>
@@ -8,7 +8,7 @@
 
 namespace fl {
 
-struct AutoPilotSpecials {
+struct AutoPilotSites {
   // Nuke site (only while it stands revealed).
   Ref<GameObject> nukePad;  // its launch trigger
   Vector3 nukePadPosition;
