@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/Tags.h"
 
 namespace fl::steering {
 
@@ -63,6 +64,11 @@ Transform* ShowOneRandomChild(Transform* parent, int skip) {
     if (show) shown = child;
   }
   return shown;
+}
+
+void CollectZones(std::vector<Ref<GameObject>>& zones) {
+  zones.clear();
+  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) zones.emplace_back(z);
 }
 
 }  // namespace fl::steering

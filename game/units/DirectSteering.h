@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces shared by the direct-steering unit controllers and their projectiles.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/RaycastHit.h"
@@ -36,6 +37,33 @@ bool FlyAndLook(Transform* round, const Transform* target, float reach, uint32_t
 // Shows one uniformly random child of `parent` among those not equal to `skip`
 // (-1: none skipped) and hides the other candidates; returns the shown one.
 Transform* ShowOneRandomChild(Transform* parent, int skip);
+
+// Refills `zones` with the objects tagged "enemzone" and picks one for a unit at
+// `here`: the first zone is the starting candidate even when it is empty; a later
+// zone wins only when it is strictly nearer and still has units (child 0 is no
+// unit). `distance` ends as the chosen zone's distance, and `onCloser(zone)` runs
+// each time a nearer zone takes over. Null (distance untouched) without zones.
+template <class F>
+Transform* ChooseZone(Vector3 here, std::vector<Ref<GameObject>>& zones, float& distance, F&& onCloser);
+void CollectZones(std::vector<Ref<GameObject>>& zones);
+
+template <class F>
+Transform* ChooseZone(Vector3 here, std::vector<Ref<GameObject>>& zones, float& distance, F&& onCloser) {
+  CollectZones(zones);
+  if (zones.empty()) return nullptr;
+  Transform* chosen = zones.front()->transform();
+  distance = Vector3::Distance(here, chosen->position());
+  for (const Ref<GameObject>& z : zones) {
+    Transform* zt = z->transform();
+    const float d = Vector3::Distance(here, zt->position());
+    if (d < distance && zt->childCount() > 1) {
+      distance = d;
+      chosen = zt;
+      onCloser(zt);
+    }
+  }
+  return chosen;
+}
 
 }  // namespace steering
 

@@ -23,8 +23,7 @@ void armycontroller::Start() {
   dotm = FindObjectOfType<dotmanager>();
   agent = GetComponent<NavMeshAgent>();
   currentFireRate = fireRate;
-  enmzon.clear();
-  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) enmzon.emplace_back(z);
+  steering::CollectZones(enmzon);
   if (!enmzon.empty() && enmzon.front())
     a = Vector3::Distance(transform()->position(), enmzon.front()->transform()->position());
   if (SoundManager* sound = SoundManager::instance.get()) sound->Play("solid");
@@ -43,27 +42,14 @@ void armycontroller::DeactivatePowerUpIcon() {
   for (Transform* child : powerUpArrowSpawnPoint->children()) Destroy(child->gameObject());
 }
 
-// The first zone is the starting candidate even when it is empty; a later zone
-// wins only when it is strictly nearer and still has units (child 0 is no unit).
+// Every nearer zone with units re-aims the agent, with a fresh stopping distance.
 void armycontroller::ChooseZone() {
-  enmzon.clear();
-  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) enmzon.emplace_back(z);
-  if (enmzon.empty()) return;
-  const Vector3 here = transform()->position();
-  a = Vector3::Distance(here, enmzon.front()->transform()->position());
-  enemplace = enmzon.front()->transform();
-  for (const Ref<GameObject>& z : enmzon) {
-    Transform* zt = z->transform();
-    const float d = Vector3::Distance(here, zt->position());
-    if (d < a && zt->childCount() > 1) {
-      a = d;
-      enemplace = zt;
-      if (agent) {
-        agent->stoppingDistance = Random::Range(kZoneStopMin, kZoneStopMax);
-        agent->SetDestination(zt->position());
-      }
-    }
-  }
+  Transform* zone = steering::ChooseZone(transform()->position(), enmzon, a, [this](Transform* zt) {
+    if (!agent) return;
+    agent->stoppingDistance = Random::Range(kZoneStopMin, kZoneStopMax);
+    agent->SetDestination(zt->position());
+  });
+  if (zone) enemplace = zone;
 }
 
 void armycontroller::Update() {

@@ -18,27 +18,13 @@ using namespace steering;
 
 void tankctr::Start() {
   agent = GetComponent<NavMeshAgent>();
-  enmzon.clear();
-  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) enmzon.emplace_back(z);
+  steering::CollectZones(enmzon);
   a = enmzon.empty() ? std::numeric_limits<float>::max()
                      : Vector3::Distance(transform()->position(), enmzon.front()->transform()->position());
 }
 
 void tankctr::ChooseZone() {
-  enmzon.clear();
-  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) enmzon.emplace_back(z);
-  if (enmzon.empty()) return;
-  const Vector3 here = transform()->position();
-  a = Vector3::Distance(here, enmzon.front()->transform()->position());
-  enemplace = enmzon.front()->transform();
-  for (const Ref<GameObject>& z : enmzon) {
-    Transform* zt = z->transform();
-    const float d = Vector3::Distance(here, zt->position());
-    if (d < a && zt->childCount() > 1) {
-      a = d;
-      enemplace = zt;
-    }
-  }
+  if (Transform* zone = steering::ChooseZone(transform()->position(), enmzon, a, [](Transform*) {})) enemplace = zone;
 }
 
 void tankctr::Update() {
