@@ -26,35 +26,15 @@
 #include "game/level/SO_Level.h"
 #include "game/player/PlayerController.h"
 #include "game/player/healthctr.h"
-#include "support/GameFixture.h"
+#include "support/AutoPilotFixture.h"
 
 namespace fl::test {
 namespace {
 
 using Outcome = AutoPilotResult::Outcome;
 
-class AutoPlayTest : public GameFixture {
+class AutoPlayTest : public AutoPilotFixture {
  protected:
-  void SetUp() override {
-    seed = 7;
-    GameFixture::SetUp();
-    SdkSettings::current().noNetwork = true;
-    // As `flagline --headless --autoplay --levels 1` starts.
-    GameSettings::SetAutoplay(true);
-    GameSettings::SetAutoplayLevels(1);
-    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
-    std::string error;
-    ASSERT_TRUE(content::RegisterAll(&error)) << error;
-    SceneManager::LoadScene(scenes::kBootIndex);
-  }
-  void TearDown() override {
-    GameSettings::SetAutoplay(false);
-    GameSettings::SetAutoplayLevels(1);
-    GameSettings::SetDevMode(false);
-    content::SetMainMenuHook(nullptr);
-    GameFixture::TearDown();
-  }
-
   static AutoPilot* Bot() { return AutoPilot::instance.get(); }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -73,6 +53,7 @@ class AutoPlayTest : public GameFixture {
   static coincolid* FigureStacks() { return Figure() ? Figure()->GetComponent<coincolid>() : nullptr; }
   static healthctr* FigureHealth() { return Figure() ? Figure()->GetComponent<healthctr>() : nullptr; }
 };
+
 
 TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
   // The figure's health when the level is won: the bot keeps it out of enemy fire.

@@ -19,31 +19,12 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/instantbox.h"
-#include "support/GameFixture.h"
+#include "support/AutoPilotFixture.h"
 
 namespace fl::test {
 namespace {
 
-class GuidedLevelTest : public GameFixture {
- protected:
-  void SetUp() override {
-    seed = 7;
-    GameFixture::SetUp();
-    SdkSettings::current().noNetwork = true;
-    GameSettings::SetAutoplay(true);
-    GameSettings::SetAutoplayLevels(1);
-    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
-    std::string error;
-    ASSERT_TRUE(content::RegisterAll(&error)) << error;
-    SceneManager::LoadScene(0);
-  }
-  void TearDown() override {
-    GameSettings::SetAutoplay(false);
-    GameSettings::SetAutoplayLevels(1);
-    content::SetMainMenuHook(nullptr);
-    GameFixture::TearDown();
-  }
-};
+class GuidedLevelTest : public AutoPilotFixture {};
 
 TEST_F(GuidedLevelTest, TheObjectivesComeInOrderAndTheFirstCaptureIsRemembered) {
   Log::BeginCapture();

@@ -14,33 +14,22 @@
 #include "engine/core/Trace.h"
 #include "engine/sdk/SdkSettings.h"
 #include "game/core/GameSettings.h"
-#include "support/GameFixture.h"
+#include "support/AutoPilotFixture.h"
 
 namespace fl::test {
 namespace {
 
-class StrikeSitesRunTest : public GameFixture {
+class StrikeSitesRunTest : public AutoPilotFixture {
  protected:
-  void SetUp() override {
-    seed = 7;
-    GameFixture::SetUp();
-    SdkSettings::current().noNetwork = true;
-    GameSettings::SetAutoplay(true);
-    GameSettings::SetAutoplayLevels(3);
-    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels()); });
-    std::string error;
-    ASSERT_TRUE(content::RegisterAll(&error)) << error;
+  StrikeSitesRunTest() { levelsToWin = 3; }
+  void BeforeBoot() override {
     Log::BeginCapture();
     Trace::BeginCapture();
-    SceneManager::LoadScene(0);
   }
   void TearDown() override {
     Trace::EndCapture();
     Log::EndCapture();
-    GameSettings::SetAutoplay(false);
-    GameSettings::SetAutoplayLevels(1);
-    content::SetMainMenuHook(nullptr);
-    GameFixture::TearDown();
+    AutoPilotFixture::TearDown();
   }
 };
 
