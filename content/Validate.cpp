@@ -55,6 +55,13 @@ void LoadAI(AssetErrors* errors) {
         errors->messages.push_back(folder + ": no state " + prefix + part + " (a unit template runs it)");
 }
 
+// A loader that stops at its first problem, as one entry of the table.
+template <bool (*Load)(std::string*)>
+void FirstErrorOf(AssetErrors* errors) {
+  std::string error;
+  if (!Load(&error)) errors->messages.push_back(error);
+}
+
 // The unit templates join the AI states to the units; without every state there is nothing to join.
 void RegisterUnits(AssetErrors* errors) {
   if (!HasEveryUnitAI()) return;
@@ -196,24 +203,9 @@ const std::vector<ContentLoader>& ContentLoaders() {
       {"patterns", LoadPatterns, [] { return Counted(EnemyPatternTemplates().size(), "pattern", "patterns"); }},
       {"worlds", LoadWorlds, [] { return Counted(Worlds().size(), "world", "worlds"); }},
       {"levels", LoadLevels, [] { return Counted(LoadedLevels().size(), "level", "levels"); }},
-      {"special buildings",
-       [](AssetErrors* e) {
-         std::string error;
-         if (!LoadSpecialBuildings(&error)) e->messages.push_back(error);
-       },
-       {}},
-      {"meta",
-       [](AssetErrors* e) {
-         std::string error;
-         if (!RegisterMetaContent(&error)) e->messages.push_back(error);
-       },
-       {}},
-      {"services",
-       [](AssetErrors* e) {
-         std::string error;
-         if (!RegisterServiceContent(&error)) e->messages.push_back(error);
-       },
-       {}},
+      {"special buildings", FirstErrorOf<LoadSpecialBuildings>, {}},
+      {"meta", FirstErrorOf<RegisterMetaContent>, {}},
+      {"services", FirstErrorOf<RegisterServiceContent>, {}},
       {"AI states", LoadAI, [] { return Counted(AssetDatabase::All<AIState>().size(), "AI state", "AI states"); }},
       {"unit templates", RegisterUnits, {}},
       {"sounds", [](AssetErrors* e) { ContentSounds().Read(e); },
