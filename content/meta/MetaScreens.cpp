@@ -9,6 +9,7 @@
 #include "engine/anim/ProceduralClips.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/tween/TweenPlayer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/meta/AfterGameMapScript.h"
@@ -201,6 +202,8 @@ GameObject* BuildRankUpPanel(Transform* canvas) {
   return root;
 }
 
+constexpr float kArmyReadySeconds = 4.0f;  // how long the army-ready popup stays up
+
 void AddHudWidgets(Transform* hud) {
   // The progress bar across the top, under the pause button's row.
   Slider* bar = MakeProgressSlider("Level Progress", hud, {0.5f, 1}, {0, -330}, {620, 40}, palette::kAlly);
@@ -235,11 +238,17 @@ void AddHudWidgets(Transform* hud) {
   objective->objectiveTitle = banner->transform();
   banner->gameObject()->SetActive(false);
 
-  // The army-ready popup above the fight button, with its own close control.
+  // The army-ready popup between the figure and the fight button, with its own
+  // controls: a close button, and a timer that puts it away after a few seconds so
+  // it never stays over the field during the fight it announces.
   RectTransform* popupHolder = MakeRect("Army Ready", hud, Place::Fill());
   auto* armyReady = popupHolder->gameObject()->AddComponent<ArmyReadyPopup>();
   RectTransform* box =
-      MakeRect("Army Ready Popup", popupHolder->transform(), Place::At({0.5f, 0}, {0, 800}, {640, 200}));
+      MakeRect("Army Ready Popup", popupHolder->transform(), Place::At({0.5f, 0}, {0, 565}, {640, 200}));
+  auto* timer = box->gameObject()->AddComponent<TweenPlayer>();
+  timer->id = "army_ready_timer";
+  timer->playOnEnable = true;
+  timer->Add(TweenStep::Wait(kArmyReadySeconds)).Add(TweenStep::Activate(false));
   Image* card = MakePanel("Army Ready Card", box->transform(), Place::Fill());
   MakeText("Army Ready Title", card->transform(), Place::At({0.5f, 1}, {-30, -60}, {520, 70}), "ARMY READY!", 58,
            palette::kGo, TextAnchor::MiddleCenter, true);
