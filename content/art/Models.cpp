@@ -162,6 +162,9 @@ std::shared_ptr<Material> SharedMaterial(const std::string& name, Color color) {
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   auto m = Material::Make(name, color);
+  // A colour with an alpha below one is meant to be seen through (zone rings, the
+  // power-up field, pads): blend it instead of drawing it solid.
+  m->transparent = color.a < 1.0f;
   // Cloth is a single sheet seen from both sides.
   if (name.find("cloth") != std::string::npos) m->doubleSided = true;
   cache[name] = m;
