@@ -7,7 +7,7 @@
 #include "content/Content.h"
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "content/meta/MetaContent.h"
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"

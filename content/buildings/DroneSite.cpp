@@ -2,8 +2,8 @@
 
 #include "content/art/Models.h"
 #include "content/buildings/SiteKit.h"
-#include "content/buildings/SpecialBuildings.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSites.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "content/economy/PaySpots.h"
 #include "content/ui/UiKit.h"
 #include "engine/camera/VirtualCamera.h"

@@ -2,8 +2,8 @@
 
 #include "content/art/Models.h"
 #include "content/buildings/SiteKit.h"
-#include "content/buildings/SpecialBuildings.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSites.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/MeshBuilder.h"

@@ -1,7 +1,7 @@
 #include "content/player/LevelServices.h"
 
 #include "content/art/Models.h"
-#include "content/buildings/SpecialBuildings.h"
+#include "content/buildings/StrikeSites.h"
 #include "engine/core/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"

@@ -2,7 +2,7 @@
 
 #include "content/art/Models.h"
 #include "content/buildings/SiteKit.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"

@@ -1,7 +1,7 @@
 #include "content/scenes/Battlefield.h"
 
 #include "content/art/Models.h"
-#include "content/buildings/SpecialBuildings.h"
+#include "content/buildings/StrikeSites.h"
 #include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
 #include "content/effects/Effects.h"

@@ -1,5 +1,5 @@
-#include "content/buildings/SpecialBuildings.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSites.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/buildings/NukeTrigger.h"

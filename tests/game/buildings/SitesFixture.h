@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/buildings/SpecialBuildings.h"
+#include "content/buildings/StrikeSites.h"
 #include "content/units/UnitTemplates.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "content/player/PowerupField.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"

@@ -14,7 +14,7 @@ namespace fl::content {
 
 // The supply truck (a blue cab on six wheels with a loaded bed), hidden, under
 // `manager`'s object, with the truck camera above the player camera and the
-// truck's puff; the manager's tuning comes from special_buildings.json.
+// truck's puff; the manager's tuning comes from strike_sites.json.
 void BuildSupplyTruck(TruckManager* manager);
 
 // Registered on first use: a grey dust puff ("truck_puff").

@@ -1,7 +1,7 @@
 #pragma once
 // The tuning of the special buildings (supply truck, nuke site, drone site,
 // reward drops, storage, power-up field), read from
-// content/buildings/special_buildings.json.
+// content/buildings/strike_sites.json.
 #include <string>
 #include <vector>
 
@@ -95,7 +95,7 @@ struct SpecialBuildingsData {
 // sections keep their defaults.
 SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* errors);
 
-// Loads content/buildings/special_buildings.json for the builders; false with
+// Loads content/buildings/strike_sites.json for the builders; false with
 // the first problem in `error`.
 bool LoadSpecialBuildings(std::string* error);
 // The loaded tuning (loaded on first use when LoadSpecialBuildings was not called;

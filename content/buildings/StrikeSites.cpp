@@ -1,8 +1,8 @@
-#include "content/buildings/SpecialBuildings.h"
+#include "content/buildings/StrikeSites.h"
 
 #include "content/art/Models.h"
 #include "content/buildings/SiteKit.h"
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"

@@ -1,4 +1,4 @@
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 
 #include <optional>
 
@@ -123,7 +123,7 @@ SpecialBuildingsData ReadSpecialBuildings(const std::string& file, AssetErrors* 
 bool LoadSpecialBuildings(std::string* error) {
   AssetErrors errors;
   SpecialBuildingsData data =
-      ReadSpecialBuildings(AssetDatabase::ContentRoot() + "/buildings/special_buildings.json", &errors);
+      ReadSpecialBuildings(AssetDatabase::ContentRoot() + "/buildings/strike_sites.json", &errors);
   if (!errors.ok()) {
     if (error) *error = errors.first();
     return false;

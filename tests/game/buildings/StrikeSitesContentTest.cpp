@@ -1,6 +1,6 @@
 #include <fstream>
 
-#include "content/buildings/SpecialBuildingsData.h"
+#include "content/buildings/StrikeSitesData.h"
 #include "content/economy/BaseTuning.h"
 #include "content/level/TileTemplates.h"
 #include "engine/core/Assets.h"
@@ -13,11 +13,11 @@
 namespace fl::test {
 namespace {
 
-class SpecialContentTest : public BuildingsFixture {};
+class StrikeSitesContentTest : public BuildingsFixture {};
 
 // From the nuke site's launch point every zone of every enemy pattern, placed
 // at the tile's enemy spawn point, is within the missile's reach.
-TEST_F(SpecialContentTest, NukeSiteReachesEveryZoneOfEveryPattern) {
+TEST_F(StrikeSitesContentTest, NukeSiteReachesEveryZoneOfEveryPattern) {
   std::string error;
   ASSERT_TRUE(content::LoadSpecialBuildings(&error)) << error;
   const content::NukeTuning& nuke = content::SpecialBuildings().nuke;
@@ -40,7 +40,7 @@ TEST_F(SpecialContentTest, NukeSiteReachesEveryZoneOfEveryPattern) {
 }
 
 // An ally leaving the power-up field returns to its template's own interval.
-TEST_F(SpecialContentTest, AllySoldierNormalRateIsItsTemplateRate) {
+TEST_F(StrikeSitesContentTest, AllySoldierNormalRateIsItsTemplateRate) {
   GameObject* ally = Instantiate(PrefabRegistry::Find("ally_soldier"), {60, 0, 60}, Quaternion::identity());
   ASSERT_NE(ally, nullptr);
   auto* booster = ally->GetComponent<AlliesBooster>();
@@ -51,7 +51,7 @@ TEST_F(SpecialContentTest, AllySoldierNormalRateIsItsTemplateRate) {
   EXPECT_LT(booster->boostedShootingSpeed, booster->normalShootingSpeed);
 }
 
-TEST_F(SpecialContentTest, BadValuesNameTheFileAndPath) {
+TEST_F(StrikeSitesContentTest, BadValuesNameTheFileAndPath) {
   const std::string file = dataDir + "/special.json";
   const struct {
     const char* json;
