@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/Balance.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +36,7 @@
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
 #include "game/core/GameSettings.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
 namespace fl::app {
@@ -117,6 +120,7 @@ int Main(int argc, char** argv) {
   if (opt.command == "prefs") return PrefsCommand(opt.commandArgs);
   if (opt.command == "analytics") return AnalyticsCommand(opt.commandArgs);
   if (opt.command == "validate") return ValidateCommand(opt.commandArgs);
+  if (opt.command == "balance") return BalanceCommand(argv[0], opt.commandArgs);
 
   // Output files are checked before anything runs; a write that fails later is
   // said once on stderr by the log and the trace themselves.
@@ -154,6 +158,8 @@ int Main(int argc, char** argv) {
     shotPaths.push_back(ScreenshotPath(opt.screenshot, at, severalShots));
     if (!CanWriteFile(shotPaths.back())) return Fail("cannot write the screenshot '" + shotPaths.back() + "'");
   }
+  if (!opt.recordFile.empty() && !CanWriteFile(opt.recordFile))
+    return Fail("cannot write the record file '" + opt.recordFile + "'");
 
   // A window (or an offscreen context for screenshots), unless headless.
   Window window;
@@ -206,10 +212,23 @@ int Main(int argc, char** argv) {
       return 1;
     }
   }
+  if (opt.startLevel > 0) {
+    const int count = static_cast<int>(content::Levels().size());
+    if (opt.startLevel > count)
+      return Fail("--start-level " + std::to_string(opt.startLevel) + " is past the last level (" +
+                  std::to_string(count) + ")");
+    PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, opt.startLevel - 1);
+  }
   static bool takeAdOffers = false;
+  static std::string recordFile;
   takeAdOffers = opt.autoplayAds;
+  recordFile = opt.recordFile;
   if (opt.autoplay)
-    content::SetMainMenuHook([] { AutoPilot::Create(GameSettings::autoplayLevels())->takeAdOffers = takeAdOffers; });
+    content::SetMainMenuHook([] {
+      AutoPilot* bot = AutoPilot::Create(GameSettings::autoplayLevels());
+      bot->takeAdOffers = takeAdOffers;
+      bot->recordPath = recordFile;
+    });
   SceneManager::LoadScene(scenes::kBootIndex);
 
   std::unique_ptr<PanelShots> panelShots;

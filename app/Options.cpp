@@ -14,6 +14,8 @@ const char* Usage() {
          "       flagline prefs [--data-dir DIR] [--reset]\n"
          "       flagline analytics [--data-dir DIR]\n"
          "       flagline validate [--content-dir DIR]   check every definition file, print every problem\n"
+         "       flagline balance --levels A-B --runs N --out DIR [--jobs J]   the autopilot on every level,\n"
+         "                        N runs each: DIR/runs.csv, DIR/report.html and a summary\n"
          "\n"
          "  --headless            no window and no sound device\n"
          "  --frames N            stop after N frames\n"
@@ -27,6 +29,8 @@ const char* Usage() {
          "                        one summary line per level, exit code 0 once every level is won\n"
          "  --levels N            with --autoplay: levels to win before quitting (default 1)\n"
          "  --autoplay-ads        with --autoplay: the bot takes the win screen's coin-doubling video\n"
+         "  --start-level N       with --autoplay: set the saved level to N (from 1) before playing\n"
+         "  --record FILE         with --autoplay: append one JSON line per level attempt to FILE\n"
          "  --data-dir DIR        saved progress and analytics (default $XDG_DATA_HOME/flagline)\n"
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
@@ -78,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   int i = 1;
   if (argc > 1) {
     std::string first = argv[1];
-    if (first == "prefs" || first == "analytics" || first == "validate") {
+    if (first == "prefs" || first == "analytics" || first == "validate" || first == "balance") {
       o.command = first;
       for (int k = 2; k < argc; ++k) o.commandArgs.emplace_back(argv[k]);
       return true;
@@ -131,6 +135,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       o.levels = static_cast<int>(n);
       o.levelsGiven = true;
+    } else if (a == "--start-level") {
+      std::string v;
+      if (!value(a, v)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
+        error = "--start-level needs a level number of at least 1, got '" + v + "'";
+        return false;
+      }
+      o.startLevel = static_cast<int>(n);
+    } else if (a == "--record") {
+      if (!value(a, o.recordFile)) return false;
     } else if (a == "--frames") {
       if (!nonNegative(a, d)) return false;
       if (d != std::floor(d) || d > 2e9) {
@@ -200,6 +216,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.autoplayAds && !o.autoplay) {
     error = "--autoplay-ads needs --autoplay";
+    return false;
+  }
+  if (o.startLevel > 0 && !o.autoplay) {
+    error = "--start-level needs --autoplay";
+    return false;
+  }
+  if (!o.recordFile.empty() && !o.autoplay) {
+    error = "--record needs --autoplay";
     return false;
   }
   if (o.levelsGiven && !o.autoplay) {

@@ -14,6 +14,8 @@ struct Options {
   bool autoplayAds = false; // with autoplay: the bot takes the coin-doubling video offers
   int levels = 1;           // levels the bot wins before the run ends (>= 1; needs autoplay)
   bool levelsGiven = false;
+  int startLevel = 0;       // with autoplay: the saved progress is set to this level (from 1) first; 0 = as saved
+  std::string recordFile;   // with autoplay: one JSON line per level attempt is appended here
   int frames = -1;          // stop after this many frames (-1 = no limit)
   float seconds = -1;       // stop after this much unscaled time
   double watchdog = 900;    // headless: unscaled seconds without progress that end the run (0 = off)
@@ -32,7 +34,7 @@ struct Options {
   int width = 540;
   int height = 960;
   std::vector<std::string> sdkFlags;  // passed on to the SDK stand-ins
-  std::string command;                // "", "prefs", "analytics", "validate"
+  std::string command;                // "", "prefs", "analytics", "validate", "balance"
   std::vector<std::string> commandArgs;
 };
 

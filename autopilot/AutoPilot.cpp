@@ -16,6 +16,7 @@
 #include "game/economy/coincolid.h"
 #include "game/level/EnemySpawnManager.h"
 #include "game/level/SO_Level.h"
+#include "game/player/healthctr.h"
 #include "game/units/ArmySpawnManager.h"
 #include "game/units/armycontroller.h"
 #include "game/units/enemyarmy.h"
@@ -198,6 +199,7 @@ void AutoPilot::LateUpdate() {
   CountSteeringUnits();
   if (Transform* body = view_.figure.get())
     if (auto* stacks = body->GetComponent<coincolid>()) {
+      NoteSpending(stacks->SilverCount(), stacks->GoldCount());
       silverSeen_ = stacks->SilverCount();
       goldSeen_ = stacks->GoldCount();
     }
@@ -310,14 +312,19 @@ bool AutoPilot::AttemptReady() const {
 }
 
 void AutoPilot::StartAttempt() {
+  LevelLoadManager* levels = LevelLoadManager::instance.get();
   attemptOpen_ = true;
   adOfferTapped_ = false;
   attemptLevel_ = LevelManager::instance;
+  const bool retry = !results.empty() && results.back().outcome != AutoPilotResult::Outcome::Won &&
+                     results.back().levelNumber == levels->currentLevelIndex + 1;
+  attemptsAtLevel_ = retry ? attemptsAtLevel_ + 1 : 1;
   current_ = AutoPilotResult{};
+  current_.attempt = attemptsAtLevel_;
   steeringSeen_.clear();
   tanksSeen_.clear();
   nextUnitCount_ = 0;
-  LevelLoadManager* levels = LevelLoadManager::instance.get();
+  spendSilverBase_ = spendGoldBase_ = silverPickedBase_ = goldPickedBase_ = 0;
   current_.levelNumber = levels->currentLevelIndex + 1;
   if (const SO_Level* level = levels->ShareCurrentLevel()) current_.levelName = level->levelName;
   attemptStart_ = Time::time;
@@ -347,9 +354,15 @@ void AutoPilot::FinishAttempt(AutoPilotResult::Outcome outcome) {
   current_.boxes = sites_.boxesOpened;
   current_.storageCoins = sites_.storageCoins;
   current_.truckTrips = sites_.truckTrips;
+  if (Transform* body = view_.figure.get())
+    if (auto* hp = body->GetComponent<healthctr>()) {
+      current_.healthLeft = std::max(0, hp->health);
+      current_.healthMax = hp->maxHealth;
+    }
   results.push_back(current_);
   std::printf("%s\n", current_.Line().c_str());
   std::fflush(stdout);
+  WriteRecord(current_);
   if (outcome == AutoPilotResult::Outcome::Won) {
     ++levelsWon;
     lossesInARow = 0;
@@ -581,6 +594,7 @@ void AutoPilot::Plan() {
     if (const SeenSpot* s = ChooseSpot()) {
       go(AutoPilotPhase::Pay, s->spot.get(), s->position);
       lastSpotPrice_ = s->price;
+      payKind_ = s->kind;
       lastBusy_ = now;
       return true;
     }

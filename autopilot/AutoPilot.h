@@ -10,6 +10,7 @@
 // Per level attempt it prints one summary line on stdout. After `levelsToPlay`
 // won levels, or after `lossesBeforeGivingUp` lost attempts in a row, or when a
 // level takes too long, it stops with an exit code and asks the engine to quit.
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -46,12 +47,23 @@ struct AutoPilotResult {
   int truckTrips = 0;    // tiles the truck carried the base on
   int directSteeringMet = 0;  // distinct direct-steering units (either side) seen on the field
   int factoryTanksMet = 0;    // of those, the allied direct-steering tanks
+  // Coins that left the figure's stacks while it was paying into a spot of each
+  // kind (indexed by SpotKind; the level-up spot takes gold, the others silver).
+  std::array<int, kSpotKinds> spent{};
+  int silverSpentElsewhere = 0;  // stack falls with no pay errand under way
+  int goldSpentElsewhere = 0;
+  int healthLeft = 0;  // the figure's hit points when the result came (0 when dead)
+  int healthMax = 0;
+  int attempt = 1;  // attempts at this level in this run so far, this one included
 
   // `level 1 "Green Valley" won: game seconds 212.4, silver 41, gold 6, banked 6, kills 24, allies lost 5,
   // nukes 1, drones 1, boxes 0, storage coins 3, truck trips 2`, followed by
   // `, direct-steering units met 12 (factory tanks 2)` on a level that has them.
   std::string Line() const;
+  // Every field as one JSON object on one line, for --record files.
+  std::string Record() const;
 };
+
 
 enum class AutoPilotPhase {
   Menu,            // pressing Play
@@ -90,6 +102,7 @@ class AutoPilot : public Behaviour {
   float gatherRadius = 20.0f;     // coins this close are picked up before paying
   float idleBeforeFight = 10.0f;  // seconds without a new ally and nothing to do before fighting anyway
   bool takeAdOffers = false;      // --autoplay-ads: watch the win screen's coin-doubling video
+  std::string recordPath;         // --record: each attempt's Record() is appended here ("" = none)
 
   // Outcome.
   std::vector<AutoPilotResult> results;  // every attempt, in order
@@ -115,6 +128,9 @@ class AutoPilot : public Behaviour {
 
  private:
   void CountSteeringUnits();
+  // Books the coins that left the stacks since last frame to the pay errand under way.
+  void NoteSpending(int silverNow, int goldNow);
+  void WriteRecord(const AutoPilotResult& result);
   // Menu and screens.
   void PlayMenu();
   void PlayScreens();
@@ -197,6 +213,12 @@ class AutoPilot : public Behaviour {
   std::unordered_set<uint64_t> steeringSeen_;  // their object ids and generations this attempt
   std::unordered_set<uint64_t> tanksSeen_;     // the allied tanks among them
   int savedGoldBefore_ = 0;
+  int spendSilverBase_ = 0;  // stack counts at the last NoteSpending
+  int spendGoldBase_ = 0;
+  int silverPickedBase_ = 0;  // current_.silverPicked / goldPicked at the last NoteSpending
+  int goldPickedBase_ = 0;
+  SpotKind payKind_ = SpotKind::UnlockBox;  // the kind of the Pay target
+  int attemptsAtLevel_ = 0;                 // attempts at the level of current_ so far
   int silverSeen_ = 0;  // stack counts at the end of last frame
   int goldSeen_ = 0;
   bool nextLevelPressed_ = false;  // the won level's "Next Level Button" was pressed

@@ -29,6 +29,9 @@ enum class SpotKind {
   Collector,    // any other silver collector
   LevelUp,      // the soldier level-up spot, paid with gold
 };
+inline constexpr int kSpotKinds = 7;
+// "barracks", "unlock", "upgrade", "gun", "armory", "collector", "levelup".
+const char* SpotKindName(SpotKind kind);
 
 struct SeenSpot {
   Ref<GameObject> spot;
