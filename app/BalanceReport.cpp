@@ -319,7 +319,7 @@ bool WriteChartInputs(const std::string& dir, const std::vector<LevelFigures>& l
         "set output 'coins.png'\n"
         "set title 'Coins per won run (median)'\n"
         "set ylabel 'coins'\nset yrange [*:*]\nset boxwidth 0.27\n"
-        "plot 'levels.dat' using ($1-0.28):8 with boxes lc rgb '#d8a63b' title 'earned (silver + gold picked up)', "
+        "plot 'levels.dat' using ($1-0.28):8 with boxes lc rgb '#d8a63b' title 'earned (picked up)', "
         "\\\n"
         "     '' using 1:9 with boxes lc rgb '#3b7dd8' title 'spent', \\\n"
         "     '' using ($1+0.28):10 with boxes lc rgb '#3bb05a' title 'gold banked', \\\n"

@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libimgui-dev
   xvfb xauth
+  gnuplot-nox
   clang-14 clang libclang-rt-14-dev
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The second test stage: every test again in an AddressSanitizer + UndefinedBehavior-
-# Sanitizer build (leak checks on) in build-asan/, a six-level autopilot run in that
+# Sanitizer build (leak checks on) in build-asan/ (but the "long" ones), a six-level autopilot run in that
 # build, the full-disk check, then the fuzz targets (scripts/fuzz.sh). Any sanitizer
 # report fails the stage, including one from a child process whose exit code a test
 # ignores: every report is also written under build-asan/sanitizer-reports/.
@@ -31,7 +31,8 @@ check_reports() {
   fi
 }
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1200
+# Tests labelled "long" (the whole campaign in one process) are left to the plain build.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1200 -LE long
 check_reports "the test suite"
 
 data=$(mktemp -d)
