@@ -211,8 +211,8 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
   const std::string self = SelfPath(argv0);
   const size_t total = pending.size();
   jobs = std::min<int>(jobs, static_cast<int>(total));
-  std::fprintf(stderr, "flagline balance: levels %d-%d, %d runs each%s; %zu processes, %d at once\n", first, last,
-               runs, campaign ? " (the campaign from level 1 per seed)" : "", total, jobs);
+  std::fprintf(stderr, "flagline balance: levels %d-%d, %d runs each%s; %zu processes, %d at once\n", first, last, runs,
+               campaign ? " (the campaign from level 1 per seed)" : "", total, jobs);
 
   std::map<pid_t, Job> running;
   std::vector<BalanceRun> results;
@@ -222,8 +222,8 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
     std::string error;
     if (!ReadRecords(j.stem + ".jsonl", j.seed, got, error))
       std::fprintf(stderr, "flagline balance: %s seed %u: %s (exit code %d; see %s.err)\n",
-                   j.level ? ("level " + std::to_string(j.level)).c_str() : "campaign", j.seed, error.c_str(),
-                   exitCode, j.stem.c_str());
+                   j.level ? ("level " + std::to_string(j.level)).c_str() : "campaign", j.seed, error.c_str(), exitCode,
+                   j.stem.c_str());
     // Every level the process was to report gets a row; one it never reached is a failed run.
     for (int level = j.level ? j.level : first; level <= (j.level ? j.level : last); ++level) {
       auto it = std::find_if(got.begin(), got.end(), [level](const BalanceRun& r) { return r.level == level; });
@@ -247,8 +247,9 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
       pending.pop_back();
       fs::create_directories(j.dataDir, ec);
       std::remove((j.stem + ".jsonl").c_str());
-      std::vector<std::string> argv = {self, "--headless", "--autoplay", "--seed", std::to_string(j.seed), "--fast",
-                                       "--no-network", "--data-dir", j.dataDir, "--record", j.stem + ".jsonl"};
+      std::vector<std::string> argv = {
+          self,           "--headless", "--autoplay", "--seed",   std::to_string(j.seed), "--fast",
+          "--no-network", "--data-dir", j.dataDir,    "--record", j.stem + ".jsonl"};
       if (j.level) {
         argv.insert(argv.end(), {"--levels", "1", "--start-level", std::to_string(j.level)});
       } else {
@@ -297,8 +298,8 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
     note = error;
   } else {
     for (const std::string& f : ChartFiles()) std::remove((absOut + "/" + f).c_str());
-    const pid_t plot = Spawn({"gnuplot", "charts.gp"}, absOut + "/logs/gnuplot.out", absOut + "/logs/gnuplot.err",
-                             absOut.c_str());
+    const pid_t plot =
+        Spawn({"gnuplot", "charts.gp"}, absOut + "/logs/gnuplot.out", absOut + "/logs/gnuplot.err", absOut.c_str());
     int status = 0;
     const int code = plot < 0 ? -1 : (waitpid(plot, &status, 0) == plot ? ExitCodeOf(status) : -1);
     charts = code == 0;
@@ -308,8 +309,8 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
     else if (!charts)
       note = "gnuplot failed (exit code " + std::to_string(code) + ", see logs/gnuplot.err): the report has no charts";
   }
-  std::string command = "flagline balance --levels " + std::to_string(first) + "-" + std::to_string(last) +
-                        " --runs " + std::to_string(runs) + (campaign ? " --campaign" : "");
+  std::string command = "flagline balance --levels " + std::to_string(first) + "-" + std::to_string(last) + " --runs " +
+                        std::to_string(runs) + (campaign ? " --campaign" : "");
   if (!WriteHtml(absOut, levels, targets, charts, note, command, error)) {
     std::fprintf(stderr, "flagline balance: %s\n", error.c_str());
     return 1;

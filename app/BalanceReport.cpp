@@ -93,13 +93,19 @@ std::vector<TargetLine> TargetLines(const std::vector<LevelFigures>& levels, con
   lines[0].text = "won at the first attempt in at least " + Num(t.minWinShare * 100) + " % of runs";
   lines[1].text = "median " + Num(t.minSeconds / 60) + "-" + Num(t.maxSeconds / 60) + " game minutes";
   lines[2].text = "gold banked in most runs";
-  for (const LevelFigures& l : levels) {
-    const bool met[3] = {l.winMet, l.timeMet, l.bankMet};
-    for (int k = 0; k < 3; ++k) {
-      if (met[k]) continue;
-      lines[static_cast<size_t>(k)].met = false;
-      std::string& m = lines[static_cast<size_t>(k)].missing;
-      m += (m.empty() ? "" : ", ") + std::to_string(l.level);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    // Runs of consecutive levels are written as ranges: "1-6, 9".
+    std::vector<int> missed;
+    for (const LevelFigures& l : levels)
+      if (!(k == 0 ? l.winMet : k == 1 ? l.timeMet : l.bankMet)) missed.push_back(l.level);
+    lines[k].met = missed.empty();
+    for (size_t i = 0; i < missed.size();) {
+      size_t j = i;
+      while (j + 1 < missed.size() && missed[j + 1] == missed[j] + 1) ++j;
+      std::string& m = lines[k].missing;
+      m += (m.empty() ? "" : ", ") + std::to_string(missed[i]);
+      if (j > i) m += (j == i + 1 ? ", " : "-") + std::to_string(missed[j]);
+      i = j + 1;
     }
   }
   return lines;
@@ -240,8 +246,8 @@ bool WriteRunsCsv(const std::string& path, const std::vector<BalanceRun>& runs, 
 std::string SummaryText(const std::vector<LevelFigures>& levels, const BalanceTargets& targets) {
   std::string out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-5s %-16s %4s %4s %6s %6s %6s %6s %6s %6s %6s %6s  %s\n", "level", "name",
-                "runs", "won", "median", "min", "max", "earned", "spent", "banked", "banks", "allies", "flags");
+  std::snprintf(line, sizeof line, "%-5s %-16s %4s %4s %6s %6s %6s %6s %6s %6s %6s %6s  %s\n", "level", "name", "runs",
+                "won", "median", "min", "max", "earned", "spent", "banked", "banks", "allies", "flags");
   out += line;
   for (const LevelFigures& l : levels) {
     if (l.wins == 0) {
@@ -249,8 +255,8 @@ std::string SummaryText(const std::vector<LevelFigures>& levels, const BalanceTa
                     l.name.c_str(), l.runs, l.wins, "-", "-", "-", "-", "-", "-", l.runsBankingGold, "-",
                     l.flags.c_str());
     } else {
-      std::snprintf(line, sizeof line, "%-5d %-16.16s %4d %4d %6.1f %6.1f %6.1f %6s %6s %6s %6d %6s  %s\n",
-                    l.level, l.name.c_str(), l.runs, l.wins, l.medianSeconds, l.minSeconds, l.maxSeconds,
+      std::snprintf(line, sizeof line, "%-5d %-16.16s %4d %4d %6.1f %6.1f %6.1f %6s %6s %6s %6d %6s  %s\n", l.level,
+                    l.name.c_str(), l.runs, l.wins, l.medianSeconds, l.minSeconds, l.maxSeconds,
                     Num(l.medianEarned).c_str(), Num(l.medianSpent).c_str(), Num(l.medianBanked).c_str(),
                     l.runsBankingGold, Num(l.medianAllies).c_str(), l.flags.c_str());
     }
@@ -308,7 +314,8 @@ bool WriteChartInputs(const std::string& dir, const std::vector<LevelFigures>& l
         "set output 'duration.png'\n"
         "set title 'Level duration of won runs (box: quartiles, whiskers: min-max, bar: median)'\n"
         "set ylabel 'game minutes'\nset yrange [0:"
-     << Fixed(topMinutes, 2) << "]\nset boxwidth 0.6\n"
+     << Fixed(topMinutes, 2)
+     << "]\nset boxwidth 0.6\n"
         "plot 'levels.dat' using 1:4:3:7:6 with candlesticks whiskerbars lc rgb '#3b7dd8' fs solid 0.4 "
         "title 'spread', \\\n"
         "     '' using 1:5:5:5:5 with candlesticks lw 3 lc rgb '#1a3f7a' notitle, \\\n"

@@ -9,7 +9,7 @@
 namespace fl::app {
 
 // The building kinds the autopilot books its payments to, in its record's order.
-inline constexpr std::array<const char*, 7> kSpentKinds = {"barracks", "unlock", "upgrade", "gun",
+inline constexpr std::array<const char*, 7> kSpentKinds = {"barracks", "unlock",    "upgrade", "gun",
                                                            "armory",   "collector", "levelup"};
 
 // One run: the first attempt at `level` with `seed`, as the child's record tells it.
@@ -50,8 +50,8 @@ bool ReadRecords(const std::string& path, unsigned seed, std::vector<BalanceRun>
 
 // The campaign's targets for one level.
 struct BalanceTargets {
-  double minWinShare = 0.9;   // share of runs won at the first attempt
-  double minSeconds = 120;    // median game seconds of the won runs
+  double minWinShare = 0.9;  // share of runs won at the first attempt
+  double minSeconds = 120;   // median game seconds of the won runs
   double maxSeconds = 360;
 };
 

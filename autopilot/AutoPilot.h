@@ -64,7 +64,6 @@ struct AutoPilotResult {
   std::string Record() const;
 };
 
-
 enum class AutoPilotPhase {
   Menu,            // pressing Play
   WaitForControl,  // loading, frozen figure (capture, truck trip), paused game
