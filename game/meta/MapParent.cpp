@@ -40,8 +40,8 @@ Image* ColourMap(const std::vector<Ref<Transform>>& states, Color capturedColor,
   Transform* state = nullptr;
   if (current >= 0 && current < count) {
     state = FindState(states, levels->ShareRequiredLevelName(current));
-  } else {
-    // Before the first win, or past the last level: no level is current.
+  } else if (current != count) {
+    // Index == count is a finished campaign: every state is captured and none blinks.
     Log::Warning("Campaign map: level index " + std::to_string(current) + " is outside the level list");
   }
   Image* image = previous;

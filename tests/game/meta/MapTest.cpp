@@ -125,6 +125,11 @@ TEST_F(MapTest, IndicesWithoutACurrentStateTakeTheNotFoundPath) {
     auto lines = Log::EndCapture();
     EXPECT_TRUE(Logged(lines, "Failed to get Current state map transform")) << c.index;
     EXPECT_TRUE(Logged(lines, "Failed to get state map sprite renderer")) << c.index;
+    // A finished campaign (index == level count) is an expected state, not a warning.
+    const int current = c.after ? c.index - 1 : c.index;
+    const bool warned =
+        Logged(lines, "Campaign map: level index " + std::to_string(current) + " is outside the level list");
+    EXPECT_EQ(warned, current < 0) << c.index;
     if (!c.after && c.index == 3)
       for (int i = 0; i < 3; ++i) EXPECT_TRUE(State(map, i)->gameObject()->activeSelf()) << "every level captured";
     if (c.missing == 1) EXPECT_TRUE(State(map, 0)->gameObject()->activeSelf()) << "the rest is still coloured";
