@@ -104,10 +104,8 @@ GameObject* EventSystem::hoveredObject(int pointerId) const {
 GameObject* EventSystem::RaycastNow(Vector2 position) {
   UISystem* ui = Engine::Get().FindModule<UISystem>();
   if (!ui) return nullptr;
-  if (layoutDirty_) {
-    ui->Layout();
-    layoutDirty_ = false;
-  }
+  // Checked against the UI as it is now: a handler may just have moved something.
+  ui->Layout();
   return ui->RaycastCurrentLayout(position);
 }
 
@@ -149,7 +147,6 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* newEnter, PointerEventData
     chain.emplace_back(t->gameObject());
   for (auto& g : chain)
     if (g) Execute<IPointerEnterHandler>(g.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
-  layoutDirty_ = true;
 }
 
 void EventSystem::ProcessEvent(const InputEvent& e) {
@@ -220,12 +217,10 @@ void EventSystem::ProcessEvent(const InputEvent& e) {
       UpdateHover(p, hit, d);
     }
   }
-  layoutDirty_ = true;
 }
 
 void EventSystem::OnFrameStart() {
   std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
-  layoutDirty_ = true;  // last frame's updates may have changed the UI
   // A full-screen cover (an ad) takes the pointers with its own view.
   if (screenCovered && screenCovered()) return;
   for (const InputEvent& e : Input::frameEvents()) ProcessEvent(e);

@@ -64,7 +64,6 @@ class EventSystem : public EngineModule {
   PointerEventData MakeData(const Pointer& p) const;
 
   std::vector<Pointer> pointers_;
-  bool layoutDirty_ = true;  // a handler may have changed the UI since the last layout
 };
 
 }  // namespace fl

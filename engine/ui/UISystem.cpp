@@ -60,15 +60,66 @@ UISystem& UISystem::Get() { return Engine::Get().GetModule<UISystem>(); }
 
 void UISystem::RegisterCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  MarkStructureChanged();
 }
 
 void UISystem::UnregisterCanvas(Canvas* c) {
   auto it = std::find(canvases_.begin(), canvases_.end(), c);
   if (it != canvases_.end()) canvases_.erase(it);
+  layouts_.erase(c);
+  MarkStructureChanged();
+}
+
+namespace {
+
+bool Same(const Affine2D& a, const Affine2D& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool Same(const UIPlacement& a, const UIPlacement& b) {
+  return a.visible == b.visible && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
+         a.rect.height == b.rect.height && Same(a.world, b.world);
+}
+
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
+// True when the subtree at `t` is still what nodes[i...] recorded; advances `i`
+// past it. Only the recorded pointers of objects found alive are read.
+bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root) {
+  if (i >= c.nodes.size()) return false;
+  const Node& n = c.nodes[i++];
+  if (n.transform != t || t->id() != n.id || t->generation() != n.generation) return false;
+  GameObject* go = t->gameObject();
+  if (go->activeSelf() != n.active) return false;
+  if (!n.active) return true;
+  if (RectTransform* rt = n.rect) {
+    if (!Same(rt->anchorMin, n.anchorMin) || !Same(rt->anchorMax, n.anchorMax) || !Same(rt->pivot, n.pivot) ||
+        !Same(rt->anchoredPosition, n.anchoredPosition) || !Same(rt->sizeDelta, n.sizeDelta))
+      return false;
+    if (rt->graphic_ != n.graphic || rt->group_ != n.group || rt->mask_ != n.mask) return false;
+  }
+  // A root canvas's own rotation and scale are part of its root placement.
+  if (!root) {
+    const Quaternion q = t->localRotation();
+    const Vector3 s = t->localScale();
+    if (q.x != n.rotation.x || q.y != n.rotation.y || q.z != n.rotation.z || q.w != n.rotation.w || s.x != n.scale.x ||
+        s.y != n.scale.y)
+      return false;
+  }
+  if (const CanvasGroup* g = n.group)
+    if (g->alpha != n.groupAlpha || g->blocksRaycasts != n.groupBlocks ||
+        g->ignoreParentGroups != n.groupIgnoresParents)
+      return false;
+  const auto& kids = t->children();
+  if (kids.size() != n.childCount) return false;
+  for (Transform* child : kids)
+    if (!Unchanged(c, i, child, false)) return false;
+  return true;
 }
 
 const std::vector<UISystem::Element>& UISystem::Layout() {
-  elements_.clear();
   static thread_local std::vector<SortKey> keys;
   keys.clear();
   for (Canvas* c : canvases_) {
@@ -82,19 +133,55 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     if (a.order != b.order) return a.order < b.order;
     return a.distance > b.distance;
   });
-  for (const SortKey& k : keys) {
-    UIPlacement root = k.canvas->RootPlacement();
-    if (!root.visible) continue;
-    Walk w;
-    w.canvas = k.canvas;
-    Visit(w, k.canvas->transform(), root);
+  bool joinAgain = keys.size() != drawOrder_.size();
+  bool laidOut = false;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    Canvas* canvas = keys[k].canvas;
+    if (!joinAgain && drawOrder_[k] != canvas) joinAgain = true;
+    CanvasLayout& cl = layouts_[canvas];
+    UIPlacement root = canvas->RootPlacement();
+    if (cl.valid && cl.structureVersion == structureVersion_ && Same(cl.root, root)) {
+      size_t i = 0;
+      if (!root.visible || (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size())) continue;
+    }
+    cl.root = root;
+    cl.structureVersion = structureVersion_;
+    cl.valid = true;
+    cl.nodes.clear();
+    cl.elements.clear();
+    if (root.visible) {
+      Walk w;
+      w.canvas = canvas;
+      Visit(w, cl, canvas->transform(), root);
+    }
+    laidOut = true;
+    joinAgain = true;
+  }
+  if (laidOut) ++layoutPasses_;
+  if (joinAgain) {
+    drawOrder_.clear();
+    elements_.clear();
+    for (const SortKey& k : keys) {
+      drawOrder_.push_back(k.canvas);
+      const CanvasLayout& cl = layouts_[k.canvas];
+      elements_.insert(elements_.end(), cl.elements.begin(), cl.elements.end());
+    }
   }
   return elements_;
 }
 
 // `placement` is this node's own placement (the canvas root's, or placed in its parent).
-void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placement) {
+void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UIPlacement& placement) {
   GameObject* go = t->gameObject();
+  const size_t self = out.nodes.size();
+  {
+    Node n;
+    n.transform = t;
+    n.id = t->id();
+    n.generation = t->generation();
+    n.active = go->activeSelf();
+    out.nodes.push_back(n);
+  }
   if (!go->activeInHierarchy()) return;
   RectTransform* rt = go->GetComponent<RectTransform>();
   Graphic* g;
@@ -109,6 +196,28 @@ void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placemen
     group = EnabledOn<CanvasGroup>(go);
     mask = EnabledOn<RectMask2D>(go);
   }
+  {
+    Node& n = out.nodes[self];
+    n.rect = rt;
+    if (rt) {
+      n.anchorMin = rt->anchorMin;
+      n.anchorMax = rt->anchorMax;
+      n.pivot = rt->pivot;
+      n.anchoredPosition = rt->anchoredPosition;
+      n.sizeDelta = rt->sizeDelta;
+    }
+    n.rotation = t->localRotation();
+    n.scale = t->localScale();
+    n.graphic = g;
+    n.group = group;
+    n.mask = mask;
+    if (group) {
+      n.groupAlpha = group->alpha;
+      n.groupBlocks = group->blocksRaycasts;
+      n.groupIgnoresParents = group->ignoreParentGroups;
+    }
+    n.childCount = static_cast<uint32_t>(t->children().size());
+  }
   Walk w = parentWalk;
   if (group) {
     if (group->ignoreParentGroups) {
@@ -119,16 +228,24 @@ void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placemen
       w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts;
     }
   }
-  if (g) elements_.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});
+  if (g) out.elements.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});
   if (mask) {
     Rect bounds = ScreenBounds(placement);
     w.clip = w.clipped ? Rect::Intersect(w.clip, bounds) : bounds;
     w.clipped = true;
   }
   for (Transform* child : t->children()) {
-    if (!child->gameObject()->activeSelf()) continue;
+    if (!child->gameObject()->activeSelf()) {
+      Node n;
+      n.transform = child;
+      n.id = child->id();
+      n.generation = child->generation();
+      n.active = false;
+      out.nodes.push_back(n);
+      continue;
+    }
     UIPlacement cp = uilayout::PlaceChild(child, child->gameObject()->GetComponent<RectTransform>(), placement);
-    Visit(w, child, cp);
+    Visit(w, out, child, cp);
   }
 }
 
