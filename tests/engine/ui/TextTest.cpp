@@ -273,17 +273,26 @@ TEST_F(UiTest, TextPreferredSizeMatchesTheFont) {
 
 TEST_F(UiTest, GlyphsAddedWhileBuildingDoNotLeaveStaleUvs) {
   Input::SetScreenSize({1080, 1920});
-  RectTransform* rt = MakeRect(MakeCanvas(), {}, {1000, 400});
+  Canvas* canvas = MakeCanvas();
+  // Drawn before the text: its uv were taken before the atlas grew.
+  MakeImage(canvas, {0, 600}, {200, 200})->sprite = UISprites::Get("circle");
+  RectTransform* rt = MakeRect(canvas, {}, {1000, 400});
   Text* label = rt->gameObject()->AddComponent<Text>();
-  label->text = "QRSTUVXYZ";  // at the largest atlas size, which no other test fills
-  label->fontSize = 300;
+  label->fontSize = 300;  // at the largest atlas size, which few other tests fill
   label->wrap = false;
   const Texture2D* atlas = Regular().Atlas(Font::PixelBucket(300));
-  const int heightBefore = atlas->height;
-
+  // One new glyph per build until a build makes the shared atlas grow.
+  const char* letters = "QRSTUVXYZ0123456789ABCDEFGHIJKLMNOPabcdefghijklmnopqrstuvwxyz";
   std::vector<Vector2> first;
-  for (const auto& v : Build().vertices) first.push_back(v.uv);
-  ASSERT_GT(atlas->height, heightBefore);  // the atlas grew during that build
+  bool grew = false;
+  for (const char* c = letters; *c && !grew; ++c) {
+    label->text += *c;
+    const int heightBefore = atlas->height;
+    first.clear();
+    for (const auto& v : Build().vertices) first.push_back(v.uv);
+    grew = atlas->height > heightBefore;
+  }
+  ASSERT_TRUE(grew);
   std::vector<Vector2> second;
   for (const auto& v : Build().vertices) second.push_back(v.uv);
   EXPECT_EQ(first, second);
