@@ -114,8 +114,7 @@ struct Atlas {
   struct Shelf {
     int y = 0, height = 0, x = 0;
   };
-  int glyphBase = 0;  // first texel row above the sprites
-  int glyphTop = 0;   // first texel row above the highest shelf
+  int glyphTop = 0;  // first texel row above the highest shelf (the sprites' top when empty)
   std::vector<Shelf> shelves;
   bool full = false;  // the size limit was hit (reported once per epoch)
   uint32_t epoch = 0;
@@ -168,7 +167,7 @@ struct Atlas {
       ++layoutVersion;
     }
     drawn = true;
-    glyphBase = glyphTop = used;
+    glyphTop = used;
     shelves.clear();
     full = false;
 
