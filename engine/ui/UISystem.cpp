@@ -39,6 +39,7 @@ Rect ScreenBounds(const UIPlacement& p) {
 }
 
 struct SortKey {
+  void* layout;  // the canvas's UISystem::CanvasLayout
   Canvas* canvas;
   bool overlay;
   int order;
@@ -59,14 +60,23 @@ struct UISystem::Walk {
 UISystem& UISystem::Get() { return Engine::Get().GetModule<UISystem>(); }
 
 void UISystem::RegisterCanvas(Canvas* c) {
-  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) {
+    canvases_.push_back(c);
+    layouts_.push_back(std::make_unique<CanvasLayout>());
+    layouts_.back()->canvas = c;
+  }
   MarkStructureChanged();
 }
 
 void UISystem::UnregisterCanvas(Canvas* c) {
   auto it = std::find(canvases_.begin(), canvases_.end(), c);
-  if (it != canvases_.end()) canvases_.erase(it);
-  layouts_.erase(c);
+  if (it != canvases_.end()) {
+    layouts_.erase(layouts_.begin() + (it - canvases_.begin()));
+    canvases_.erase(it);
+  }
+  // The joined list may hold the dropped canvas's elements.
+  drawOrder_.clear();
+  elements_.clear();
   MarkStructureChanged();
 }
 
@@ -76,12 +86,17 @@ bool Same(const Affine2D& a, const Affine2D& b) {
   return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
-bool Same(const UIPlacement& a, const UIPlacement& b) {
-  return a.visible == b.visible && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
-         a.rect.height == b.rect.height && Same(a.world, b.world);
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+bool Same(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+// A canvas-relative rectangle on the screen, for maps without rotation.
+Rect MapRect(const Affine2D& m, const Rect& r) {
+  Vector2 a = m.Apply({r.xMin(), r.yMin()}), b = m.Apply({r.xMax(), r.yMax()});
+  return Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
 
 }  // namespace
 
@@ -122,10 +137,19 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
 const std::vector<UISystem::Element>& UISystem::Layout() {
   static thread_local std::vector<SortKey> keys;
   keys.clear();
-  for (Canvas* c : canvases_) {
-    if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    CanvasLayout& cl = *layouts_[i];
+    if (!c->isActiveAndEnabled()) continue;
+    const uint32_t stamp = c->transform()->changeStamp();
+    if (cl.rootCheckStamp != stamp || cl.rootCheckVersion != structureVersion_) {
+      cl.isRoot = c->isRootCanvas();
+      cl.rootCheckStamp = stamp;
+      cl.rootCheckVersion = structureVersion_;
+    }
+    if (!cl.isRoot) continue;
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
-    keys.push_back({c, overlay, c->sortingOrder, overlay ? 0.0f : c->cameraDistance()});
+    keys.push_back({&cl, c, overlay, c->sortingOrder, overlay ? 0.0f : c->cameraDistance()});
   }
   // World labels first (farthest first), then overlay canvases; by sorting order within each.
   std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
@@ -136,15 +160,19 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
   bool joinAgain = keys.size() != drawOrder_.size();
   bool laidOut = false;
   for (size_t k = 0; k < keys.size(); ++k) {
-    Canvas* canvas = keys[k].canvas;
-    if (!joinAgain && drawOrder_[k] != canvas) joinAgain = true;
-    CanvasLayout& cl = layouts_[canvas];
-    UIPlacement root = canvas->RootPlacement();
-    if (cl.valid && cl.structureVersion == structureVersion_ && Same(cl.root, root)) {
+    CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
+    Canvas* canvas = cl.canvas;
+    if (!joinAgain && drawOrder_[k] != &cl) joinAgain = true;
+    const UIPlacement root = canvas->RootPlacement();
+    cl.world = root.world;
+    if (!Same(cl.joinedWorld, root.world)) joinAgain = true;
+    if (cl.valid && cl.structureVersion == structureVersion_ && cl.visible == root.visible &&
+        Same(cl.rootRect, root.rect)) {
       size_t i = 0;
       if (!root.visible || (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size())) continue;
     }
-    cl.root = root;
+    cl.rootRect = root.rect;
+    cl.visible = root.visible;
     cl.structureVersion = structureVersion_;
     cl.valid = true;
     cl.nodes.clear();
@@ -152,7 +180,9 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     if (root.visible) {
       Walk w;
       w.canvas = canvas;
-      Visit(w, cl, canvas->transform(), root);
+      UIPlacement local;
+      local.rect = root.rect;
+      Visit(w, cl, canvas->transform(), local);
     }
     laidOut = true;
     joinAgain = true;
@@ -162,9 +192,15 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     drawOrder_.clear();
     elements_.clear();
     for (const SortKey& k : keys) {
-      drawOrder_.push_back(k.canvas);
-      const CanvasLayout& cl = layouts_[k.canvas];
-      elements_.insert(elements_.end(), cl.elements.begin(), cl.elements.end());
+      CanvasLayout& cl = *static_cast<CanvasLayout*>(k.layout);
+      drawOrder_.push_back(&cl);
+      cl.joinedWorld = cl.world;
+      for (const Element& local : cl.elements) {
+        Element& e = elements_.emplace_back(local);
+        e.placement.world = cl.world * local.placement.world;
+        e.placement.visible = cl.visible;
+        if (e.clipped) e.clip = MapRect(cl.world, local.clip);
+      }
     }
   }
   return elements_;

@@ -5,14 +5,15 @@
 // The renderer draws the list later in the frame; headless runs (no renderer)
 // build no list, and lay out only when the event system hit tests.
 //
-// Layouts are kept per root canvas and redone only when something they were made
-// from changed: a RectTransform's fields, a transform's rotation, scale, activity
-// or children, a canvas group's values, the canvas's own placement (screen size,
-// camera) or a UI part being enabled, disabled or destroyed. Every Layout() call
-// checks this first, so a change made anywhere in the frame is seen by the next
-// hit test or draw list.
+// Layouts are kept per root canvas, relative to the canvas, and redone only when
+// something they were made from changed: a RectTransform's fields, a transform's
+// rotation, scale, activity or children, a canvas group's values, the canvas's
+// rectangle (screen size) or a UI part being enabled, disabled or destroyed. Where
+// the canvas sits on the screen (a world label as the camera moves) is applied to
+// the kept layout. Every Layout() call checks all this first, so a change made
+// anywhere in the frame is seen by the next hit test or draw list.
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -90,20 +91,31 @@ class UISystem : public EngineModule {
     float groupAlpha = 1.0f;
     bool groupBlocks = true, groupIgnoresParents = false;
   };
-  // One root canvas's layout and what it was made from.
+  // One canvas's layout and what it was made from. Element placements and clips
+  // are relative to the canvas: its root map (a scale and a translation, never
+  // a rotation) takes them to the screen.
   struct CanvasLayout {
-    UIPlacement root;
+    Canvas* canvas = nullptr;
+    Rect rootRect;
+    bool visible = false;
     uint64_t structureVersion = 0;
     bool valid = false;
     std::vector<Node> nodes;
     std::vector<Element> elements;
+    // Whether the canvas is a root (no enabled canvas above), as of this transform
+    // change stamp and structure version.
+    bool isRoot = false;
+    uint32_t rootCheckStamp = 0;
+    uint64_t rootCheckVersion = 0;
+    // Where it is on the screen now, and when elements_ was joined.
+    Affine2D world, joinedWorld;
   };
   void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
   static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
 
-  std::vector<Canvas*> canvases_;  // registration order
-  std::unordered_map<const Canvas*, CanvasLayout> layouts_;
-  std::vector<Canvas*> drawOrder_;  // root canvases elements_ was joined from, in order
+  std::vector<Canvas*> canvases_;                      // registration order
+  std::vector<std::unique_ptr<CanvasLayout>> layouts_;  // one per canvases_ entry
+  std::vector<CanvasLayout*> drawOrder_;               // root canvases elements_ was joined from, in order
   std::vector<Element> elements_;
   uint64_t layoutPasses_ = 0;
   inline static uint64_t structureVersion_ = 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/camera/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
@@ -93,7 +94,8 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
       {"group faded",
        [this] { panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
       {"mask added", [this] { panel->gameObject()->AddComponent<RectMask2D>(); }},
-      {"screen resized", [] { Input::SetScreenSize({1080, 1920}); }},
+      {"screen scaled", [] { Input::SetScreenSize({1080, 1920}); }},
+      {"screen aspect changed", [] { Input::SetScreenSize({960, 960}); }},
       {"canvas added behind",
        [this] { MakeImage(MakeCanvas(-1, "Behind"), {}, {50, 50}, Color::white(), "Back"); }},
       {"canvas brought forward", [this] {
@@ -110,8 +112,11 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
     c.change();
     const uint64_t passes = ui().layoutPasses();
     const std::vector<Placed> kept = Snapshot(ui().Layout());
-    // A new order of canvases only joins their kept layouts anew.
-    EXPECT_EQ(ui().layoutPasses(), passes + (std::string(c.what) == "canvas brought forward" ? 0 : 1));
+    // A new order of canvases, or a canvas only moved or scaled on the screen,
+    // takes the kept layouts to their new places.
+    const std::string what = c.what;
+    const bool keptAsIs = what == "canvas brought forward" || what == "screen scaled";
+    EXPECT_EQ(ui().layoutPasses(), passes + (keptAsIs ? 0 : 1));
     EXPECT_EQ(kept, Fresh());
     EXPECT_NE(kept, before);
   }
@@ -155,6 +160,36 @@ TEST_F(LayoutCacheTest, ADestroyedElementLeavesTheLayoutAtOnce) {
   const std::vector<Placed> kept = Snapshot(ui().Layout());
   EXPECT_EQ(kept, Fresh());
   for (const Placed& p : kept) EXPECT_NE(p.graphic->gameObject()->name(), "Icon");
+}
+
+TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  Canvas* label = MakeCanvas(0, "Price");
+  label->renderMode = RenderMode::WorldSpace;
+  label->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+  label->transform()->SetPosition({0, 0, 10});
+  RectTransform* area = MakeRect(label, {}, {200, 100}, "Area");
+  area->gameObject()->AddComponent<RectMask2D>();
+  Image* coin = MakeImage(area, {60, 0}, {120, 40}, Color::white(), "Coin");  // sticks out of the mask
+  UISystem& ui = UISystem::Get();
+  ui.Layout();
+  const uint64_t passes = ui.layoutPasses();
+  const Vector2 before = Center(coin);
+
+  camGo->transform()->SetPosition({2, 1, -3});  // nearer, and off to one side
+  const std::vector<Placed> kept = Snapshot(ui.Layout());
+  EXPECT_EQ(ui.layoutPasses(), passes);
+  UISystem::MarkStructureChanged();
+  EXPECT_EQ(kept, Snapshot(ui.Layout()));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].clipped);
+  EXPECT_NE(Center(coin), before);
+  // Hit where it is now, inside the mask, and not in the part the mask cuts off.
+  const Rect clip = kept[0].clip;
+  EXPECT_EQ(ui.Raycast({clip.xMax() - 2, clip.center().y}), coin->gameObject());
+  EXPECT_EQ(ui.Raycast({clip.xMax() + 2, clip.center().y}), nullptr);
 }
 
 // Moves its object by a step every frame, in Update (after the event system ran).
