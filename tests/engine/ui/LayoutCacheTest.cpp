@@ -7,6 +7,8 @@
 #include "UiFixture.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 
@@ -224,6 +226,29 @@ TEST_F(LayoutCacheTest, AHeldPointerOverAStillUiLaysNothingOut) {
     Build();
   }
   EXPECT_EQ(ui().layoutPasses(), passes);
+}
+
+// Steps aside when a pointer comes over it.
+class Shy : public Behaviour, public IPointerEnterHandler {
+ public:
+  void OnPointerEnter(const PointerEventData&) override {
+    GetComponent<RectTransform>()->anchoredPosition.x += 400;
+  }
+};
+
+TEST_F(LayoutCacheTest, WhatAHandlerMovesIsHitTestedAgainInTheSameFrame) {
+  Image* shy = MakeImage(canvas, {-300, -300}, {150, 150}, Color::white(), "Shy");
+  shy->gameObject()->AddComponent<Shy>();
+  Image* behind = MakeImage(canvas, {-300, -300}, {300, 300}, Color::white(), "Behind");
+  shy->transform()->SetAsLastSibling();  // drawn over `behind`
+  const Vector2 at = Center(shy);
+  Down(at);
+  Step();
+  // The press entered `shy`, which moved away; the same frame's refresh sees what is there now.
+  EXPECT_EQ(EventSystem::current().hoveredObject(), behind->gameObject());
+  EXPECT_NE(Center(shy), at);
+  Up(at);
+  Step();
 }
 
 TEST_F(LayoutCacheTest, AButtonMovedOrShownIsClickedWhereItNowIsInTheSameFrame) {
