@@ -180,7 +180,8 @@ void BM_HudFrameWithHeldPointer(benchmark::State& state) {
     ui.BuildDrawList(list);
     benchmark::DoNotOptimize(list.vertices.data());
   }
-  state.counters["layouts/frame"] = static_cast<double>(ui.layoutPasses() - passes) / static_cast<double>(state.iterations());
+  state.counters["layouts/frame"] =
+      static_cast<double>(ui.layoutPasses() - passes) / static_cast<double>(state.iterations());
   state.counters["commands"] = static_cast<double>(list.commands.size());
 }
 BENCHMARK(BM_HudFrameWithHeldPointer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

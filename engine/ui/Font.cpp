@@ -72,9 +72,9 @@ struct Font::Impl {
   // sprites and every other size), which never moves a texel once placed.
   struct Bucket {
     int pixels = 0;
-    float scale = 0;     // font units to atlas texels
-    int rowHeight = 0;   // texels of the tallest glyph line, padding included
-    uint32_t epoch = 0;  // the atlas glyph area the entries were placed in
+    float scale = 0;             // font units to atlas texels
+    int rowHeight = 0;           // texels of the tallest glyph line, padding included
+    uint32_t epoch = 0;          // the atlas glyph area the entries were placed in
     std::vector<int32_t> slots;  // per glyph index: entry index, -1 not yet rasterised
     std::vector<AtlasGlyph> entries;
   };

@@ -1,7 +1,7 @@
 #pragma once
 // A TrueType font: metrics for laying text out, and its glyphs rasterised per
-// pixel size bucket into the UI atlas (the sprites' texture) for drawing it. Fonts are loaded once per process and never freed,
-// so `Font*` may be kept anywhere.
+// pixel size bucket into the UI atlas (the sprites' texture) for drawing it.
+// Fonts are loaded once per process and never freed, so `Font*` may be kept anywhere.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -238,8 +238,9 @@ struct Atlas {
     if (!shelf) {
       const int height = std::max(h, rowHeight);
       if (!GrowTo(glyphTop + height)) {
-        if (!full) Log::Error("UI atlas full (" + std::to_string(kWidth) + " x " +
-                              std::to_string(UISprites::kMaxHeight) + "): further glyphs are not drawn");
+        if (!full)
+          Log::Error("UI atlas full (" + std::to_string(kWidth) + " x " + std::to_string(UISprites::kMaxHeight) +
+                     "): further glyphs are not drawn");
         full = true;
         return false;
       }

@@ -1,10 +1,11 @@
 #pragma once
 // The interface's sprites, drawn in code at the 1080 x 1920 reference resolution
 // and packed into one atlas texture, which also holds the glyphs of every font
-// size (above the sprites), so a screen of pictures and text draws from one texture. The engine draws the generic shapes below;
-// a game hands its own sprites (icons, coins, ...) to the atlas with Add before
-// it builds its screens. Shapes are white (tint them with the image colour)
-// unless their drawing gives them colours of their own.
+// size (above the sprites), so a screen of pictures and text draws from one
+// texture. The engine draws the generic shapes below; a game hands its own
+// sprites (icons, coins, ...) to the atlas with Add before it builds its screens.
+// Shapes are white (tint them with the image colour) unless their drawing gives
+// them colours of their own.
 #include <array>
 #include <functional>
 #include <string>
@@ -81,7 +82,7 @@ class UISprites {
   // Bumped whenever uv handed out before may be stale: the texture grew (which
   // changes normalised uv) or the glyph area was emptied.
   static uint32_t layoutVersion();
-  // Texture size limit.
+  // Texture size, in texels: a fixed width, a height that grows up to the limit.
   static constexpr int kWidth = 2048;
   static constexpr int kMaxHeight = 4096;
 };

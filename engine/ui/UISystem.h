@@ -113,9 +113,9 @@ class UISystem : public EngineModule {
   void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
   static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
 
-  std::vector<Canvas*> canvases_;                      // registration order
+  std::vector<Canvas*> canvases_;                       // registration order
   std::vector<std::unique_ptr<CanvasLayout>> layouts_;  // one per canvases_ entry
-  std::vector<CanvasLayout*> drawOrder_;               // root canvases elements_ was joined from, in order
+  std::vector<CanvasLayout*> drawOrder_;                // root canvases elements_ was joined from, in order
   std::vector<Element> elements_;
   uint64_t layoutPasses_ = 0;
   inline static uint64_t structureVersion_ = 1;

@@ -29,8 +29,9 @@ bool operator==(const Placed& a, const Placed& b) {
   return a.graphic == b.graphic && a.world.a == b.world.a && a.world.b == b.world.b && a.world.c == b.world.c &&
          a.world.d == b.world.d && a.world.tx == b.world.tx && a.world.ty == b.world.ty && a.rect.x == b.rect.x &&
          a.rect.y == b.rect.y && a.rect.width == b.rect.width && a.rect.height == b.rect.height &&
-         a.clipped == b.clipped && (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y &&
-                                                   a.clip.width == b.clip.width && a.clip.height == b.clip.height)) &&
+         a.clipped == b.clipped &&
+         (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+                         a.clip.height == b.clip.height)) &&
          a.alpha == b.alpha && a.blocks == b.blocks;
 }
 
@@ -83,24 +84,43 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
   const Case cases[] = {
       {"anchored position", [this] { panel->anchoredPosition.x += 40; }},
       {"size", [this] { panel->sizeDelta.y = 500; }},
-      {"anchors", [this] { panel->SetAnchors({0, 0}, {1, 0.5f}); }},
-      {"pivot", [this] { icon->rectTransform()->pivot = {0, 1}; }},
-      {"scale", [this] { panel->transform()->SetLocalScale({1.5f, 1.5f, 1}); }},
+      {"anchors",
+       [this] {
+         panel->SetAnchors({0, 0}, {1, 0.5f});
+       }},
+      {"pivot",
+       [this] {
+         icon->rectTransform()->pivot = {0, 1};
+       }},
+      {"scale",
+       [this] {
+         panel->transform()->SetLocalScale({1.5f, 1.5f, 1});
+       }},
       {"rotation", [this] { icon->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30)); }},
       {"parent hidden", [this] { panel->gameObject()->SetActive(false); }},
       {"graphic disabled", [this] { icon->SetEnabled(false); }},
       {"siblings reordered", [this] { icon->transform()->SetAsLastSibling(); }},
       {"moved to another parent", [this] { icon->transform()->SetParent(other->transform()); }},
       {"child added",
-       [this] { MakeImage(other, {10, 10}, {20, 20}, Color::white(), "Added"); }},
-      {"group faded",
-       [this] { panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+       [this] {
+         MakeImage(other, {10, 10}, {20, 20}, Color::white(), "Added");
+       }},
+      {"group faded", [this] { panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
       {"mask added", [this] { panel->gameObject()->AddComponent<RectMask2D>(); }},
-      {"screen scaled", [] { Input::SetScreenSize({1080, 1920}); }},
-      {"screen aspect changed", [] { Input::SetScreenSize({960, 960}); }},
+      {"screen scaled",
+       [] {
+         Input::SetScreenSize({1080, 1920});
+       }},
+      {"screen aspect changed",
+       [] {
+         Input::SetScreenSize({960, 960});
+       }},
       {"canvas added behind",
-       [this] { MakeImage(MakeCanvas(-1, "Behind"), {}, {50, 50}, Color::white(), "Back"); }},
-      {"canvas brought forward", [this] {
+       [this] {
+         MakeImage(MakeCanvas(-1, "Behind"), {}, {50, 50}, Color::white(), "Back");
+       }},
+      {"canvas brought forward",
+       [this] {
          MakeImage(MakeCanvas(1, "Front"), {}, {50, 50}, Color::white(), "Ahead");
          ui().Layout();
          canvas->sortingOrder = 2;
@@ -231,9 +251,7 @@ TEST_F(LayoutCacheTest, AHeldPointerOverAStillUiLaysNothingOut) {
 // Steps aside when a pointer comes over it.
 class Shy : public Behaviour, public IPointerEnterHandler {
  public:
-  void OnPointerEnter(const PointerEventData&) override {
-    GetComponent<RectTransform>()->anchoredPosition.x += 400;
-  }
+  void OnPointerEnter(const PointerEventData&) override { GetComponent<RectTransform>()->anchoredPosition.x += 400; }
 };
 
 TEST_F(LayoutCacheTest, WhatAHandlerMovesIsHitTestedAgainInTheSameFrame) {
@@ -299,14 +317,26 @@ TEST_F(UiTest, TextQuadsAreRebuiltOnlyWhenWhatTheyShowChanged) {
       {"nothing", [] {}, false},
       {"colour", [&] { label->color = Color::Hex(0x33AA55); }, false},
       {"outline", [&] { label->outline = true; }, false},
-      {"moved", [&] { rt->anchoredPosition = {50, 30}; }, false},
+      {"moved",
+       [&] {
+         rt->anchoredPosition = {50, 30};
+       },
+       false},
       {"same text assigned again", [&] { label->SetText("Level 3"); }, false},
       {"text", [&] { label->text = "Level 4"; }, true},
       {"size", [&] { label->fontSize = 60; }, true},
       {"bold", [&] { label->bold = true; }, true},
       {"alignment", [&] { label->alignment = TextAnchor::MiddleRight; }, true},
-      {"rectangle", [&] { rt->sizeDelta = {400, 200}; }, true},
-      {"screen scale", [&] { Input::SetScreenSize({1080, 1920}); }, true},
+      {"rectangle",
+       [&] {
+         rt->sizeDelta = {400, 200};
+       },
+       true},
+      {"screen scale",
+       [&] {
+         Input::SetScreenSize({1080, 1920});
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
