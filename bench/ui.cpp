@@ -155,6 +155,37 @@ void BM_HudRaycast(benchmark::State& state) {
 }
 BENCHMARK(BM_HudRaycast)->Unit(benchmark::kMicrosecond);
 
+// One frame of UI work with a held pointer: the event system's hit test, then
+// the draw list. Arg 0: layouts kept while nothing changed (today); arg 1: the
+// whole UI laid out again for each, as every frame did before layouts were kept;
+// arg 2: kept, with one button moving every frame.
+void BM_HudFrameWithHeldPointer(benchmark::State& state) {
+  EngineConfig cfg;
+  Engine engine(cfg);
+  Input::SetScreenSize({1080, 1920});
+  BuildHud();
+  UISystem& ui = UISystem::Get();
+  Transform* pause = ui.canvases().front()->transform()->Find("circle");  // the pause button
+  RectTransform* moving = pause ? pause->gameObject()->GetComponent<RectTransform>() : nullptr;
+  DrawList2D list;
+  ui.BuildDrawList(list);  // glyphs rasterised once, outside the timing
+  const int64_t mode = state.range(0);
+  const uint64_t passes = ui.layoutPasses();
+  float x = 0;
+  for (auto _ : state) {
+    if (mode == 2 && moving) moving->anchoredPosition.x = (x += 0.5f);
+    if (mode == 1) UISystem::MarkStructureChanged();
+    benchmark::DoNotOptimize(ui.Raycast({540, 200}));
+    if (mode == 1) UISystem::MarkStructureChanged();
+    ui.BuildDrawList(list);
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+  state.counters["layouts/frame"] =
+      static_cast<double>(ui.layoutPasses() - passes) / static_cast<double>(state.iterations());
+  state.counters["commands"] = static_cast<double>(list.commands.size());
+}
+BENCHMARK(BM_HudFrameWithHeldPointer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

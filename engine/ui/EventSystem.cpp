@@ -12,6 +12,9 @@ namespace fl {
 
 namespace {
 
+// Handlers called so far: none called since a layout means the layout is still current.
+uint64_t gHandlerCalls = 0;
+
 bool Receives(Component* c) {
   if (!c->gameObject()->activeInHierarchy()) return false;
   if (auto* b = dynamic_cast<Behaviour*>(c)) return b->enabled();
@@ -49,7 +52,10 @@ void Execute(GameObject* go, F fn) {
     if (auto* h = dynamic_cast<H*>(c.get()); h && Receives(c.get())) targets[n++] = {Ref<Component>(c.get()), h};
   }
   for (size_t i = 0; i < n; ++i)
-    if (targets[i].owner) fn(*targets[i].handler);
+    if (targets[i].owner) {
+      ++gHandlerCalls;
+      fn(*targets[i].handler);
+    }
 }
 
 template <class H, class F>
@@ -104,10 +110,9 @@ GameObject* EventSystem::hoveredObject(int pointerId) const {
 GameObject* EventSystem::RaycastNow(Vector2 position) {
   UISystem* ui = Engine::Get().FindModule<UISystem>();
   if (!ui) return nullptr;
-  if (layoutDirty_) {
-    ui->Layout();
-    layoutDirty_ = false;
-  }
+  // Checked against the UI as it is now: a handler may just have moved something.
+  ui->Layout();
+  laidOutAtCalls_ = gHandlerCalls;
   return ui->RaycastCurrentLayout(position);
 }
 
@@ -149,7 +154,6 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* newEnter, PointerEventData
     chain.emplace_back(t->gameObject());
   for (auto& g : chain)
     if (g) Execute<IPointerEnterHandler>(g.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
-  layoutDirty_ = true;
 }
 
 void EventSystem::ProcessEvent(const InputEvent& e) {
@@ -220,19 +224,22 @@ void EventSystem::ProcessEvent(const InputEvent& e) {
       UpdateHover(p, hit, d);
     }
   }
-  layoutDirty_ = true;
 }
 
 void EventSystem::OnFrameStart() {
   std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
-  layoutDirty_ = true;  // last frame's updates may have changed the UI
+  laidOutAtCalls_ = UINT64_MAX;
   // A full-screen cover (an ad) takes the pointers with its own view.
   if (screenCovered && screenCovered()) return;
   for (const InputEvent& e : Input::frameEvents()) ProcessEvent(e);
   // The UI may have moved under pointers that did not: refresh what they are over.
   for (Pointer& p : pointers_) {
     if (!p.known || p.released || (p.id >= 0 && !p.down)) continue;
-    GameObject* hit = RaycastNow(p.position);
+    // Only handlers ran since this frame's events were hit-tested: unless one
+    // did, the layout those hits used is still the UI's.
+    UISystem* ui = Engine::Get().FindModule<UISystem>();
+    GameObject* hit =
+        laidOutAtCalls_ == gHandlerCalls && ui ? ui->RaycastCurrentLayout(p.position) : RaycastNow(p.position);
     p.hit = hit;
     PointerEventData d = MakeData(p);
     UpdateHover(p, hit, d);

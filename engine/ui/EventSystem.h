@@ -4,6 +4,7 @@
 // press, release, click, drag, enter and exit go to the components that
 // implement the matching handler (see PointerEvents.h). Runs at the start of
 // each frame, after the input state has been rolled.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -64,7 +65,8 @@ class EventSystem : public EngineModule {
   PointerEventData MakeData(const Pointer& p) const;
 
   std::vector<Pointer> pointers_;
-  bool layoutDirty_ = true;  // a handler may have changed the UI since the last layout
+  // Handler calls counted when this frame last laid the UI out (UINT64_MAX: not yet).
+  uint64_t laidOutAtCalls_ = UINT64_MAX;
 };
 
 }  // namespace fl

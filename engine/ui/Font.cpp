@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 // Static, so another part of the program may carry its own copy of stb_truetype.
@@ -28,10 +30,7 @@ namespace {
 // at least as large as its on-screen size and scaled down a little.
 constexpr std::array<int, 27> kBuckets = {8,  10, 12, 14, 16, 18, 20,  22,  24,  28,  32,  36,  40, 44,
                                           48, 56, 64, 72, 80, 96, 112, 128, 144, 160, 192, 224, 256};
-constexpr int kMaxAtlasHeight = 4096;
 constexpr int16_t kKernUnknown = INT16_MIN;
-
-uint32_t gAtlasGrowth = 0;
 
 int BucketSlot(int bucketPixels) {
   for (size_t i = 0; i < kBuckets.size(); ++i)
@@ -69,16 +68,15 @@ struct Font::Impl {
   mutable std::unordered_map<uint32_t, int> otherGlyphs;
   mutable std::vector<int16_t> asciiKern;  // 128 x 128 font units, kKernUnknown until looked up
 
-  // One atlas: shelves packed from the bottom row up; the texture grows upwards,
-  // so texel positions of glyphs already placed never change.
+  // One pixel size's glyphs. Their bitmaps live in the UI atlas (shared with the
+  // sprites and every other size), which never moves a texel once placed.
   struct Bucket {
     int pixels = 0;
-    float scale = 0;  // font units to atlas texels
-    Texture2D texture;
-    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    float scale = 0;             // font units to atlas texels
+    int rowHeight = 0;           // texels of the tallest glyph line, padding included
+    uint32_t epoch = 0;          // the atlas glyph area the entries were placed in
     std::vector<int32_t> slots;  // per glyph index: entry index, -1 not yet rasterised
     std::vector<AtlasGlyph> entries;
-    bool full = false;
   };
   std::array<std::unique_ptr<Bucket>, kBuckets.size()> buckets;
   std::vector<unsigned char> scratch;
@@ -90,38 +88,17 @@ struct Font::Impl {
       b = std::make_unique<Bucket>();
       b->pixels = kBuckets[static_cast<size_t>(slot)];
       b->scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(b->pixels));
-      b->texture.width = b->pixels <= 48 ? 512 : 1024;
-      b->texture.height = 64;
-      b->texture.singleChannel = true;
-      b->texture.filterLinear = true;
-      b->texture.pixels.assign(static_cast<size_t>(b->texture.width * b->texture.height), 0);
-      std::string base = path.substr(path.find_last_of('/') + 1);
-      b->texture.name = "font:" + base + "@" + std::to_string(b->pixels);
+      b->rowHeight = static_cast<int>(std::ceil(static_cast<float>(ascent - descent) * b->scale)) + 3;
+      b->epoch = UISprites::glyphEpoch();
       b->slots.assign(static_cast<size_t>(numGlyphs), -1);
     }
+    if (b->epoch != UISprites::glyphEpoch()) {
+      // The atlas emptied its glyph area: every glyph is placed again on use.
+      b->epoch = UISprites::glyphEpoch();
+      std::fill(b->slots.begin(), b->slots.end(), -1);
+      b->entries.clear();
+    }
     return *b;
-  }
-
-  // Finds room for a w x h block; false when the atlas is at its size limit.
-  bool Allocate(Bucket& b, int w, int h, int& outX, int& outY) {
-    Texture2D& tex = b.texture;
-    if (w > tex.width) return false;
-    if (b.shelfX + w > tex.width) {
-      b.shelfY += b.shelfHeight;
-      b.shelfX = 0;
-      b.shelfHeight = 0;
-    }
-    while (b.shelfY + h > tex.height) {
-      if (tex.height * 2 > kMaxAtlasHeight) return false;
-      tex.height *= 2;
-      tex.pixels.resize(static_cast<size_t>(tex.width * tex.height), 0);
-      ++gAtlasGrowth;
-    }
-    outX = b.shelfX;
-    outY = b.shelfY;
-    b.shelfX += w;
-    if (h > b.shelfHeight) b.shelfHeight = h;
-    return true;
   }
 };
 
@@ -218,26 +195,17 @@ AtlasGlyph Font::Glyph(int glyph, int bucketPixels) {
     stbtt_GetGlyphBitmapBox(&im.info, glyph, b.scale, b.scale, &x0, &y0, &x1, &y1);
   int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
+    // One texel of clear padding all round, so filtering never bleeds in a neighbour.
+    const int pw = w + 2, ph = h + 2;
+    im.scratch.assign(static_cast<size_t>(pw * ph), 0);
+    stbtt_MakeGlyphBitmap(&im.info, im.scratch.data() + pw + 1, w, h, pw, b.scale, b.scale, glyph);
     int ax = 0, ay = 0;
-    if (!im.Allocate(b, w + 2, h + 2, ax, ay)) {
-      if (!b.full) Log::Error("Glyph atlas full: " + b.texture.name + "; further glyphs are not drawn");
-      b.full = true;
+    if (!UISprites::PlaceGlyph(pw, ph, b.rowHeight, im.scratch.data(), ax, ay))
       return kBlank;  // not cached: nothing to remember
-    }
-    im.scratch.assign(static_cast<size_t>(w * h), 0);
-    stbtt_MakeGlyphBitmap(&im.info, im.scratch.data(), w, h, w, b.scale, b.scale, glyph);
-    Texture2D& tex = b.texture;
-    // stb writes rows top-down; the texture stores them bottom-up.
-    for (int r = 0; r < h; ++r) {
-      const unsigned char* src = im.scratch.data() + static_cast<size_t>(r * w);
-      unsigned char* dst = tex.pixels.data() + static_cast<size_t>((ay + 1 + (h - 1 - r)) * tex.width + ax + 1);
-      std::copy(src, src + w, dst);
-    }
-    ++tex.version;
     entry.x = ax;
     entry.y = ay;
-    entry.width = w + 2;
-    entry.height = h + 2;
+    entry.width = pw;
+    entry.height = ph;
     entry.offsetX = static_cast<float>(x0 - 1);
     entry.offsetY = static_cast<float>(-y1 - 1);
   }
@@ -246,8 +214,8 @@ AtlasGlyph Font::Glyph(int glyph, int bucketPixels) {
   return b.entries.back();
 }
 
-const Texture2D* Font::Atlas(int bucketPixels) { return &impl_->GetBucket(bucketPixels).texture; }
+const Texture2D* Font::Atlas(int /*bucketPixels*/) { return &UISprites::Texture(); }
 
-uint32_t Font::atlasGrowth() { return gAtlasGrowth; }
+uint32_t Font::atlasGrowth() { return UISprites::layoutVersion(); }
 
 }  // namespace fl

@@ -1,7 +1,7 @@
 #pragma once
-// A TrueType font: metrics for laying text out, and glyph atlases (one per pixel
-// size bucket) for drawing it. Fonts are loaded once per process and never freed,
-// so `Font*` may be kept anywhere.
+// A TrueType font: metrics for laying text out, and its glyphs rasterised per
+// pixel size bucket into the UI atlas (the sprites' texture) for drawing it.
+// Fonts are loaded once per process and never freed, so `Font*` may be kept anywhere.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,15 +48,16 @@ class Font {
   // wrapWidth 0 means no wrapping. Empty text measures (0, 0).
   Vector2 Measure(std::string_view utf8, float size, float wrapWidth = 0) const;
 
-  // Atlases. Glyphs are drawn from the smallest bucket at least as large as the
-  // on-screen pixel size, so text stays crisp whatever the canvas scale.
+  // Glyphs are drawn from the smallest bucket at least as large as the on-screen
+  // pixel size, so text stays crisp whatever the canvas scale.
   static int PixelBucket(float pixelSize);
   // Rasterises on first use; the atlas may grow (its version is bumped). A glyph
   // that does not fit a full atlas comes back blank (width 0), with one error line.
   AtlasGlyph Glyph(int glyph, int bucketPixels);
+  // The texture glyphs are drawn from: the UI atlas, the same for every font and size.
   const Texture2D* Atlas(int bucketPixels);
-  // Bumped every time any atlas texture is reallocated larger (which changes the
-  // normalised uv of glyphs placed earlier): the draw list is then rebuilt.
+  // Bumped every time the atlas grows or re-packs (which changes the normalised
+  // uv of glyphs placed earlier): the draw list is then rebuilt.
   static uint32_t atlasGrowth();
 
   ~Font();

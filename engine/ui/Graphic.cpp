@@ -2,6 +2,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
 
 namespace fl {
 
@@ -11,10 +12,12 @@ Canvas* Graphic::canvas() const { return uilayout::RootCanvas(transform()); }
 
 void Graphic::OnEnable() {
   if (auto* rt = GetComponent<RectTransform>()) rt->graphic_ = this;
+  UISystem::MarkStructureChanged();
 }
 
 void Graphic::OnDisable() {
   if (auto* rt = GetComponent<RectTransform>(); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
+  UISystem::MarkStructureChanged();
 }
 
 }  // namespace fl

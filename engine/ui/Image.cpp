@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIMesh.h"
 
 namespace fl {
@@ -99,8 +100,11 @@ void Image::SetNativeSize() {
 }
 
 void Image::Populate(UIMesh& mesh, const Rect& rect) {
-  const Texture2D* tex = sprite ? sprite->texture : nullptr;
-  const Vector4 uv = sprite ? sprite->uv : Vector4{0, 0, 1, 1};
+  // Plain rectangles take the atlas's white texel, so they batch with sprites and text.
+  static const Sprite* const white = UISprites::Get("pixel");
+  const Sprite* source = sprite ? sprite : white;
+  const Texture2D* tex = source ? source->texture : nullptr;
+  const Vector4 uv = source ? source->uv : Vector4{0, 0, 1, 1};
   if (type == ImageType::Sliced && sprite) {
     Sliced(mesh, rect, *sprite, color, fillCenter, pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f);
     return;

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
 
 namespace fl {
 
@@ -92,7 +93,10 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
 
 Canvas* RectTransform::rootCanvas() const { return uilayout::RootCanvas(transform()); }
 
+void RectTransform::OnDestroy() { UISystem::MarkStructureChanged(); }
+
 void RectTransform::Awake() {
+  UISystem::MarkStructureChanged();
   // Parts enabled before this RectTransform was added.
   for (auto& c : gameObject()->components()) {
     auto* b = dynamic_cast<Behaviour*>(c.get());

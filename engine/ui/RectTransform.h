@@ -60,6 +60,8 @@ class RectTransform : public Component {
 
  protected:
   void Awake() override;
+  // Layouts that recorded this object are redone (they hold its address).
+  void OnDestroy() override;
 
  private:
   friend class Graphic;

@@ -100,13 +100,25 @@ SpriteDef BuiltIn(std::string_view name) {
   return {};
 }
 
-// Every sprite, packed into one texture. Sprites live in a deque, so the pointers
-// handed out stay valid when more are added and the atlas is drawn again.
+// Every sprite, packed into one texture, with the glyphs on shelves above them.
+// Sprites live in a deque, so the pointers handed out stay valid when more are
+// added and the atlas is drawn again.
 struct Atlas {
+  static constexpr int kWidth = UISprites::kWidth;
   Texture2D texture;
   std::vector<SpriteDef> defs;
   std::deque<Sprite> sprites;  // one per def, in the same order
   bool drawn = false;
+
+  // A row of glyphs: filled left to right, `height` texels tall.
+  struct Shelf {
+    int y = 0, height = 0, x = 0;
+  };
+  int glyphTop = 0;  // first texel row above the highest shelf (the sprites' top when empty)
+  std::vector<Shelf> shelves;
+  bool full = false;  // the size limit was hit (reported once per epoch)
+  uint32_t epoch = 0;
+  uint32_t layoutVersion = 0;
 
   Atlas() {
     texture.name = "ui_sprites";
@@ -126,7 +138,6 @@ struct Atlas {
 
   void Draw() {
     constexpr int kPad = 2;
-    constexpr int kWidth = 1024;
     const size_t n = defs.size();
     std::vector<stbrp_rect> rects(n);
     for (size_t i = 0; i < n; ++i) {
@@ -145,11 +156,20 @@ struct Atlas {
 
     texture.width = kWidth;
     texture.height = height;
-    // Clear texels are white, so filtering at shape edges never darkens a tint.
+    // Clear texels are white, so filtering at shape edges never darkens a tint
+    // (and glyphs are white texels whose alpha is their coverage).
     texture.pixels.assign(static_cast<size_t>(kWidth * height * 4), 255);
     for (size_t i = 3; i < texture.pixels.size(); i += 4) texture.pixels[i] = 0;
-    if (drawn) ++texture.version;
+    if (drawn) {
+      ++texture.version;
+      // The glyph area starts over above the new sprites.
+      ++epoch;
+      ++layoutVersion;
+    }
     drawn = true;
+    glyphTop = used;
+    shelves.clear();
+    full = false;
 
     while (sprites.size() < n) sprites.emplace_back();
     for (size_t i = 0; i < n; ++i) {
@@ -186,6 +206,60 @@ struct Atlas {
     if (!drawn) Draw();
     return *this;
   }
+
+  // Doubles the texture's height until `rows` fit; the new rows are clear.
+  bool GrowTo(int rows) {
+    if (rows > UISprites::kMaxHeight) return false;
+    int height = texture.height;
+    while (height < rows) height *= 2;
+    if (height == texture.height) return true;
+    const size_t old = texture.pixels.size();
+    texture.pixels.resize(static_cast<size_t>(kWidth * height * 4), 255);
+    for (size_t i = old + 3; i < texture.pixels.size(); i += 4) texture.pixels[i] = 0;
+    // Sprites keep their texels; their normalised uv follow the new height.
+    const float k = static_cast<float>(texture.height) / static_cast<float>(height);
+    for (Sprite& sp : sprites) {
+      sp.uv.y *= k;
+      sp.uv.w *= k;
+    }
+    texture.height = height;
+    ++layoutVersion;
+    return true;
+  }
+
+  bool PlaceGlyph(int w, int h, int rowHeight, const uint8_t* coverage, int& outX, int& outY) {
+    if (w <= 0 || h <= 0 || w > kWidth) return false;
+    Shelf* shelf = nullptr;
+    for (Shelf& s : shelves)
+      if (s.height >= h && s.height <= std::max(h, rowHeight) && s.x + w <= kWidth) {
+        shelf = &s;
+        break;
+      }
+    if (!shelf) {
+      const int height = std::max(h, rowHeight);
+      if (!GrowTo(glyphTop + height)) {
+        if (!full)
+          Log::Error("UI atlas full (" + std::to_string(kWidth) + " x " + std::to_string(UISprites::kMaxHeight) +
+                     "): further glyphs are not drawn");
+        full = true;
+        return false;
+      }
+      shelves.push_back({glyphTop, height, 0});
+      glyphTop += height;
+      shelf = &shelves.back();
+    }
+    outX = shelf->x;
+    outY = shelf->y;
+    shelf->x += w;
+    // Coverage rows come top-down; the texture stores them bottom-up.
+    for (int r = 0; r < h; ++r) {
+      const uint8_t* src = coverage + static_cast<size_t>(r * w);
+      uint8_t* dst = &texture.pixels[static_cast<size_t>(((outY + h - 1 - r) * kWidth + outX) * 4)];
+      for (int x = 0; x < w; ++x) dst[x * 4 + 3] = src[x];
+    }
+    ++texture.version;
+    return true;
+  }
 };
 
 Atlas& TheAtlas() {
@@ -220,5 +294,13 @@ const Sprite* UISprites::Get(std::string_view name) {
 }
 
 const Texture2D& UISprites::Texture() { return TheAtlas().Drawn().texture; }
+
+bool UISprites::PlaceGlyph(int w, int h, int rowHeight, const uint8_t* coverage, int& x, int& y) {
+  return TheAtlas().Drawn().PlaceGlyph(w, h, rowHeight, coverage, x, y);
+}
+
+uint32_t UISprites::glyphEpoch() { return TheAtlas().epoch; }
+
+uint32_t UISprites::layoutVersion() { return TheAtlas().layoutVersion; }
 
 }  // namespace fl

@@ -1,9 +1,11 @@
 #pragma once
 // The interface's sprites, drawn in code at the 1080 x 1920 reference resolution
-// and packed into one atlas texture. The engine draws the generic shapes below;
-// a game hands its own sprites (icons, coins, ...) to the atlas with Add before
-// it builds its screens. Shapes are white (tint them with the image colour)
-// unless their drawing gives them colours of their own.
+// and packed into one atlas texture, which also holds the glyphs of every font
+// size (above the sprites), so a screen of pictures and text draws from one
+// texture. The engine draws the generic shapes below; a game hands its own
+// sprites (icons, coins, ...) to the atlas with Add before it builds its screens.
+// Shapes are white (tint them with the image colour) unless their drawing gives
+// them colours of their own.
 #include <array>
 #include <functional>
 #include <string>
@@ -67,6 +69,22 @@ class UISprites {
   // atlas is drawn on first use and lives for the whole process.
   static const Sprite* Get(std::string_view name);
   static const Texture2D& Texture();
+
+  // Glyph area. Places a w x h block (coverage bytes, rows top-down, clear padding
+  // included) and gives its bottom-left texel. `rowHeight` is the height of the
+  // tallest glyph of its font size, so a size's glyphs share shelves. The texture
+  // grows upwards (texels already placed keep their place); false, with one error
+  // line, once it is at its size limit.
+  static bool PlaceGlyph(int w, int h, int rowHeight, const uint8_t* coverage, int& x, int& y);
+  // Bumped when the glyph area is emptied (sprites added after the atlas was
+  // drawn repack it): glyphs placed before must be placed again.
+  static uint32_t glyphEpoch();
+  // Bumped whenever uv handed out before may be stale: the texture grew (which
+  // changes normalised uv) or the glyph area was emptied.
+  static uint32_t layoutVersion();
+  // Texture size, in texels: a fixed width, a height that grows up to the limit.
+  static constexpr int kWidth = 2048;
+  static constexpr int kMaxHeight = 4096;
 };
 
 }  // namespace fl

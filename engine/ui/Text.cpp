@@ -48,6 +48,7 @@ const TextLayoutResult& Text::LayoutIn(Vector2 extents) {
   s.extents = extents;
   if (!laidValid_ || laidText_ != text || !SameSettings(s, laidSettings_)) {
     TextLayout::Layout(text, s, layout_);
+    ++layouts_;
     laidText_ = text;
     laidSettings_ = s;
     laidValid_ = true;
@@ -63,27 +64,36 @@ void Text::Populate(UIMesh& mesh, const Rect& rect) {
   // Glyphs come from the atlas nearest above their size on screen.
   const float pixels = lay.fontSize * mesh.pixelScale();
   const int bucket = Font::PixelBucket(pixels);
-  const float k = lay.fontSize / static_cast<float>(bucket);  // local units per atlas texel
-  const Texture2D* tex = f->Atlas(bucket);
-
-  // Glyph quads once; the outline copies reuse them.
-  quads_.clear();
-  for (const PlacedGlyph& g : lay.glyphs) {
-    const AtlasGlyph ag = f->Glyph(g.glyph, bucket);
-    if (ag.width == 0) continue;
-    Vector2 p0{rect.x + g.x + ag.offsetX * k, rect.y + g.y + ag.offsetY * k};
-    Vector2 p1{p0.x + static_cast<float>(ag.width) * k, p0.y + static_cast<float>(ag.height) * k};
-    quads_.push_back({p0,
-                      p1,
-                      {static_cast<float>(ag.x), static_cast<float>(ag.y), static_cast<float>(ag.x + ag.width),
-                       static_cast<float>(ag.y + ag.height)}});
+  const bool current = quadLayout_ == layouts_ && quadBucket_ == bucket && quadOrigin_.x == rect.x &&
+                       quadOrigin_.y == rect.y && quadAtlas_ == Font::atlasGrowth();
+  if (!current) {
+    const float k = lay.fontSize / static_cast<float>(bucket);  // local units per atlas texel
+    quads_.clear();
+    for (const PlacedGlyph& g : lay.glyphs) {
+      const AtlasGlyph ag = f->Glyph(g.glyph, bucket);
+      if (ag.width == 0) continue;
+      Vector2 p0{rect.x + g.x + ag.offsetX * k, rect.y + g.y + ag.offsetY * k};
+      Vector2 p1{p0.x + static_cast<float>(ag.width) * k, p0.y + static_cast<float>(ag.height) * k};
+      // Texels for now; uv once every glyph is in.
+      quads_.push_back({p0,
+                        p1,
+                        {static_cast<float>(ag.x), static_cast<float>(ag.y), static_cast<float>(ag.x + ag.width),
+                         static_cast<float>(ag.y + ag.height)}});
+    }
+    // The atlas may have grown while glyphs were added: uv from its final size.
+    const Texture2D* tex = f->Atlas(bucket);
+    const float invW = 1.0f / static_cast<float>(tex->width), invH = 1.0f / static_cast<float>(tex->height);
+    for (GlyphQuad& q : quads_) q.uv = {q.uv.x * invW, q.uv.y * invH, q.uv.z * invW, q.uv.w * invH};
+    quadTexture_ = tex;
+    quadLayout_ = layouts_;
+    quadBucket_ = bucket;
+    quadOrigin_ = {rect.x, rect.y};
+    quadAtlas_ = Font::atlasGrowth();
+    ++quadBuilds_;
   }
-  // The atlas may have grown while glyphs were added: uv from its final size.
-  const float invW = 1.0f / static_cast<float>(tex->width), invH = 1.0f / static_cast<float>(tex->height);
+  const Texture2D* tex = quadTexture_;
   auto emit = [&](Vector2 offset, Color c) {
-    for (const GlyphQuad& q : quads_)
-      mesh.Quad(q.min + offset, q.max + offset,
-                {q.texels.x * invW, q.texels.y * invH, q.texels.z * invW, q.texels.w * invH}, c, tex);
+    for (const GlyphQuad& q : quads_) mesh.Quad(q.min + offset, q.max + offset, q.uv, c, tex);
   };
   if (outline && outlineWidth > 0) {
     // Eight offset copies behind the text.

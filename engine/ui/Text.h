@@ -12,6 +12,7 @@
 namespace fl {
 
 class Font;
+struct Texture2D;
 
 class Text : public Graphic {
  public:
@@ -42,20 +43,34 @@ class Text : public Graphic {
 
   void Populate(UIMesh& mesh, const Rect& rect) override;
 
+  // Times the glyph quads were built: the text, font, size, alignment or rectangle
+  // changed, the on-screen size moved to another atlas size, or the atlas grew.
+  // Frames that change none of these reuse the quads.
+  uint64_t quadBuilds() const { return quadBuilds_; }
+
  private:
   const TextLayoutResult& LayoutIn(Vector2 extents);
 
   struct GlyphQuad {
     Vector2 min, max;  // local units
-    Vector4 texels;    // atlas texel rectangle x0, y0, x1, y1
+    Vector4 uv;        // u0, v0, u1, v1 in the atlas
   };
 
   TextLayoutResult layout_;
-  std::vector<GlyphQuad> quads_;  // scratch for Populate
+  uint64_t layouts_ = 0;  // times layout_ was made
   // What layout_ was made from.
   std::string laidText_;
   TextLayoutSettings laidSettings_;
   bool laidValid_ = false;
+
+  // Glyph quads of layout_, and what they were built from.
+  std::vector<GlyphQuad> quads_;
+  const Texture2D* quadTexture_ = nullptr;
+  uint64_t quadLayout_ = 0;  // layouts_ when built; 0 = never
+  int quadBucket_ = 0;
+  Vector2 quadOrigin_;
+  uint32_t quadAtlas_ = 0;  // Font::atlasGrowth() when built
+  uint64_t quadBuilds_ = 0;
 };
 
 }  // namespace fl

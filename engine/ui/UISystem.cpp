@@ -39,6 +39,7 @@ Rect ScreenBounds(const UIPlacement& p) {
 }
 
 struct SortKey {
+  void* layout;  // the canvas's UISystem::CanvasLayout
   Canvas* canvas;
   bool overlay;
   int order;
@@ -59,22 +60,96 @@ struct UISystem::Walk {
 UISystem& UISystem::Get() { return Engine::Get().GetModule<UISystem>(); }
 
 void UISystem::RegisterCanvas(Canvas* c) {
-  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) {
+    canvases_.push_back(c);
+    layouts_.push_back(std::make_unique<CanvasLayout>());
+    layouts_.back()->canvas = c;
+  }
+  MarkStructureChanged();
 }
 
 void UISystem::UnregisterCanvas(Canvas* c) {
   auto it = std::find(canvases_.begin(), canvases_.end(), c);
-  if (it != canvases_.end()) canvases_.erase(it);
+  if (it != canvases_.end()) {
+    layouts_.erase(layouts_.begin() + (it - canvases_.begin()));
+    canvases_.erase(it);
+  }
+  // The joined list may hold the dropped canvas's elements.
+  drawOrder_.clear();
+  elements_.clear();
+  MarkStructureChanged();
+}
+
+namespace {
+
+bool Same(const Affine2D& a, const Affine2D& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+bool Same(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// A canvas-relative rectangle on the screen, for maps without rotation.
+Rect MapRect(const Affine2D& m, const Rect& r) {
+  Vector2 a = m.Apply({r.xMin(), r.yMin()}), b = m.Apply({r.xMax(), r.yMax()});
+  return Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+}  // namespace
+
+// True when the subtree at `t` is still what nodes[i...] recorded; advances `i`
+// past it. Only the recorded pointers of objects found alive are read.
+bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root) {
+  if (i >= c.nodes.size()) return false;
+  const Node& n = c.nodes[i++];
+  if (n.transform != t || t->id() != n.id || t->generation() != n.generation) return false;
+  GameObject* go = t->gameObject();
+  if (go->activeSelf() != n.active) return false;
+  if (!n.active) return true;
+  if (RectTransform* rt = n.rect) {
+    if (!Same(rt->anchorMin, n.anchorMin) || !Same(rt->anchorMax, n.anchorMax) || !Same(rt->pivot, n.pivot) ||
+        !Same(rt->anchoredPosition, n.anchoredPosition) || !Same(rt->sizeDelta, n.sizeDelta))
+      return false;
+    if (rt->graphic_ != n.graphic || rt->group_ != n.group || rt->mask_ != n.mask) return false;
+  }
+  // A root canvas's own rotation and scale are part of its root placement.
+  if (!root) {
+    const Quaternion q = t->localRotation();
+    const Vector3 s = t->localScale();
+    if (q.x != n.rotation.x || q.y != n.rotation.y || q.z != n.rotation.z || q.w != n.rotation.w || s.x != n.scale.x ||
+        s.y != n.scale.y)
+      return false;
+  }
+  if (const CanvasGroup* g = n.group)
+    if (g->alpha != n.groupAlpha || g->blocksRaycasts != n.groupBlocks ||
+        g->ignoreParentGroups != n.groupIgnoresParents)
+      return false;
+  const auto& kids = t->children();
+  if (kids.size() != n.childCount) return false;
+  for (Transform* child : kids)
+    if (!Unchanged(c, i, child, false)) return false;
+  return true;
 }
 
 const std::vector<UISystem::Element>& UISystem::Layout() {
-  elements_.clear();
   static thread_local std::vector<SortKey> keys;
   keys.clear();
-  for (Canvas* c : canvases_) {
-    if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    CanvasLayout& cl = *layouts_[i];
+    if (!c->isActiveAndEnabled()) continue;
+    const uint32_t stamp = c->transform()->changeStamp();
+    if (cl.rootCheckStamp != stamp || cl.rootCheckVersion != structureVersion_) {
+      cl.isRoot = c->isRootCanvas();
+      cl.rootCheckStamp = stamp;
+      cl.rootCheckVersion = structureVersion_;
+    }
+    if (!cl.isRoot) continue;
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
-    keys.push_back({c, overlay, c->sortingOrder, overlay ? 0.0f : c->cameraDistance()});
+    keys.push_back({&cl, c, overlay, c->sortingOrder, overlay ? 0.0f : c->cameraDistance()});
   }
   // World labels first (farthest first), then overlay canvases; by sorting order within each.
   std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
@@ -82,19 +157,67 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     if (a.order != b.order) return a.order < b.order;
     return a.distance > b.distance;
   });
-  for (const SortKey& k : keys) {
-    UIPlacement root = k.canvas->RootPlacement();
-    if (!root.visible) continue;
-    Walk w;
-    w.canvas = k.canvas;
-    Visit(w, k.canvas->transform(), root);
+  bool joinAgain = keys.size() != drawOrder_.size();
+  bool laidOut = false;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
+    Canvas* canvas = cl.canvas;
+    if (!joinAgain && drawOrder_[k] != &cl) joinAgain = true;
+    const UIPlacement root = canvas->RootPlacement();
+    cl.world = root.world;
+    if (!Same(cl.joinedWorld, root.world)) joinAgain = true;
+    if (cl.valid && cl.structureVersion == structureVersion_ && cl.visible == root.visible &&
+        Same(cl.rootRect, root.rect)) {
+      size_t i = 0;
+      if (!root.visible || (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size())) continue;
+    }
+    cl.rootRect = root.rect;
+    cl.visible = root.visible;
+    cl.structureVersion = structureVersion_;
+    cl.valid = true;
+    cl.nodes.clear();
+    cl.elements.clear();
+    if (root.visible) {
+      Walk w;
+      w.canvas = canvas;
+      UIPlacement local;
+      local.rect = root.rect;
+      Visit(w, cl, canvas->transform(), local);
+    }
+    laidOut = true;
+    joinAgain = true;
+  }
+  if (laidOut) ++layoutPasses_;
+  if (joinAgain) {
+    drawOrder_.clear();
+    elements_.clear();
+    for (const SortKey& k : keys) {
+      CanvasLayout& cl = *static_cast<CanvasLayout*>(k.layout);
+      drawOrder_.push_back(&cl);
+      cl.joinedWorld = cl.world;
+      for (const Element& local : cl.elements) {
+        Element& e = elements_.emplace_back(local);
+        e.placement.world = cl.world * local.placement.world;
+        e.placement.visible = cl.visible;
+        if (e.clipped) e.clip = MapRect(cl.world, local.clip);
+      }
+    }
   }
   return elements_;
 }
 
 // `placement` is this node's own placement (the canvas root's, or placed in its parent).
-void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placement) {
+void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UIPlacement& placement) {
   GameObject* go = t->gameObject();
+  const size_t self = out.nodes.size();
+  {
+    Node n;
+    n.transform = t;
+    n.id = t->id();
+    n.generation = t->generation();
+    n.active = go->activeSelf();
+    out.nodes.push_back(n);
+  }
   if (!go->activeInHierarchy()) return;
   RectTransform* rt = go->GetComponent<RectTransform>();
   Graphic* g;
@@ -109,6 +232,28 @@ void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placemen
     group = EnabledOn<CanvasGroup>(go);
     mask = EnabledOn<RectMask2D>(go);
   }
+  {
+    Node& n = out.nodes[self];
+    n.rect = rt;
+    if (rt) {
+      n.anchorMin = rt->anchorMin;
+      n.anchorMax = rt->anchorMax;
+      n.pivot = rt->pivot;
+      n.anchoredPosition = rt->anchoredPosition;
+      n.sizeDelta = rt->sizeDelta;
+    }
+    n.rotation = t->localRotation();
+    n.scale = t->localScale();
+    n.graphic = g;
+    n.group = group;
+    n.mask = mask;
+    if (group) {
+      n.groupAlpha = group->alpha;
+      n.groupBlocks = group->blocksRaycasts;
+      n.groupIgnoresParents = group->ignoreParentGroups;
+    }
+    n.childCount = static_cast<uint32_t>(t->children().size());
+  }
   Walk w = parentWalk;
   if (group) {
     if (group->ignoreParentGroups) {
@@ -119,16 +264,24 @@ void UISystem::Visit(Walk& parentWalk, Transform* t, const UIPlacement& placemen
       w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts;
     }
   }
-  if (g) elements_.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});
+  if (g) out.elements.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});
   if (mask) {
     Rect bounds = ScreenBounds(placement);
     w.clip = w.clipped ? Rect::Intersect(w.clip, bounds) : bounds;
     w.clipped = true;
   }
   for (Transform* child : t->children()) {
-    if (!child->gameObject()->activeSelf()) continue;
+    if (!child->gameObject()->activeSelf()) {
+      Node n;
+      n.transform = child;
+      n.id = child->id();
+      n.generation = child->generation();
+      n.active = false;
+      out.nodes.push_back(n);
+      continue;
+    }
     UIPlacement cp = uilayout::PlaceChild(child, child->gameObject()->GetComponent<RectTransform>(), placement);
-    Visit(w, child, cp);
+    Visit(w, out, child, cp);
   }
 }
 

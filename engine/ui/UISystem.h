@@ -4,6 +4,16 @@
 // sorting order. Inactive objects and disabled graphics are neither drawn nor hit.
 // The renderer draws the list later in the frame; headless runs (no renderer)
 // build no list, and lay out only when the event system hit tests.
+//
+// Layouts are kept per root canvas, relative to the canvas, and redone only when
+// something they were made from changed: a RectTransform's fields, a transform's
+// rotation, scale, activity or children, a canvas group's values, the canvas's
+// rectangle (screen size) or a UI part being enabled, disabled or destroyed. Where
+// the canvas sits on the screen (a world label as the camera moves) is applied to
+// the kept layout. Every Layout() call checks all this first, so a change made
+// anywhere in the frame is seen by the next hit test or draw list.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -12,9 +22,12 @@
 namespace fl {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
 class GameObject;
 class DrawList2D;
+class RectMask2D;
+class RectTransform;
 
 class UISystem : public EngineModule {
  public:
@@ -34,8 +47,14 @@ class UISystem : public EngineModule {
     float alpha = 1.0f;    // CanvasGroup alpha
     bool blocksRaycasts = true;
   };
-  // Lays everything out now; elements in draw order (first drawn first).
+  // The layout as it is now (redone where something changed); elements in draw
+  // order (first drawn first).
   const std::vector<Element>& Layout();
+  // Layout() calls that had to lay at least one canvas out again (tests, benchmarks).
+  uint64_t layoutPasses() const { return layoutPasses_; }
+  // Something the per-canvas check cannot see changed (a UI part enabled, disabled
+  // or destroyed, a canvas added or removed): every canvas is laid out again.
+  static void MarkStructureChanged() { ++structureVersion_; }
   const std::vector<Element>& elements() const { return elements_; }
 
   // Clears FrameDrawList2D() and fills it (what OnRender does); returns it.
@@ -43,9 +62,9 @@ class UISystem : public EngineModule {
   // Appends the UI's geometry to `out` (after clearing it).
   void BuildDrawList(DrawList2D& out);
 
-  // The topmost raycast target under a screen point (fresh layout), or nullptr.
+  // The topmost raycast target under a screen point (current layout), or nullptr.
   GameObject* Raycast(Vector2 screen);
-  // The same against the last Layout().
+  // The same against the last Layout(), without checking it is current.
   GameObject* RaycastCurrentLayout(Vector2 screen) const;
 
   // Canvases register while enabled.
@@ -55,10 +74,51 @@ class UISystem : public EngineModule {
 
  private:
   struct Walk;
-  void Visit(Walk& w, Transform* t, const UIPlacement& parent);
+  // What one transform's layout was made from, in the order the walk met them
+  // (inactive children are recorded, but not what is below them).
+  struct Node {
+    Transform* transform = nullptr;
+    uint32_t id = 0, generation = 0;  // the object's identity: a new object at the same address differs
+    RectTransform* rect = nullptr;
+    bool active = false;  // activeSelf
+    uint32_t childCount = 0;
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Quaternion rotation;
+    Vector3 scale;
+    Graphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask2D* mask = nullptr;
+    float groupAlpha = 1.0f;
+    bool groupBlocks = true, groupIgnoresParents = false;
+  };
+  // One canvas's layout and what it was made from. Element placements and clips
+  // are relative to the canvas: its root map (a scale and a translation, never
+  // a rotation) takes them to the screen.
+  struct CanvasLayout {
+    Canvas* canvas = nullptr;
+    Rect rootRect;
+    bool visible = false;
+    uint64_t structureVersion = 0;
+    bool valid = false;
+    std::vector<Node> nodes;
+    std::vector<Element> elements;
+    // Whether the canvas is a root (no enabled canvas above), as of this transform
+    // change stamp and structure version.
+    bool isRoot = false;
+    uint32_t rootCheckStamp = 0;
+    uint64_t rootCheckVersion = 0;
+    // Where it is on the screen now, and when elements_ was joined.
+    Affine2D world, joinedWorld;
+  };
+  void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
+  static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
 
-  std::vector<Canvas*> canvases_;  // registration order
+  std::vector<Canvas*> canvases_;                       // registration order
+  std::vector<std::unique_ptr<CanvasLayout>> layouts_;  // one per canvases_ entry
+  std::vector<CanvasLayout*> drawOrder_;                // root canvases elements_ was joined from, in order
   std::vector<Element> elements_;
+  uint64_t layoutPasses_ = 0;
+  inline static uint64_t structureVersion_ = 1;
 };
 
 }  // namespace fl

@@ -5,6 +5,7 @@
 #include "UiFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
@@ -61,8 +62,10 @@ TEST(Font, GlyphAtlasRasterisesOnceAndBumpsItsVersion) {
   const int bucket = Font::PixelBucket(33);
   EXPECT_EQ(bucket, 36);
   const Texture2D* atlas = f.Atlas(bucket);
-  ASSERT_TRUE(atlas->singleChannel);
-  EXPECT_EQ(atlas->pixels.size(), static_cast<size_t>(atlas->width * atlas->height));
+  // Glyphs are white texels in the sprites' RGBA atlas, their coverage in alpha.
+  ASSERT_EQ(atlas, &UISprites::Texture());
+  ASSERT_FALSE(atlas->singleChannel);
+  EXPECT_EQ(atlas->pixels.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
 
   int glyph = f.GlyphIndex(0x00C6);  // Æ: not drawn by any other test at this size
   uint32_t before = atlas->version;
@@ -70,14 +73,26 @@ TEST(Font, GlyphAtlasRasterisesOnceAndBumpsItsVersion) {
   EXPECT_GT(atlas->version, before);
   ASSERT_GT(g.width, 2);
   int ink = 0;
+  int notWhite = 0;
   for (int y = g.y; y < g.y + g.height; ++y)
-    for (int x = g.x; x < g.x + g.width; ++x) ink += atlas->pixels[static_cast<size_t>(y * atlas->width + x)] > 128;
+    for (int x = g.x; x < g.x + g.width; ++x) {
+      const uint8_t* t = &atlas->pixels[static_cast<size_t>((y * atlas->width + x) * 4)];
+      ink += t[3] > 128;
+      notWhite += t[0] != 255 || t[1] != 255 || t[2] != 255;
+    }
   EXPECT_GT(ink, 20);
+  EXPECT_EQ(notWhite, 0) << "a tinted glyph takes its colour from the vertex alone";
+  // The padding row under the glyph stays clear.
+  for (int x = g.x; x < g.x + g.width; ++x)
+    EXPECT_EQ(atlas->pixels[static_cast<size_t>((g.y * atlas->width + x) * 4 + 3)], 0);
 
   uint32_t after = atlas->version;
   f.Glyph(glyph, bucket);
   EXPECT_EQ(atlas->version, after);
-  EXPECT_NE(f.Atlas(Font::PixelBucket(90)), atlas);
+  // Every size and face draws from the same texture.
+  EXPECT_EQ(f.Atlas(Font::PixelBucket(90)), atlas);
+  ASSERT_NE(Font::Default(true), nullptr);
+  EXPECT_EQ(Font::Default(true)->Atlas(bucket), atlas);
 }
 
 TEST(Font, AtlasGrowsUpwardsKeepingPlacedGlyphs) {
@@ -88,17 +103,18 @@ TEST(Font, AtlasGrowsUpwardsKeepingPlacedGlyphs) {
   std::vector<uint8_t> firstTexels;
   for (int y = first.y; y < first.y + first.height; ++y)
     for (int x = first.x; x < first.x + first.width; ++x)
-      firstTexels.push_back(atlas->pixels[static_cast<size_t>(y * atlas->width + x)]);
+      firstTexels.push_back(atlas->pixels[static_cast<size_t>((y * atlas->width + x) * 4 + 3)]);
   int startHeight = atlas->height;
   uint32_t growth = Font::atlasGrowth();
   for (uint32_t cp = 'a'; cp <= 'z'; ++cp) f.Glyph(f.GlyphIndex(cp), bucket);
+  for (uint32_t cp = 'A'; cp <= 'Z'; ++cp) f.Glyph(f.GlyphIndex(cp), bucket);
   EXPECT_GT(atlas->height, startHeight);
   EXPECT_GT(Font::atlasGrowth(), growth);
   size_t i = 0;
   bool same = true;
   for (int y = first.y; y < first.y + first.height; ++y)
     for (int x = first.x; x < first.x + first.width; ++x)
-      same = same && atlas->pixels[static_cast<size_t>(y * atlas->width + x)] == firstTexels[i++];
+      same = same && atlas->pixels[static_cast<size_t>((y * atlas->width + x) * 4 + 3)] == firstTexels[i++];
   EXPECT_TRUE(same);
 }
 
@@ -257,17 +273,26 @@ TEST_F(UiTest, TextPreferredSizeMatchesTheFont) {
 
 TEST_F(UiTest, GlyphsAddedWhileBuildingDoNotLeaveStaleUvs) {
   Input::SetScreenSize({1080, 1920});
-  RectTransform* rt = MakeRect(MakeCanvas(), {}, {1000, 400});
+  Canvas* canvas = MakeCanvas();
+  // Drawn before the text: its uv were taken before the atlas grew.
+  MakeImage(canvas, {0, 600}, {200, 200})->sprite = UISprites::Get("circle");
+  RectTransform* rt = MakeRect(canvas, {}, {1000, 400});
   Text* label = rt->gameObject()->AddComponent<Text>();
-  label->text = "QRSTUVXYZ";  // at the largest atlas size, which no other test fills
-  label->fontSize = 300;
+  label->fontSize = 300;  // at the largest atlas size, which few other tests fill
   label->wrap = false;
   const Texture2D* atlas = Regular().Atlas(Font::PixelBucket(300));
-  const int heightBefore = atlas->height;
-
+  // One new glyph per build until a build makes the shared atlas grow.
+  const char* letters = "QRSTUVXYZ0123456789ABCDEFGHIJKLMNOPabcdefghijklmnopqrstuvwxyz";
   std::vector<Vector2> first;
-  for (const auto& v : Build().vertices) first.push_back(v.uv);
-  ASSERT_GT(atlas->height, heightBefore);  // the atlas grew during that build
+  bool grew = false;
+  for (const char* c = letters; *c && !grew; ++c) {
+    label->text += *c;
+    const int heightBefore = atlas->height;
+    first.clear();
+    for (const auto& v : Build().vertices) first.push_back(v.uv);
+    grew = atlas->height > heightBefore;
+  }
+  ASSERT_TRUE(grew);
   std::vector<Vector2> second;
   for (const auto& v : Build().vertices) second.push_back(v.uv);
   EXPECT_EQ(first, second);
