@@ -8,6 +8,7 @@
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
 #include "content/buildings/StrikeSitesData.h"
+#include "content/economy/BaseTuning.h"
 #include "content/meta/MetaContent.h"
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
@@ -204,6 +205,16 @@ void CheckLevelStories(AssetErrors* errors) {
   }
 }
 
+// Every level starts with a fresh base: the starter coins must buy the barracks,
+// or a level would start with no way to raise soldiers (enemy kills pay the rest).
+void CheckStarterCoins(AssetErrors* errors) {
+  const Prices& price = Price();
+  if (price.starterCoins >= price.barracks) return;
+  AssetReader(JsonValue(), AssetDatabase::ContentRoot() + "/economy/prices.json", "$", errors)
+      .Fail("starterCoins", std::to_string(price.starterCoins) + " coins do not buy the barracks (unlockBoxes.barracks " +
+                                "asks " + std::to_string(price.barracks) + "): a level would start without soldiers");
+}
+
 // A hint that starts a story names it by its number.
 void CheckGuidanceStories(AssetErrors* errors) {
   const std::vector<RevealHint>& hints = LoadedGuidance().revealHints;
@@ -262,6 +273,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"stories the game starts by number", {"stories"}, CheckNumberedStories},
       {"stories the tutorial hints start", {"stories", "tutorial hints"}, CheckGuidanceStories},
       {"a story for each world's first level", {"stories", "levels", "worlds"}, CheckLevelStories},
+      {"starter coins that buy the barracks", {"tuning"}, CheckStarterCoins},
   };
   return checks;
 }

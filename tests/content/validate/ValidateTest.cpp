@@ -132,7 +132,7 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {"ROOT/levels/level_01.json: $.levelWorld: must be in [0, 2147483647], found -1"}},
       {"a fixed pattern outside the list",
        {Replace("levels/level_06.json", R"("pattern": 5)", R"("pattern": 99)")},
-       {"ROOT/levels/level_06.json: $.cities[2].pattern: no pattern 99 (ROOT/patterns holds 14, numbered from 0; -1 "
+       {"ROOT/levels/level_06.json: $.cities[1].pattern: no pattern 99 (ROOT/patterns holds 14, numbered from 0; -1 "
         "picks one by level)"}},
       {"a pattern below -1",
        {Replace("levels/level_01.json", R"("pattern": 0)", R"("pattern": -2)")},
@@ -269,9 +269,13 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {Replace("stories/story_05_frost_reach.json", R"("storyLevel": 6)", R"("storyLevel": 7)")},
        {"ROOT/levels/level_07.json: $.levelWorld: the first level of world 2 \"Frost Reach\" has no story (give one "
         "in ROOT/stories \"storyLevel\": 6)"}},
+      {"starter coins short of the barracks",
+       {Replace("economy/prices.json", R"("starterCoins": 8)", R"("starterCoins": 5)")},
+       {"ROOT/economy/prices.json: $.starterCoins: 5 coins do not buy the barracks (unlockBoxes.barracks asks 6): a "
+        "level would start without soldiers"}},
       {"an enemy health scale out of range",
        {Replace("levels/level_10.json", R"("enemyHealthScale": 1.15)", R"("enemyHealthScale": 9)"),
-        Replace("levels/level_11.json", R"("enemyHealthScale": 1.2)", R"("enemyHealthScale": 0)")},
+        Replace("levels/level_11.json", R"("enemyHealthScale": 1.17)", R"("enemyHealthScale": 0)")},
        {"ROOT/levels/level_10.json: $.enemyHealthScale: must be in [0.25, 4], found 9",
         "ROOT/levels/level_11.json: $.enemyHealthScale: must be in [0.25, 4], found 0"}},
       {"a sky with a colour that is none and a haze too thick to see through",
@@ -322,7 +326,7 @@ TEST_F(ValidateTest, EveryProblemIsReportedNotOnlyTheFirst) {
                 "ROOT/worlds/world_01_green.json: $.RightPathTemplate[0]: unknown template \"tile_green_right_9\"",
                 "ROOT/ai/ally_soldier.json: $.states[1].stateEnterActions[0]: unknown action \"IdelAction\"",
                 "ROOT/audio/music.json: $.music[0].song.bars: must be in [0, 4096], found 2000000000",
-                "ROOT/levels/level_06.json: $.cities[2].pattern: no pattern 99 (ROOT/patterns holds 14, numbered "
+                "ROOT/levels/level_06.json: $.cities[1].pattern: no pattern 99 (ROOT/patterns holds 14, numbered "
                 "from 0; -1 picks one by level)",
                 "ROOT/levels/level_02.json: $.levelId: duplicate id 1: already used by ROOT/levels/level_01.json",
                 "ROOT/audio/sounds.json: $.sounds: no sound named \"win\" (the game plays it)",
