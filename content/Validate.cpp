@@ -200,8 +200,8 @@ void CheckLevelStories(AssetErrors* errors) {
     const std::string worldName = w < Worlds().size() ? " \"" + Worlds()[w]->name + "\"" : "";
     AssetReader(JsonValue(), files[i], "$", errors)
         .Fail("levelWorld", "the first level of world " + std::to_string(world) + worldName +
-                                " has no story (give one in " + AssetDatabase::ContentRoot() + "/stories \"storyLevel\": " +
-                                std::to_string(i) + ")");
+                                " has no story (give one in " + AssetDatabase::ContentRoot() +
+                                "/stories \"storyLevel\": " + std::to_string(i) + ")");
   }
 }
 
@@ -211,8 +211,9 @@ void CheckStarterCoins(AssetErrors* errors) {
   const Prices& price = Price();
   if (price.starterCoins >= price.barracks) return;
   AssetReader(JsonValue(), AssetDatabase::ContentRoot() + "/economy/prices.json", "$", errors)
-      .Fail("starterCoins", std::to_string(price.starterCoins) + " coins do not buy the barracks (unlockBoxes.barracks " +
-                                "asks " + std::to_string(price.barracks) + "): a level would start without soldiers");
+      .Fail("starterCoins", std::to_string(price.starterCoins) +
+                                " coins do not buy the barracks (unlockBoxes.barracks asks " +
+                                std::to_string(price.barracks) + "): a level would start without soldiers");
 }
 
 // A hint that starts a story names it by its number.

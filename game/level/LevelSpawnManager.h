@@ -64,7 +64,7 @@ class LevelSpawnManager : public Behaviour {
  private:
   void LevelWon();
   TilesScript* TileAt(int index) const;
-  bool skySet_ = false;    // a world's sky replaced skyBefore_
+  bool skySet_ = false;  // a world's sky replaced skyBefore_
   WorldSkyState skyBefore_;
 };
 

@@ -281,7 +281,8 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"a sky with a colour that is none and a haze too thick to see through",
        {Replace("worlds/world_03_snow.json", R"("#8DA6C2")", R"("blue")"),
         Replace("worlds/world_03_snow.json", R"("hazeDensity": 0.011)", R"("hazeDensity": 2)")},
-       {"ROOT/worlds/world_03_snow.json: $.sky.zenith: expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]), "
+       {"ROOT/worlds/world_03_snow.json: $.sky.zenith: expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, "
+        "a)]), "
         "found \"blue\"",
         "ROOT/worlds/world_03_snow.json: $.sky.hazeDensity: must be in [0, 0.05], found 2"}},
       {"a hint on a building the base does not have",
@@ -291,7 +292,8 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"the barracks story missing (the walk to the barracks names it by number)",
        {Remove("stories/story_01_barracks.json"), Remove("stories/story_02_field_hospital.json"),
         Remove("stories/story_03_armory.json"), Remove("stories/story_04_reinforcements.json"),
-        Remove("stories/story_05_frost_reach.json"), Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 0)")},
+        Remove("stories/story_05_frost_reach.json"),
+        Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 0)")},
        {"ROOT/stories: no story 1 (the first level's walk to the barracks starts it; the folder holds 1, numbered "
         "from 0 in file-name order)",
         "ROOT/levels/level_03.json: $.levelWorld: the first level of world 1 \"Dust Plains\" has no story (give one "

@@ -23,10 +23,9 @@ class LevelHardnessTest : public LevelFixture {
 
   // An enemy of the asset AI with `health` hit points, and a direct-steering one.
   static const Prefab* AssetEnemy(int health) {
-    return PrefabRegistry::Register("hardness_enemy_" + std::to_string(health),
-                                    Prefab{"AssetEnemy", [health](GameObject* root) {
-                                             root->AddComponent<AlliesHealth>()->maxHealth = health;
-                                           }});
+    return PrefabRegistry::Register(
+        "hardness_enemy_" + std::to_string(health),
+        Prefab{"AssetEnemy", [health](GameObject* root) { root->AddComponent<AlliesHealth>()->maxHealth = health; }});
   }
   static const Prefab* SteeredEnemy(int health) {
     return PrefabRegistry::Register("hardness_steered_" + std::to_string(health),
