@@ -492,7 +492,7 @@ const SeenCoin* AutoPilot::ChooseCoin(float within) const {
 }
 
 const SeenSpot* AutoPilot::ChooseSpot() const {
-  return view_.BestSpot(!standInEnemyFire, zoneMargin, enemyDistance, avoided_);
+  return view_.BestSpot(!standInEnemyFire && view_.gold > goldReserve, zoneMargin, enemyDistance, avoided_);
 }
 
 Vector3 AutoPilot::HoldPoint() const {
@@ -574,7 +574,7 @@ void AutoPilot::Plan() {
     if (phase_ != AutoPilotPhase::Pay) return false;
     const SeenSpot* s = findSpot(target_.get());
     if (!s) return false;
-    const bool haveCoins = SilverSpot(s->kind) ? view_.silver > 0 || s->free : view_.gold > 0;
+    const bool haveCoins = SilverSpot(s->kind) ? view_.silver > 0 || s->free : view_.gold > goldReserve;
     const bool stalled = onSpotSince_ >= 0 && now - lastProgress_ > kNoPaymentSeconds;
     if (!haveCoins || stalled) {
       // Leave it be for a moment: coins picked up meanwhile go in on the next visit.

@@ -99,6 +99,9 @@ class AutoPilot : public Behaviour {
   float zoneMargin = 3.0f;        // kept outside occupied enemy zones, world units
   float enemyDistance = 12.0f;    // kept from any enemy, world units
   float gatherRadius = 20.0f;     // coins this close are picked up before paying
+  // Gold coins kept on the figure instead of going into the level-up spot, so a
+  // share of each level's gold reaches the bank at its end, as a saving player's does; >= 0.
+  int goldReserve = 4;
   float idleBeforeFight = 10.0f;  // seconds without a new ally and nothing to do before fighting anyway
   bool takeAdOffers = false;      // --autoplay-ads: watch the win screen's coin-doubling video
   std::string recordPath;         // --record: each attempt's Record() is appended here ("" = none)

@@ -66,13 +66,16 @@ bool AutoPilot::PlanBox() {
   return false;
 }
 
-// Saved gold is taken back while the level-up spot asks for more gold than is carried.
+// Saved gold is taken back while the level-up spot asks for more gold than is
+// carried, and only once the savings (beyond the reserve) pay the whole price:
+// short of that they stay in the bank.
 bool AutoPilot::PlanStorage() {
   GameObject* pad = sites_.storagePad.get();
   if (!pad || Avoided(pad) || sites_.savedGold <= 0) return false;
   const auto levelUp = std::find_if(view_.spots.begin(), view_.spots.end(),
                                     [](const SeenSpot& s) { return s.kind == SpotKind::LevelUp && s.price > 0; });
   if (levelUp == view_.spots.end() || view_.gold >= levelUp->price) return false;
+  if (sites_.savedGold + view_.gold - goldReserve < levelUp->price) return false;
   if (!view_.IsSafeWalk(view_.figurePosition, sites_.storagePadPosition, zoneMargin)) return false;
   Go(AutoPilotPhase::Storage, pad, sites_.storagePadPosition);
   return true;

@@ -8,6 +8,7 @@
 #include "content/art/FieldView.h"
 #include "content/art/Sprites.h"
 #include "content/buildings/StrikeSitesData.h"
+#include "content/economy/BaseTuning.h"
 #include "content/meta/MetaContent.h"
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
@@ -20,6 +21,7 @@
 #include "content/units/UnitTemplates.h"
 #include "engine/core/Prefab.h"
 #include "game/level/SO_Level.h"
+#include "game/level/SO_World.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/SoundNames.h"
 #include "game/units/ai/AIAssets.h"
@@ -173,6 +175,47 @@ void CheckNumberedStories(AssetErrors* errors) {
                              std::to_string(Stories().size()) + ", numbered from 0 in file-name order)");
 }
 
+// A story shows when the level of its storyLevel starts, so it must name a level;
+// and each world's first level opens with a story that introduces the world.
+void CheckLevelStories(AssetErrors* errors) {
+  const std::vector<const SO_Level*>& levels = LoadedLevels();
+  const std::vector<std::string>& files = LoadedLevelFiles();
+  const std::vector<StoryClass>& stories = Stories();
+  const std::vector<std::string>& storyFiles = StoryFiles();
+  std::set<int> told;
+  for (size_t i = 0; i < stories.size(); ++i) {
+    const int level = stories[i].storyLevel;
+    if (level == -1) continue;
+    told.insert(level);
+    if (static_cast<size_t>(level) < levels.size()) continue;
+    AssetReader(JsonValue(), storyFiles[i], "$", errors)
+        .Fail("storyLevel", "no level " + std::to_string(level) + " (" + AssetDatabase::ContentRoot() +
+                                "/levels holds " + std::to_string(levels.size()) + ", numbered from 0; -1 for none)");
+  }
+  std::set<int> seenWorlds;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int world = levels[i]->levelWorld;
+    if (!seenWorlds.insert(world).second || told.count(static_cast<int>(i))) continue;
+    const size_t w = static_cast<size_t>(world);
+    const std::string worldName = w < Worlds().size() ? " \"" + Worlds()[w]->name + "\"" : "";
+    AssetReader(JsonValue(), files[i], "$", errors)
+        .Fail("levelWorld", "the first level of world " + std::to_string(world) + worldName +
+                                " has no story (give one in " + AssetDatabase::ContentRoot() +
+                                "/stories \"storyLevel\": " + std::to_string(i) + ")");
+  }
+}
+
+// Every level starts with a fresh base: the starter coins must buy the barracks,
+// or a level would start with no way to raise soldiers (enemy kills pay the rest).
+void CheckStarterCoins(AssetErrors* errors) {
+  const Prices& price = Price();
+  if (price.starterCoins >= price.barracks) return;
+  AssetReader(JsonValue(), AssetDatabase::ContentRoot() + "/economy/prices.json", "$", errors)
+      .Fail("starterCoins", std::to_string(price.starterCoins) +
+                                " coins do not buy the barracks (unlockBoxes.barracks asks " +
+                                std::to_string(price.barracks) + "): a level would start without soldiers");
+}
+
 // A hint that starts a story names it by its number.
 void CheckGuidanceStories(AssetErrors* errors) {
   const std::vector<RevealHint>& hints = LoadedGuidance().revealHints;
@@ -230,6 +273,8 @@ const std::vector<ContentCheck>& ContentChecks() {
       {"sound and music names the game plays", {}, CheckSoundNames},
       {"stories the game starts by number", {"stories"}, CheckNumberedStories},
       {"stories the tutorial hints start", {"stories", "tutorial hints"}, CheckGuidanceStories},
+      {"a story for each world's first level", {"stories", "levels", "worlds"}, CheckLevelStories},
+      {"starter coins that buy the barracks", {"tuning"}, CheckStarterCoins},
   };
   return checks;
 }

@@ -10,6 +10,7 @@
 #include "content/effects/Presentation.h"
 #include "content/player/LevelServices.h"
 #include "content/presentation/GuideCameras.h"
+#include "engine/camera/Camera.h"
 #include "engine/camera/CameraDirector.h"
 
 #include "content/level/LevelContent.h"
@@ -116,6 +117,8 @@ void BuildBattlefield(GameObject* root) {
   // The real camera: the director puts it where the live virtual camera says.
   GameObject* cam = art::BuildCameraAndLight(Layout().tile.playerSpawn);
   cam->AddComponent<CameraDirector>();
+  // Over the field the camera clears to the level's world sky (zenith to horizon).
+  if (auto* c = cam->GetComponent<Camera>()) c->clearFlags = CameraClearFlags::Skybox;
 }
 
 }  // namespace fl::content

@@ -1,6 +1,7 @@
 #include "game/level/EnemySpawnManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -9,6 +10,7 @@
 #include "game/core/LevelLoadManager.h"
 #include "game/level/EnemyHolder.h"
 #include "game/level/EnemySpawnPattern.h"
+#include "game/player/healthctr.h"
 #include "game/units/AlliesHealth.h"
 #include "game/units/UnitShooting.h"
 #include "game/units/ai/StateController.h"
@@ -73,7 +75,23 @@ void EnemySpawnManager::AddSpawnedEnemyZoneToList(Transform* zone) {
   totalEnemyZonesThisTile = static_cast<int>(spawnedEnemyZones.size());
 }
 
-void EnemySpawnManager::AddSpawnedEnemyToList(Transform* enemy) { spawnedEnemies.emplace_back(enemy); }
+void EnemySpawnManager::AddSpawnedEnemyToList(Transform* enemy) {
+  if (!enemy) return;
+  spawnedEnemies.emplace_back(enemy);
+  if (enemyHealthScale == 1.0f) return;
+  const auto scaled = [this](int health) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(health) * enemyHealthScale)));
+  };
+  // Asset-AI enemies keep their hit points in AlliesHealth, direct-steering ones in healthctr.
+  if (auto* h = enemy->GetComponent<AlliesHealth>()) {
+    h->maxHealth = scaled(h->maxHealth);
+    h->currentHealth = h->maxHealth;
+  }
+  if (auto* h = enemy->GetComponent<healthctr>()) {
+    h->maxHealth = scaled(h->maxHealth);
+    h->health = h->maxHealth;
+  }
+}
 
 void EnemySpawnManager::EnemyKilled(Transform* enemy) {
   EraseRef(spawnedEnemies, enemy);

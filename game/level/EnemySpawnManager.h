@@ -25,6 +25,9 @@ class EnemySpawnManager : public Behaviour {
   std::vector<const Prefab*> validPatterns;       // patterns allowed at the current level; rebuilt per spawn
   int enemiesKilled = 0;                          // kills in this gameplay scene, all tiles
   int totalEnemyZonesThisTile = 0;                // zones the current tile started with
+  // Multiplies the full health of each enemy as it is registered (the level's
+  // enemyHealthScale); > 0. Scaled health is rounded and never drops below 1.
+  float enemyHealthScale = 1.0f;
   Callback<Transform*> onEnemyZoneDestroyed{"onEnemyZoneDestroyed"};
   Callback<Transform*> onEnemyKill{"onEnemyKill"};
   Callback<> onTileWon{"onTileWon"};
@@ -32,6 +35,7 @@ class EnemySpawnManager : public Behaviour {
   // Places a pattern under `spawnPoint`: the fixed `patternIndex`, or a random valid one for -1.
   void SpawnEnemyLevel(Transform* spawnPoint, int patternIndex);
   void AddSpawnedEnemyZoneToList(Transform* zone);
+  // Registers a placed enemy and gives it the level's health (enemyHealthScale).
   void AddSpawnedEnemyToList(Transform* enemy);
   void EnemyKilled(Transform* enemy);
   void EnemyZoneDestroyed(Transform* zone);

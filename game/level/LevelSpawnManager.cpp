@@ -6,6 +6,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Singleton.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/sdk/AnalyticsWrapper.h"
 #include "engine/ui/Image.h"
 #include "game/buildings/RewardBoxSpawnManager.h"
@@ -28,6 +29,13 @@ void LevelSpawnManager::Awake() {
   if (!navigationBaker) navigationBaker = [] { return NavMesh::Build(); };
 }
 
+void LevelSpawnManager::OnDestroy() {
+  if (!skySet_) return;
+  RenderSettings::skyColor = skyBefore_.sky;
+  RenderSettings::fogColor = skyBefore_.fog;
+  RenderSettings::fogDensity = skyBefore_.fogDensity;
+}
+
 void LevelSpawnManager::Start() {
   SpawnNewLevel();
   ActivateTile();
@@ -47,8 +55,14 @@ void LevelSpawnManager::SpawnNewLevel() {
                std::to_string(worlds.size()) + "; using world 0");
       currentWorld = 0;
     }
-    if (scoreBackground) scoreBackground->sprite = worlds[static_cast<size_t>(currentWorld)]->UISprite;
+    const SO_World* world = worlds[static_cast<size_t>(currentWorld)];
+    if (scoreBackground) scoreBackground->sprite = world->UISprite;
+    if (!skySet_) skyBefore_ = {RenderSettings::skyColor, RenderSettings::fogColor, RenderSettings::fogDensity};
+    skySet_ = true;
+    world->sky.Apply();
     UseLevelUnitTemplates(*currentLevelInfo);
+    if (EnemySpawnManager* enemies = EnemySpawnManager::instance.get())
+      enemies->enemyHealthScale = currentLevelInfo->enemyHealthScale;
     SpawnBlankTile(tileSpawnPos->position() - Vector3::forward() * distanceBetweenTwoTiles);
     for (int i = 0; i < static_cast<int>(currentLevelInfo->cities.size()); ++i) SpawnNextTile(i);
   } else {

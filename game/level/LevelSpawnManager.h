@@ -15,6 +15,12 @@ struct SO_World;
 class Image;
 class TilesScript;
 
+// The scene-wide sky settings a world's sky replaces, kept to be put back.
+struct WorldSkyState {
+  Color sky, fog;
+  float fogDensity = 0;
+};
+
 class LevelSpawnManager : public Behaviour {
  public:
   static inline Ref<LevelSpawnManager> instance;
@@ -53,10 +59,13 @@ class LevelSpawnManager : public Behaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;  // gives the scene back the sky it had before the level's world
 
  private:
   void LevelWon();
   TilesScript* TileAt(int index) const;
+  bool skySet_ = false;  // a world's sky replaced skyBefore_
+  WorldSkyState skyBefore_;
 };
 
 }  // namespace fl

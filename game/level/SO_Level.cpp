@@ -13,6 +13,8 @@ std::shared_ptr<SO_Level> ReadLevel(AssetReader& r) {
   level->levelName = r.String("levelName");
   // Whether the index names a world (or a pattern) is checked once every folder is loaded.
   level->levelWorld = r.Int("levelWorld", 0, 0, kIntMax);
+  level->enemyHealthScale =
+      r.Float("enemyHealthScale", 1.0f, SO_Level::kMinEnemyHealthScale, SO_Level::kMaxEnemyHealthScale);
   std::vector<AssetReader> cities = r.Array("cities");
   for (AssetReader& c : cities) {
     CitiesClass city;

@@ -23,6 +23,11 @@ struct SO_Level : Asset {
   std::string levelName;
   std::vector<CitiesClass> cities;  // play order
   int levelWorld = 0;               // index into LevelSpawnManager.worlds
+  // Multiplies the full health of every enemy placed on this level's tiles, so
+  // the campaign hardens through the level files; 1 keeps the unit templates' values.
+  float enemyHealthScale = 1.0f;  // in [kMinEnemyHealthScale, kMaxEnemyHealthScale]
+  static constexpr float kMinEnemyHealthScale = 0.25f;
+  static constexpr float kMaxEnemyHealthScale = 4.0f;
   // The level's own choice of the scene's unit templates, by template id: the
   // enemy of each UnitType (empty: the scene's) and the factory tanks (empty list:
   // the scene's).

@@ -2,6 +2,7 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/SpriteAtlas.h"
 
 namespace fl {
@@ -10,6 +11,12 @@ const Prefab* SO_World::GiveTemplate(bool right) const {
   const std::vector<const Prefab*>& list = right ? RightPathTemplate : LeftPathTemplate;
   if (list.empty()) return nullptr;
   return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
+}
+
+void WorldSky::Apply() const {
+  RenderSettings::skyColor = zenith;
+  RenderSettings::fogColor = horizon;
+  RenderSettings::fogDensity = hazeDensity;
 }
 
 namespace {
@@ -44,6 +51,13 @@ std::shared_ptr<SO_World> ReadWorld(AssetReader& r) {
   if (!sprite.empty()) {
     world->UISprite = UISprites::Get(sprite);
     if (!world->UISprite) r.Fail("UISprite", "unknown sprite \"" + sprite + "\"");
+  }
+  if (r.Has("sky")) {
+    AssetReader sky = r.Child("sky");
+    const WorldSky fallback;
+    world->sky.zenith = sky.Colour("zenith", fallback.zenith);
+    world->sky.horizon = sky.Colour("horizon", fallback.horizon);
+    world->sky.hazeDensity = sky.Float("hazeDensity", fallback.hazeDensity, 0.0f, WorldSky::kMaxHazeDensity);
   }
   return world;
 }

@@ -132,7 +132,7 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {"ROOT/levels/level_01.json: $.levelWorld: must be in [0, 2147483647], found -1"}},
       {"a fixed pattern outside the list",
        {Replace("levels/level_06.json", R"("pattern": 5)", R"("pattern": 99)")},
-       {"ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 14, numbered from 0; -1 "
+       {"ROOT/levels/level_06.json: $.cities[1].pattern: no pattern 99 (ROOT/patterns holds 14, numbered from 0; -1 "
         "picks one by level)"}},
       {"a pattern below -1",
        {Replace("levels/level_01.json", R"("pattern": 0)", R"("pattern": -2)")},
@@ -258,7 +258,33 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
        {"ROOT/stories/story_03_armory.json: $.storyLevel: must be in [-1, 9999], found -2"}},
       {"a hint starting a story that is not there",
        {Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 9)")},
-       {"ROOT/tutorial/guidance.json: $.revealHints[1].story: no story 9 (ROOT/stories holds 5, numbered from 0)"}},
+       {"ROOT/tutorial/guidance.json: $.revealHints[1].story: no story 9 (ROOT/stories holds 6, numbered from 0)"}},
+      {"a story for a level the campaign does not have (and so none for the snow world)",
+       {Replace("stories/story_05_frost_reach.json", R"("storyLevel": 6)", R"("storyLevel": 40)")},
+       {"ROOT/stories/story_05_frost_reach.json: $.storyLevel: no level 40 (ROOT/levels holds 24, numbered from 0; -1 "
+        "for none)",
+        "ROOT/levels/level_07.json: $.levelWorld: the first level of world 2 \"Frost Reach\" has no story (give one "
+        "in ROOT/stories \"storyLevel\": 6)"}},
+      {"a world's story on its second level, not its first",
+       {Replace("stories/story_05_frost_reach.json", R"("storyLevel": 6)", R"("storyLevel": 7)")},
+       {"ROOT/levels/level_07.json: $.levelWorld: the first level of world 2 \"Frost Reach\" has no story (give one "
+        "in ROOT/stories \"storyLevel\": 6)"}},
+      {"starter coins short of the barracks",
+       {Replace("economy/prices.json", R"("starterCoins": 8)", R"("starterCoins": 5)")},
+       {"ROOT/economy/prices.json: $.starterCoins: 5 coins do not buy the barracks (unlockBoxes.barracks asks 6): a "
+        "level would start without soldiers"}},
+      {"an enemy health scale out of range",
+       {Replace("levels/level_10.json", R"("enemyHealthScale": 1.15)", R"("enemyHealthScale": 9)"),
+        Replace("levels/level_11.json", R"("enemyHealthScale": 1.17)", R"("enemyHealthScale": 0)")},
+       {"ROOT/levels/level_10.json: $.enemyHealthScale: must be in [0.25, 4], found 9",
+        "ROOT/levels/level_11.json: $.enemyHealthScale: must be in [0.25, 4], found 0"}},
+      {"a sky with a colour that is none and a haze too thick to see through",
+       {Replace("worlds/world_03_snow.json", R"("#8DA6C2")", R"("blue")"),
+        Replace("worlds/world_03_snow.json", R"("hazeDensity": 0.011)", R"("hazeDensity": 2)")},
+       {"ROOT/worlds/world_03_snow.json: $.sky.zenith: expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, "
+        "a)]), "
+        "found \"blue\"",
+        "ROOT/worlds/world_03_snow.json: $.sky.hazeDensity: must be in [0, 0.05], found 2"}},
       {"a hint on a building the base does not have",
        {Replace("tutorial/guidance.json", R"("building": "Armory")", R"("building": "Armoury")")},
        {"ROOT/tutorial/guidance.json: $.revealHints[2].building: unknown value \"Armoury\" (expected one of: "
@@ -266,9 +292,14 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"the barracks story missing (the walk to the barracks names it by number)",
        {Remove("stories/story_01_barracks.json"), Remove("stories/story_02_field_hospital.json"),
         Remove("stories/story_03_armory.json"), Remove("stories/story_04_reinforcements.json"),
+        Remove("stories/story_05_frost_reach.json"),
         Replace("tutorial/guidance.json", R"("story": 4)", R"("story": 0)")},
        {"ROOT/stories: no story 1 (the first level's walk to the barracks starts it; the folder holds 1, numbered "
-        "from 0 in file-name order)"}},
+        "from 0 in file-name order)",
+        "ROOT/levels/level_03.json: $.levelWorld: the first level of world 1 \"Dust Plains\" has no story (give one "
+        "in ROOT/stories \"storyLevel\": 2)",
+        "ROOT/levels/level_07.json: $.levelWorld: the first level of world 2 \"Frost Reach\" has no story (give one "
+        "in ROOT/stories \"storyLevel\": 6)"}},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.label);
@@ -297,7 +328,7 @@ TEST_F(ValidateTest, EveryProblemIsReportedNotOnlyTheFirst) {
                 "ROOT/worlds/world_01_green.json: $.RightPathTemplate[0]: unknown template \"tile_green_right_9\"",
                 "ROOT/ai/ally_soldier.json: $.states[1].stateEnterActions[0]: unknown action \"IdelAction\"",
                 "ROOT/audio/music.json: $.music[0].song.bars: must be in [0, 4096], found 2000000000",
-                "ROOT/levels/level_06.json: $.cities[3].pattern: no pattern 99 (ROOT/patterns holds 14, numbered "
+                "ROOT/levels/level_06.json: $.cities[1].pattern: no pattern 99 (ROOT/patterns holds 14, numbered "
                 "from 0; -1 picks one by level)",
                 "ROOT/levels/level_02.json: $.levelId: duplicate id 1: already used by ROOT/levels/level_01.json",
                 "ROOT/audio/sounds.json: $.sounds: no sound named \"win\" (the game plays it)",

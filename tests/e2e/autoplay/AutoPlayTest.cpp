@@ -97,7 +97,7 @@ TEST_F(AutoPlayTest, WinsTheFirstLevelFromAFreshStartAndSavesTheProgress) {
 }
 
 TEST_F(AutoPlayTest, StandingInEnemyFireLosesBanksTheCarriedGoldAndGivesUpAfterThreeLosses) {
-  // The first level drops no gold: the developer's gold key puts three coins on the figure.
+  // The first level's first tile drops no gold: the developer's gold key puts three coins on the figure.
   GameSettings::SetDevMode(true);
   ASSERT_TRUE(RunUntil([] { return Bot() != nullptr; }, 10));
   Bot()->standInEnemyFire = true;
