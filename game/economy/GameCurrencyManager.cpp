@@ -61,9 +61,15 @@ int GameCurrencyManager::ShareGoldCollectedThisLevel() const {
   return c ? c->currentLevelAmount : 0;
 }
 
-// The carried coins stay on the figure and currentLevelAmount keeps its value:
-// a level in which no gold is touched banks the count of the previous level again.
+// Banking leaves the carried coins on the figure and the count as it is (the end
+// screens show it). A new level's figure carries nothing, so the count starts at 0
+// there: a level in which no gold is touched must not bank the previous level's
+// gold a second time.
 void GameCurrencyManager::SaveGoldOnGameEnd(GameStates newState) {
+  if (newState == GameStates::Gameplay) {
+    if (!gameCurrencies.empty()) gameCurrencies[0].currentLevelAmount = 0;
+    return;
+  }
   if (newState != GameStates::GameOver && newState != GameStates::GameSuccess) return;
   SaveGoldCoinAmount(LoadCurrencyAmount(0) + ShareGoldCollectedThisLevel());
 }

@@ -16,7 +16,7 @@ class MyGameEventsManager;
 struct GameCurrency {
   std::string currencyName;
   std::string currencySaveName;  // persistent key of the amount
-  int currentLevelAmount = 0;    // gold carried, as last reported; never saved, never reset
+  int currentLevelAmount = 0;    // gold carried, as last reported; never saved, 0 when a level starts
 };
 
 class GameCurrencyManager : public Behaviour {
@@ -33,7 +33,8 @@ class GameCurrencyManager : public Behaviour {
   // Handler of the hub's gold change: the carried gold count of currency 0.
   void UpdateCurrentLevelGold(int newAmount);
   int ShareGoldCollectedThisLevel() const;
-  // Handler of the game state change: a lost or won level banks the carried gold.
+  // Handler of the game state change: a lost or won level banks the carried gold;
+  // a level starting (Gameplay) clears the carried count.
   void SaveGoldOnGameEnd(GameStates newState);
 
   // Stores 0 for every currency whose key exists; absent keys stay absent.

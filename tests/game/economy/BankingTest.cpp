@@ -27,15 +27,16 @@ TEST_F(BankingTest, OnlyALostOrWonLevelBanksTheCarriedGold) {
   struct Row {
     GameStates state;
     int saved;
+    int countAfter;  // a new level's figure carries nothing
   };
-  for (const Row& row : {Row{GameStates::MainMenu, 10}, Row{GameStates::Gameplay, 10}, Row{GameStates::GameOver, 13},
-                         Row{GameStates::GameSuccess, 13}}) {
+  for (const Row& row : {Row{GameStates::MainMenu, 10, 3}, Row{GameStates::Gameplay, 10, 0},
+                         Row{GameStates::GameOver, 13, 3}, Row{GameStates::GameSuccess, 13, 3}}) {
     SCOPED_TRACE(static_cast<int>(row.state));
     currencies->SaveGoldCoinAmount(10);
     currencies->UpdateCurrentLevelGold(3);
     currencies->SaveGoldOnGameEnd(row.state);
     EXPECT_EQ(SavedGold(), row.saved);
-    EXPECT_EQ(currencies->ShareGoldCollectedThisLevel(), 3) << "banking never clears the carried count";
+    EXPECT_EQ(currencies->ShareGoldCollectedThisLevel(), row.countAfter) << "banking never clears the carried count";
   }
 }
 
@@ -80,8 +81,8 @@ TEST_F(BankingTest, ConnectsOnceAtTheEndOfTheFrameItIsEnabledIn) {
 }
 
 // Gold paid into the level-up spot is gone; the bank takes what is still carried,
-// and a next level in which no gold is touched banks that count again.
-TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
+// and a next level in which no gold is touched banks nothing.
+TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndNeverTheSameGoldTwice) {
   auto* states = GameObject::Create("GameManager")->AddComponent<GameManager>();
   GameCurrencyManager* currencies = MakeCurrencies();
   coincolid* figure = MakeFigure();
@@ -102,8 +103,8 @@ TEST_F(BankingTest, BanksCarriedGoldNotPickedUpGoldAndCarriesTheCountOver) {
 
   states->onGameStateChanged.Invoke(GameStates::Gameplay);
   states->onGameStateChanged.Invoke(GameStates::GameOver);
-  EXPECT_EQ(currencies->ShareGoldCollectedThisLevel(), 3);
-  EXPECT_EQ(SavedGold(), 6);
+  EXPECT_EQ(currencies->ShareGoldCollectedThisLevel(), 0);
+  EXPECT_EQ(SavedGold(), 3) << "the previous level's gold is not banked again";
 }
 
 TEST_F(BankingTest, MissingKeysReadZeroAndResetsNeverCreateThem) {
