@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -147,7 +150,114 @@ int Log2(unsigned int v) {
   return r;
 }
 
+// Voxelised tiles kept across builds. A tile's layers depend only on the grid
+// settings, the tile's place and bounds, and the triangles that reach into it
+// (with their areas, in order); the key holds all of that byte for byte, so a hit
+// is exactly what voxelising again would give. Levels rebuild their mesh from
+// mostly the same pieces, so most tiles of a new level are found here.
+class LayerCache {
+ public:
+  using Layers = std::vector<std::vector<unsigned char>>;
+
+  // Copies of the cached layers into `out`; false on a miss.
+  bool Find(const std::string& key, std::vector<LayerData>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      ++misses_;
+      return false;
+    }
+    ++hits_;
+    lru_.splice(lru_.begin(), lru_, it->second.lruPos);
+    const size_t first = out.size();
+    for (const std::vector<unsigned char>& layer : it->second.layers) {
+      auto* data = static_cast<unsigned char*>(dtAlloc(layer.size(), DT_ALLOC_PERM));
+      if (!data) {
+        for (size_t i = first; i < out.size(); ++i) dtFree(out[i].data);
+        out.resize(first);
+        return false;
+      }
+      std::memcpy(data, layer.data(), layer.size());
+      out.push_back({data, static_cast<int>(layer.size())});
+    }
+    return true;
+  }
+
+  void Store(const std::string& key, const LayerData* layers, size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.count(key)) return;
+    Entry e;
+    e.bytes = key.size();
+    for (size_t i = 0; i < count; ++i) {
+      e.layers.emplace_back(layers[i].data, layers[i].data + layers[i].size);
+      e.bytes += static_cast<size_t>(layers[i].size);
+    }
+    if (e.bytes > budget_) return;
+    lru_.push_front(key);
+    e.lruPos = lru_.begin();
+    bytes_ += e.bytes;
+    entries_.emplace(key, std::move(e));
+    Trim();
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+    lru_.clear();
+    bytes_ = 0;
+    hits_ = misses_ = 0;
+  }
+
+  void SetBudget(size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    budget_ = bytes;
+    Trim();
+  }
+
+  NavMeshTiles::LayerCacheStats Stats() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {entries_.size(), bytes_, hits_, misses_};
+  }
+
+ private:
+  struct Entry {
+    Layers layers;
+    size_t bytes = 0;  // layer data plus key
+    std::list<std::string>::iterator lruPos;
+  };
+  // The least recently used tiles go first.
+  void Trim() {
+    while (bytes_ > budget_ && !lru_.empty()) {
+      auto it = entries_.find(lru_.back());
+      bytes_ -= it->second.bytes;
+      entries_.erase(it);
+      lru_.pop_back();
+    }
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> lru_;  // keys, most recently used first
+  size_t bytes_ = 0;
+  size_t budget_ = 64u << 20;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
+};
+
+LayerCache& TileLayerCache() {
+  static LayerCache cache;
+  return cache;
+}
+
+template <class T> void AppendBytes(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
 }  // namespace
+
+NavMeshTiles::LayerCacheStats NavMeshTiles::layerCacheStats() { return TileLayerCache().Stats(); }
+void NavMeshTiles::ClearLayerCache() { TileLayerCache().Clear(); }
+void NavMeshTiles::SetLayerCacheBudget(size_t bytes) { TileLayerCache().SetBudget(bytes); }
 
 struct NavMeshTiles::Parts {
   TileBuildAlloc alloc;
@@ -175,6 +285,21 @@ int NavMeshTiles::polygonCount() const {
     if (tile && tile->header) count += tile->header->polyCount;
   }
   return count;
+}
+
+std::vector<unsigned char> NavMeshTiles::MeshBytes() const {
+  std::vector<unsigned char> out;
+  const dtNavMesh* mesh = parts_->navMesh;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (tile && tile->header) out.insert(out.end(), tile->data, tile->data + tile->dataSize);
+  }
+  const dtTileCache* cache = parts_->tileCache;
+  for (int i = 0; i < cache->getTileCount(); ++i) {
+    const dtCompressedTile* tile = cache->getTile(i);
+    if (tile && tile->header) out.insert(out.end(), tile->data, tile->data + tile->dataSize);
+  }
+  return out;
 }
 
 std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
@@ -284,6 +409,8 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
     layers.clear();
   };
 
+  LayerCache& cache = TileLayerCache();
+  std::string key;
   for (int tz = 0; tz < tilesZ; ++tz) {
     for (int tx = 0; tx < tilesX; ++tx) {
       const int first = tileStart[tz * tilesX + tx];
@@ -291,6 +418,19 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
       if (first == last) continue;
       float tbmin[3] = {bmin[0] + tx * tileWorld - borderWorld, bmin[1], bmin[2] + tz * tileWorld - borderWorld};
       float tbmax[3] = {tbmin[0] + cfg.width * cfg.cs, bmax[1], tbmin[2] + cfg.height * cfg.cs};
+
+      key.clear();
+      for (int v : {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius, cfg.borderSize,
+                    tx, tz, last - first})
+        AppendBytes(key, v);
+      for (float v : {cfg.cs, cfg.ch, tbmin[0], tbmin[1], tbmin[2], tbmax[0], tbmax[1], tbmax[2]}) AppendBytes(key, v);
+      for (int i = first; i < last; ++i) {
+        const int t = tileTris[i];
+        for (int k = 0; k < 3; ++k) key.append(reinterpret_cast<const char*>(&verts[tris[t * 3 + k] * 3]), 3 * sizeof(float));
+        key.push_back(static_cast<char>(areas[t]));
+      }
+      if (cache.Find(key, layers)) continue;
+      const size_t tileFirstLayer = layers.size();
 
       RecastHeightfields hf;
       hf.solid = rcAllocHeightfield();
@@ -356,6 +496,7 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
         }
         layers.push_back(out);
       }
+      cache.Store(key, layers.data() + tileFirstLayer, layers.size() - tileFirstLayer);
     }
   }
   if (layers.empty()) {
