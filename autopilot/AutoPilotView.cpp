@@ -221,7 +221,8 @@ bool AutoPilotView::Look() {
   FindObjectsOfType<ICoinCollector>(collectors_);
   for (ICoinCollector* collector : collectors_) {
     if (collector->isFull()) continue;
-    GameObject* go = dynamic_cast<Component*>(collector)->gameObject();
+    auto* part = dynamic_cast<Component*>(collector);
+    GameObject* go = part->gameObject();
     // The object's first collector speaks for it; an unlock box or level-up spot
     // without its working script offers none.
     if (go->GetComponent<ICoinCollector>() != collector) continue;
@@ -232,13 +233,13 @@ bool AutoPilotView::Look() {
       continue;
     }
     SeenSpot spot{go, TriggerCentre(go), SpotKind::Collector, collector->ShareRemainingCoins()};
-    if (dynamic_cast<UpgradeBuilding*>(collector)) {
+    if (ComponentCast<UpgradeBuilding>(part)) {
       spot.kind = SpotKind::Upgrade;
-    } else if (dynamic_cast<GunBuildingTrigger*>(collector)) {
+    } else if (ComponentCast<GunBuildingTrigger>(part)) {
       // Ten coins buy fifty bullets: worth it only while the figure has no gun.
       if (figureArmed) continue;
       spot.kind = SpotKind::Gun;
-    } else if (dynamic_cast<ArmorAddTrigger*>(collector)) {
+    } else if (ComponentCast<ArmorAddTrigger>(part)) {
       spot.kind = SpotKind::Armory;
     }
     if (spot.price > 0) AddSpot(spot, go, 1);

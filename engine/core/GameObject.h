@@ -174,6 +174,23 @@ template <class T> bool ClassIsA(uint32_t classId, Component* sample) {
   }
   return ComponentCast<T>(sample) != nullptr;
 }
+// Grows whenever some class list of some world gains its first entry (or a world
+// comes or goes): while it stands still, no class a search has not yet been able
+// to test can have entered the lists.
+inline uint64_t classListEpoch = 1;
+// The classes whose components are T, as far as the lists can tell, in id order;
+// worked out again only when classListEpoch has moved.
+template <class T> const std::vector<uint32_t>& ClassesOf(const std::vector<std::vector<Component*>>& lists) {
+  static uint64_t epoch = 0;
+  static std::vector<uint32_t> ids;
+  if (epoch != classListEpoch) {
+    epoch = classListEpoch;
+    ids.clear();
+    for (uint32_t id = 1; id < lists.size(); ++id)
+      if (!lists[id].empty() && ClassIsA<T>(id, lists[id].front())) ids.push_back(id);
+  }
+  return ids;
+}
 inline bool Searchable(const Component* c, bool includeInactive) {
   if (c->id() == 0) return false;
   const GameObject* g = c->gameObject();
@@ -191,10 +208,8 @@ inline bool SearchOrderLess(const Component* a, const Component* b) {
 template <class T> T* FindObjectOfType(bool includeInactive) {
   const auto& lists = detail::ComponentsByClass();
   Component* best = nullptr;
-  for (uint32_t id = 1; id < lists.size(); ++id) {
-    const std::vector<Component*>& list = lists[id];
-    if (list.empty() || !detail::ClassIsA<T>(id, list.front())) continue;
-    for (Component* c : list) {
+  for (uint32_t id : detail::ClassesOf<T>(lists)) {
+    for (Component* c : lists[id]) {
       if (best && !detail::SearchOrderLess(c, best)) break;
       if (detail::Searchable(c, includeInactive)) {
         best = c;
@@ -209,9 +224,8 @@ template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInac
   const auto& lists = detail::ComponentsByClass();
   const size_t first = out.size();
   int classesFound = 0;
-  for (uint32_t id = 1; id < lists.size(); ++id) {
+  for (uint32_t id : detail::ClassesOf<T>(lists)) {
     const std::vector<Component*>& list = lists[id];
-    if (list.empty() || !detail::ClassIsA<T>(id, list.front())) continue;
     const size_t before = out.size();
     for (Component* c : list)
       if (detail::Searchable(c, includeInactive)) out.push_back(ComponentCast<T>(c));

@@ -33,9 +33,12 @@ class ScratchList {
 
 }  // namespace
 
-World::World() = default;
+World::World() { ++detail::classListEpoch; }
 
-World::~World() { DestroyAll(); }
+World::~World() {
+  DestroyAll();
+  ++detail::classListEpoch;
+}
 
 World& World::Get() { return Engine::Get().world(); }
 
@@ -103,6 +106,7 @@ void World::ListComponent(Component* c) {
   c->serial_ = nextComponentSerial_++;
   if (byClass_.size() <= c->classId_) byClass_.resize(c->classId_ + 1);
   std::vector<Component*>& list = byClass_[c->classId_];
+  if (list.empty()) ++detail::classListEpoch;
   if (list.empty() || detail::SearchOrderLess(list.back(), c)) {
     list.push_back(c);
     return;

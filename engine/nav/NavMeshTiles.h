@@ -37,6 +37,9 @@ class NavMeshTiles {
   static void ClearLayerCache();
   // Least recently used tiles are dropped past this many bytes (64 MiB by default).
   static void SetLayerCacheBudget(size_t bytes);
+  // Tiles that must be voxelised are shared out over up to this many threads
+  // (4 by default); the mesh does not depend on the number.
+  static void SetBuildThreads(size_t threads);
   // Every tile of the built mesh and the tile cache, byte for byte: two builds
   // that made the same mesh give the same bytes.
   std::vector<unsigned char> MeshBytes() const;

@@ -37,6 +37,7 @@ class NavMeshLayerCacheTest : public ::testing::Test {
   void SetUp() override { NavMeshTiles::ClearLayerCache(); }
   void TearDown() override {
     NavMeshTiles::SetLayerCacheBudget(64u << 20);
+    NavMeshTiles::SetBuildThreads(4);
     NavMeshTiles::ClearLayerCache();
   }
 };
@@ -97,6 +98,19 @@ TEST_F(NavMeshLayerCacheTest, ReloadingLevelsKeepsTheCacheBoundedBySize) {
   EXPECT_LE(NavMeshTiles::layerCacheStats().bytes, budget);
   NavMeshTiles::SetLayerCacheBudget(64u << 20);
   EXPECT_EQ(underBudget, ColdBytes(Level()));
+}
+
+TEST_F(NavMeshLayerCacheTest, TheMeshDoesNotDependOnTheNumberOfBuildThreads) {
+  // Long enough for every thread to get tiles.
+  NavMeshGeometry g = Level();
+  g.AddBox({0, -0.5f, 120}, {40, 1, 120});
+  g.AddBox({5, 1, 110}, {3, 2, 30}, false);
+  NavMeshTiles::SetBuildThreads(1);
+  const std::vector<unsigned char> one = ColdBytes(g);
+  NavMeshTiles::SetBuildThreads(4);
+  const std::vector<unsigned char> four = ColdBytes(g);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(one, four);
 }
 
 }  // namespace
