@@ -157,18 +157,25 @@ const std::vector<GameObject*>& World::ObjectsTagged(std::string_view tag) const
 // Before freed memory goes: every index forgets the freed objects and components.
 void World::DropFreedFromIndexes() {
   if (graveyard_.empty() && removedComponents_.empty()) return;
-  std::vector<uint32_t> classes;
-  std::vector<std::string> names, tags;
+  std::vector<uint32_t>& classes = sweepClasses_;
+  std::vector<const std::string*>& names = sweepNames_;
+  std::vector<const std::string*>& tags = sweepTags_;
+  classes.clear();
+  names.clear();
+  tags.clear();
   for (GameObject* go : graveyard_) {
-    names.push_back(go->name_);
-    tags.push_back(go->tag_);
+    names.push_back(&go->name_);
+    tags.push_back(&go->tag_);
     for (auto& c : go->components_) classes.push_back(c->classId_);
   }
   for (auto& c : removedComponents_) classes.push_back(c->classId_);
-  auto sweep = [](ObjectIndex& index, std::vector<std::string>& keys) {
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const std::string& key : keys) {
+  auto sweep = [](ObjectIndex& index, std::vector<const std::string*>& keys) {
+    auto less = [](const std::string* a, const std::string* b) { return *a < *b; };
+    auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
+    std::sort(keys.begin(), keys.end(), less);
+    keys.erase(std::unique(keys.begin(), keys.end(), same), keys.end());
+    for (const std::string* keyOf : keys) {
+      const std::string& key = *keyOf;
       auto it = index.find(key);
       if (it == index.end()) continue;
       std::vector<GameObject*>& list = it->second;

@@ -166,6 +166,10 @@ class World {
   static void IndexInsert(ObjectIndex& index, const std::string& key, GameObject* go);
   static void IndexErase(ObjectIndex& index, const std::string& key, GameObject* go);
   void DropFreedFromIndexes();
+  // Scratch of DropFreedFromIndexes, kept so the sweep allocates nothing once grown.
+  std::vector<uint32_t> sweepClasses_;
+  std::vector<const std::string*> sweepNames_;
+  std::vector<const std::string*> sweepTags_;
   // Per stage (FixedUpdate, Update, LateUpdate), the behaviours whose class
   // overrides that hook, in the order they were added; nulled when freed and
   // compacted at the end of the frame.
