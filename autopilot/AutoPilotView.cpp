@@ -1,5 +1,6 @@
 #include "autopilot/AutoPilotView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -65,10 +66,15 @@ bool IsCarriedOrPaid(const GameObject* coin) {
   return name == holders::kSilver || name == holders::kGold || parent->gameObject()->CompareTag(tags::kCoinTarget);
 }
 
-// A box that reveals a barracks (the building is hidden until the box is paid).
-bool RevealsBarracks(const instantbox* box) {
+// A box that reveals a barracks (the building is hidden until the box is paid):
+// one of the scene's barracks stands somewhere under its building.
+bool RevealsBarracks(const instantbox* box, const std::vector<instantarmy*>& barracks) {
   const GameObject* building = box->gm.get();
-  return building && building->GetComponentInChildren<instantarmy>(true) != nullptr;
+  if (!building) return false;
+  for (const instantarmy* b : barracks)
+    for (const Transform* t = b->transform(); t; t = t->parent())
+      if (t == building->transform()) return true;
+  return false;
 }
 
 bool Avoided(const GameObject* target, const std::vector<Ref<GameObject>>& avoid) {
@@ -168,51 +174,93 @@ bool AutoPilotView::Look() {
   }
 
   const int levelIndex = LevelLoadManager::instance ? LevelLoadManager::instance->currentLevelIndex : 0;
+  // Each kind of target comes from its own tag or type list; the lists are then
+  // merged into the order the objects were created in, the order a tie between
+  // equally good targets is settled by.
+  spotOrder_.clear();
+  auto seen = [](const GameObject* go) { return !go->freed() && go->activeInHierarchy(); };
+  for (std::string_view tag : {std::string_view(tags::kSilverCoin), std::string_view(tags::kGoldCoin)}) {
+    const bool isGold = tag == tags::kGoldCoin;
+    for (GameObject* go : GameObject::TaggedObjects(tag))
+      if (seen(go) && !IsCarriedOrPaid(go)) {
+        coins.push_back({go, go->transform()->position(), isGold});
+        spotOrder_.push_back({go->creationSerial(), 0});
+      }
+  }
+  SortByOrder(coins, sortedCoins_);
+  spotOrder_.clear();
+  barracks_.clear();
+  FindObjectsOfType<instantarmy>(barracks_, true);
+  for (GameObject* go : GameObject::TaggedObjects(tags::kUnlockBox)) {
+    if (!seen(go)) continue;
+    auto* box = go->GetComponent<instantbox>();
+    if (!box || !box->isActiveAndEnabled()) continue;
+    SeenSpot spot{go, TriggerCentre(go), RevealsBarracks(box, barracks_) ? SpotKind::BarracksBox : SpotKind::UnlockBox,
+                  LabelNumber(box->numbertag.get(), box->numbercointag)};
+    if (auto* unlock = go->GetComponent<LevelBasedFreeUnlock>()) spot.free = unlock->requiredLevel == levelIndex;
+    if (spot.price > 0 || spot.free) AddSpot(spot, go, 0);
+  }
+  for (GameObject* go : GameObject::TaggedObjects(tags::kLevelUpSpot)) {
+    if (!seen(go)) continue;
+    auto* lvl = go->GetComponent<solidlvlup>();
+    if (!lvl) continue;
+    const int price = LabelNumber(lvl->numbertag.get(), lvl->numbercointag);
+    if (price > 0) AddSpot({go, TriggerCentre(go), SpotKind::LevelUp, price}, go, 0);
+  }
   float nearestPad = Mathf::Infinity;
-  // Sized once: the scan below compares every object's tag with these.
-  static constexpr std::string_view kSilver = tags::kSilverCoin, kGold = tags::kGoldCoin,
-                                    kUnlockBox = tags::kUnlockBox, kLevelUp = tags::kLevelUpSpot,
-                                    kFightPad = tags::kFightPad;
-  for (GameObject* go : AllGameObjects()) {
-    if (go->freed() || !go->activeInHierarchy()) continue;
-    const std::string_view tag = go->tag();
-    if (tag == kSilver || tag == kGold) {
-      if (!IsCarriedOrPaid(go)) coins.push_back({go, go->transform()->position(), tag == kGold});
-    } else if (tag == kUnlockBox) {
+  for (GameObject* go : GameObject::TaggedObjects(tags::kFightPad)) {
+    if (!seen(go)) continue;
+    const float d = Vector2::Distance(Flat(go->transform()->position()), Flat(basePosition));
+    if (d < nearestPad) {
+      nearestPad = d;
+      fightPad = go;
+      fightPadPosition = TriggerCentre(go);
+    }
+  }
+  collectors_.clear();
+  FindObjectsOfType<ICoinCollector>(collectors_);
+  for (ICoinCollector* collector : collectors_) {
+    if (collector->isFull()) continue;
+    auto* part = dynamic_cast<Component*>(collector);
+    GameObject* go = part->gameObject();
+    // The object's first collector speaks for it; an unlock box or level-up spot
+    // without its working script offers none.
+    if (go->GetComponent<ICoinCollector>() != collector) continue;
+    if (go->CompareTag(tags::kUnlockBox)) {
       auto* box = go->GetComponent<instantbox>();
       if (!box || !box->isActiveAndEnabled()) continue;
-      SeenSpot spot{go, TriggerCentre(go), RevealsBarracks(box) ? SpotKind::BarracksBox : SpotKind::UnlockBox,
-                    LabelNumber(box->numbertag.get(), box->numbercointag)};
-      if (auto* unlock = go->GetComponent<LevelBasedFreeUnlock>()) spot.free = unlock->requiredLevel == levelIndex;
-      if (spot.price > 0 || spot.free) spots.push_back(spot);
-    } else if (tag == kLevelUp) {
-      auto* lvl = go->GetComponent<solidlvlup>();
-      if (!lvl) continue;
-      const int price = LabelNumber(lvl->numbertag.get(), lvl->numbercointag);
-      if (price > 0) spots.push_back({go, TriggerCentre(go), SpotKind::LevelUp, price});
-    } else if (tag == kFightPad) {
-      const float d = Vector2::Distance(Flat(go->transform()->position()), Flat(basePosition));
-      if (d < nearestPad) {
-        nearestPad = d;
-        fightPad = go;
-        fightPadPosition = TriggerCentre(go);
-      }
+    } else if (go->CompareTag(tags::kLevelUpSpot) && !go->GetComponent<solidlvlup>()) {
+      continue;
     }
-    ICoinCollector* collector = go->GetComponent<ICoinCollector>();
-    if (!collector || collector->isFull()) continue;
     SeenSpot spot{go, TriggerCentre(go), SpotKind::Collector, collector->ShareRemainingCoins()};
-    if (dynamic_cast<UpgradeBuilding*>(collector)) {
+    if (ComponentCast<UpgradeBuilding>(part)) {
       spot.kind = SpotKind::Upgrade;
-    } else if (dynamic_cast<GunBuildingTrigger*>(collector)) {
+    } else if (ComponentCast<GunBuildingTrigger>(part)) {
       // Ten coins buy fifty bullets: worth it only while the figure has no gun.
       if (figureArmed) continue;
       spot.kind = SpotKind::Gun;
-    } else if (dynamic_cast<ArmorAddTrigger*>(collector)) {
+    } else if (ComponentCast<ArmorAddTrigger>(part)) {
       spot.kind = SpotKind::Armory;
     }
-    if (spot.price > 0) spots.push_back(spot);
+    if (spot.price > 0) AddSpot(spot, go, 1);
   }
+  SortByOrder(spots, sortedSpots_);
   return true;
+}
+
+template <class Seen> void AutoPilotView::SortByOrder(std::vector<Seen>& items, std::vector<Seen>& scratch) {
+  std::vector<size_t>& order = orderIndex_;
+  order.resize(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return spotOrder_[a] < spotOrder_[b]; });
+  scratch.clear();
+  for (size_t i : order) scratch.push_back(items[i]);
+  items.swap(scratch);
+}
+
+void AutoPilotView::AddSpot(const SeenSpot& spot, const GameObject* go, int pass) {
+  spots.push_back(spot);
+  spotOrder_.push_back({go->creationSerial(), pass});
 }
 
 bool AutoPilotView::IsSafe(Vector3 p, float margin, float enemyDistance) const {

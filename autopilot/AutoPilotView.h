@@ -4,6 +4,7 @@
 // their prices, the fight pad and button, the allies, the enemy zones and
 // enemies, the tile's flag and next-level trigger. Look() reads the scene in one
 // pass and changes nothing; the choices below pick targets from what was seen.
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,8 @@
 namespace fl {
 
 class Joystick;
+class ICoinCollector;
+class instantarmy;
 
 // A loose coin on the ground (not carried, not flying into a pay spot).
 struct SeenCoin {
@@ -108,6 +111,19 @@ class AutoPilotView {
 
  private:
   void Clear();
+  // Lists a spot with its place in the scan order: object creation, then `pass`.
+  void AddSpot(const SeenSpot& spot, const GameObject* go, int pass);
+
+  // Puts `items` into the order spotOrder_ gives each of them.
+  template <class Seen> void SortByOrder(std::vector<Seen>& items, std::vector<Seen>& scratch);
+
+  // Scratch kept between looks so a look allocates nothing once grown.
+  std::vector<ICoinCollector*> collectors_;
+  std::vector<instantarmy*> barracks_;
+  std::vector<std::pair<uint64_t, int>> spotOrder_;  // per entry being sorted: creation serial, pass
+  std::vector<size_t> orderIndex_;
+  std::vector<SeenCoin> sortedCoins_;
+  std::vector<SeenSpot> sortedSpots_;
 };
 
 }  // namespace fl

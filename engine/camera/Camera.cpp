@@ -77,8 +77,13 @@ float Camera::aspect() const {
 Matrix4x4 Camera::projectionMatrix() const {
   // Left-handed view space (+z forward) straight into GL clip space: w = z, and
   // view z in [near, far] lands on NDC z in [-1, 1].
-  Matrix4x4 p;
   const float n = nearClipPlane, f = farClipPlane, a = aspect();
+  const ProjectionInputs inputs{n, f, fieldOfView, a, orthographicSize, orthographic};
+  if (projectionValid_ && inputs == projectionOf_) return projection_;
+  Matrix4x4& p = projection_;
+  p = Matrix4x4{};
+  projectionOf_ = inputs;
+  projectionValid_ = true;
   if (orthographic) {
     const float size = orthographicSize > 0 ? orthographicSize : 1.0f;
     p.m[0][0] = 1.0f / (size * a);
@@ -100,7 +105,12 @@ Matrix4x4 Camera::projectionMatrix() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // The camera's rotation and position only; its scale does not zoom.
   const Transform* t = transform();
-  return Matrix4x4::View(t->position(), t->rotation());
+  if (t != viewOf_ || t->changeStamp() != viewStamp_) {
+    view_ = Matrix4x4::View(t->position(), t->rotation());
+    viewOf_ = t;
+    viewStamp_ = t->changeStamp();
+  }
+  return view_;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -44,6 +44,21 @@ class Camera : public Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The matrices as last built, reused while what they are built from is
+  // unchanged (UI and HUD code project points many times a frame).
+  struct ProjectionInputs {
+    float nearPlane, farPlane, fieldOfView, aspect, orthographicSize;
+    bool orthographic;
+    bool operator==(const ProjectionInputs&) const = default;
+  };
+  mutable Matrix4x4 view_;
+  mutable const Transform* viewOf_ = nullptr;
+  mutable uint32_t viewStamp_ = 0;  // the transform's change stamp view_ was built at; 0: none
+  mutable Matrix4x4 projection_;
+  mutable ProjectionInputs projectionOf_{};
+  mutable bool projectionValid_ = false;
 };
 
 }  // namespace fl

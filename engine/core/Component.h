@@ -58,6 +58,8 @@ class Component : public Object {
   bool awakened() const { return awakened_; }
   // Dense id of this component's most-derived class; 0 until it is attached.
   uint32_t classId() const { return classId_; }
+  // Grows with every component attached anywhere: the order searches report them in.
+  uint64_t creationSerial() const { return serial_; }
 
  protected:
   explicit Component(detail::Unlisted u) : Object(u) {}
@@ -85,6 +87,7 @@ class Component : public Object {
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
   uint32_t classId_ = 0;  // set when attached to its object
+  uint64_t serial_ = 0;   // attach order, from 1
   bool awakened_ = false;
   bool isBehaviour_ = false;
   bool beingDestroyed_ = false;  // its own immediate destroy has begun

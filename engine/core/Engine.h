@@ -84,24 +84,46 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Modules live as long as their engine, so each type remembers the one it
+  // found last and the engine it belongs to: a repeat lookup costs a compare.
   template <class M>
   M& GetModule() {
+    if (M* known = KnownModule<M>()) return *known;
     auto it = modules_.find(std::type_index(typeid(M)));
-    if (it != modules_.end()) return static_cast<M&>(*it->second);
+    if (it != modules_.end()) return Remember(static_cast<M*>(it->second));
     auto m = std::make_unique<M>();
     M& ref = *m;
     AddModule(std::type_index(typeid(M)), std::move(m));
-    return ref;
+    return Remember(&ref);
   }
   template <class M>
   M* FindModule() {
+    if (M* known = KnownModule<M>()) return known;
     auto it = modules_.find(std::type_index(typeid(M)));
-    return it == modules_.end() ? nullptr : static_cast<M*>(it->second);
+    return it == modules_.end() ? nullptr : &Remember(static_cast<M*>(it->second));
   }
   const std::vector<EngineModule*>& modules() const { return ordered_; }
 
  private:
   void AddModule(std::type_index type, std::unique_ptr<EngineModule> m);
+  template <class M>
+  struct ModuleSlot {
+    inline static uint64_t engine = 0;  // serial_ of the engine that owns `module`
+    inline static M* module = nullptr;
+  };
+  template <class M>
+  M* KnownModule() const {
+    return ModuleSlot<M>::engine == serial_ ? ModuleSlot<M>::module : nullptr;
+  }
+  template <class M>
+  M& Remember(M* m) {
+    ModuleSlot<M>::engine = serial_;
+    ModuleSlot<M>::module = m;
+    return *m;
+  }
+
+  inline static uint64_t lastSerial_ = 0;
+  uint64_t serial_ = ++lastSerial_;  // unique per engine in the process, never 0
 
   EngineConfig config_;
   std::unique_ptr<World> world_;

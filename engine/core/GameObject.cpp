@@ -15,6 +15,20 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return World::Get().CreateObject(std::move(name), parent);
 }
 
+void GameObject::SetName(std::string n) {
+  if (World* w = World::TryGet(); w && serial_ != 0)
+    w->Rename(this, std::move(n));
+  else
+    name_ = std::move(n);
+}
+
+void GameObject::SetTag(std::string t) {
+  if (World* w = World::TryGet(); w && serial_ != 0)
+    w->Retag(this, std::move(t));
+  else
+    tag_ = std::move(t);
+}
+
 void GameObject::SetActive(bool active) { World::Get().SetActive(this, active); }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) { World::Get().AttachComponent(this, std::move(c)); }
@@ -30,23 +44,23 @@ GameObject* GameObject::Find(std::string_view name) {
   size_t slash = name.find('/');
   if (slash != std::string_view::npos) {
     std::string_view rootName = name.substr(0, slash);
-    for (GameObject* g : w->objects()) {
-      if (g->freed() || g->transform()->parent() || g->name() != rootName || !g->activeInHierarchy()) continue;
+    for (GameObject* g : w->ObjectsNamed(rootName)) {
+      if (g->freed() || g->transform()->parent() || !g->activeInHierarchy()) continue;
       Transform* t = g->transform()->Find(name.substr(slash + 1));
       if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
     }
     return nullptr;
   }
-  for (GameObject* g : w->objects())
-    if (!g->freed() && g->activeInHierarchy() && g->name() == name) return g;
+  for (GameObject* g : w->ObjectsNamed(name))
+    if (!g->freed() && g->activeInHierarchy()) return g;
   return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   World* w = World::TryGet();
   if (!w) return nullptr;
-  for (GameObject* g : w->objects())
-    if (!g->freed() && g->activeInHierarchy() && g->tag() == tag) return g;
+  for (GameObject* g : w->ObjectsTagged(tag))
+    if (!g->freed() && g->activeInHierarchy()) return g;
   return nullptr;
 }
 
@@ -54,9 +68,21 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   std::vector<GameObject*> out;
   World* w = World::TryGet();
   if (!w) return out;
-  for (GameObject* g : w->objects())
-    if (!g->freed() && g->activeInHierarchy() && g->tag() == tag) out.push_back(g);
+  for (GameObject* g : w->ObjectsTagged(tag))
+    if (!g->freed() && g->activeInHierarchy()) out.push_back(g);
   return out;
+}
+
+const std::vector<GameObject*>& GameObject::TaggedObjects(std::string_view tag) {
+  static const std::vector<GameObject*> none;
+  World* w = World::TryGet();
+  return w ? w->ObjectsTagged(tag) : none;
+}
+
+const std::vector<std::vector<Component*>>& detail::ComponentsByClass() {
+  static const std::vector<std::vector<Component*>> none;
+  World* w = World::TryGet();
+  return w ? w->componentsByClass() : none;
 }
 
 const std::vector<GameObject*>& AllGameObjects() {

@@ -1,6 +1,7 @@
 #pragma once
 // A game object: name, tag, layer, activation and an ordered list of components,
 // with its Transform always first.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,9 +18,9 @@ class GameObject : public Object {
   static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
 
   const std::string& name() const override { return name_; }
-  void SetName(std::string n) override { name_ = std::move(n); }
+  void SetName(std::string n) override;
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void SetLayer(int l) { layer_ = l; }
@@ -79,12 +80,18 @@ class GameObject : public Object {
   // True once a destroy has run its callbacks and taken it out of the world: its
   // Ref tests false, searches skip it, its memory stays until the end of the frame.
   bool freed() const { return freed_; }
+  // Grows with every object the world creates: the order searches report objects in.
+  uint64_t creationSerial() const { return serial_; }
 
   // Searches of the scene (and the kept-alive objects). Only active objects are
   // found, as the names say; objects destroyed this frame are still found.
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // Every object carrying `tag`, active or not, in creation order, without a copy.
+  // Objects freed this frame may still be listed (check freed()); the list is
+  // only valid until the next object is created, renamed, retagged or destroyed.
+  static const std::vector<GameObject*>& TaggedObjects(std::string_view tag);
 
   ~GameObject() override;
 
@@ -109,6 +116,7 @@ class GameObject : public Object {
   bool beingDestroyed_ = false;
   bool freed_ = false;  // callbacks done, out of the world; memory goes at the end of the frame
   uint32_t sceneHandle_ = 0;  // the scene load that created it
+  uint64_t serial_ = 0;       // creation order, from 1
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -152,20 +160,89 @@ template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = fals
 // While a destroy pass runs it may still hold objects freed by it (see freed()).
 const std::vector<GameObject*>& AllGameObjects();
 
-template <class T> T* FindObjectOfType(bool includeInactive) {
-  for (GameObject* g : AllGameObjects()) {
-    if (g->freed() || (!includeInactive && !g->activeInHierarchy())) continue;
-    if (auto* t = g->GetComponent<T>()) return t;
+namespace detail {
+// The world's components by most-derived class id, each list ordered as the
+// objects were created and then as the components were added. Entries whose
+// id() is 0 were destroyed this frame and are skipped by every search.
+const std::vector<std::vector<Component*>>& ComponentsByClass();
+// True when components of this class can be cast to T (learnt from `sample`).
+template <class T> bool ClassIsA(uint32_t classId, Component* sample) {
+  const std::vector<std::ptrdiff_t>& table = castTable<std::remove_cv_t<T>>;
+  if (classId < table.size()) {
+    if (table[classId] == kCastNone) return false;
+    if (table[classId] != kCastUnknown) return true;
   }
-  return nullptr;
+  return ComponentCast<T>(sample) != nullptr;
+}
+// Grows whenever some class list of some world gains its first entry (or a world
+// comes or goes): while it stands still, no class a search has not yet been able
+// to test can have entered the lists.
+inline uint64_t classListEpoch = 1;
+// The classes whose components are T, as far as the lists can tell, in id order;
+// worked out again only when classListEpoch has moved.
+template <class T> const std::vector<uint32_t>& ClassesOf(const std::vector<std::vector<Component*>>& lists) {
+  static uint64_t epoch = 0;
+  static std::vector<uint32_t> ids;
+  if (epoch != classListEpoch) {
+    epoch = classListEpoch;
+    ids.clear();
+    for (uint32_t id = 1; id < lists.size(); ++id)
+      if (!lists[id].empty() && ClassIsA<T>(id, lists[id].front())) ids.push_back(id);
+  }
+  return ids;
+}
+inline bool Searchable(const Component* c, bool includeInactive) {
+  if (c->id() == 0) return false;
+  const GameObject* g = c->gameObject();
+  return !g->freed() && (includeInactive || g->activeInHierarchy());
+}
+// Search order: creation order of the objects, then the order of their components.
+inline bool SearchOrderLess(const Component* a, const Component* b) {
+  const uint64_t ga = a->gameObject()->creationSerial(), gb = b->gameObject()->creationSerial();
+  return ga != gb ? ga < gb : a->creationSerial() < b->creationSerial();
+}
+}  // namespace detail
+
+// Both searches read the per-class lists, so they cost the number of classes
+// plus the matches, not the number of objects in the scene.
+template <class T> T* FindObjectOfType(bool includeInactive) {
+  const auto& lists = detail::ComponentsByClass();
+  Component* best = nullptr;
+  for (uint32_t id : detail::ClassesOf<T>(lists)) {
+    for (Component* c : lists[id]) {
+      if (best && !detail::SearchOrderLess(c, best)) break;
+      if (detail::Searchable(c, includeInactive)) {
+        best = c;
+        break;
+      }
+    }
+  }
+  return best ? ComponentCast<T>(best) : nullptr;
+}
+// Appends to `out` (which it does not clear), so a caller can keep its buffer.
+template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+  const auto& lists = detail::ComponentsByClass();
+  const size_t first = out.size();
+  int classesFound = 0;
+  for (uint32_t id : detail::ClassesOf<T>(lists)) {
+    const std::vector<Component*>& list = lists[id];
+    const size_t before = out.size();
+    for (Component* c : list)
+      if (detail::Searchable(c, includeInactive)) out.push_back(ComponentCast<T>(c));
+    if (out.size() > before) ++classesFound;
+  }
+  if (classesFound > 1) {
+    // Several classes matched: merge their lists into search order.
+    std::vector<Component*> found;
+    found.reserve(out.size() - first);
+    for (size_t i = first; i < out.size(); ++i) found.push_back(dynamic_cast<Component*>(out[i]));
+    std::sort(found.begin(), found.end(), detail::SearchOrderLess);
+    for (size_t i = 0; i < found.size(); ++i) out[first + i] = ComponentCast<T>(found[i]);
+  }
 }
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* g : AllGameObjects()) {
-    if (g->freed() || (!includeInactive && !g->activeInHierarchy())) continue;
-    for (auto& c : g->components())
-      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
-  }
+  FindObjectsOfType<T>(out, includeInactive);
   return out;
 }
 

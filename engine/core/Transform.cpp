@@ -14,9 +14,15 @@ Vector3 SafeInverseScale(Vector3 s) {
 }  // namespace
 
 void Transform::MarkChanged() {
-  ++changeStamp_;
+  if (++changeStamp_ == 0) ++changeStamp_;
   ++changeCount_;
   for (Transform* c : children()) c->MarkChanged();
+}
+
+void Transform::ForgetWorldCache() {
+  positionStamp_ = rotationStamp_ = 0;
+  for (Transform* c : children_)
+    if (c->parent_ == this) c->ForgetWorldCache();
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -134,14 +140,28 @@ Vector3 Transform::TransformDirection(Vector3 d) const { return rotation() * d; 
 
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+// Cached: most transforms are read far more often than they move. The cached
+// value is the one the full walk up the parents gives, bit for bit.
+Vector3 Transform::position() const {
+  if (positionStamp_ != changeStamp_) {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    positionStamp_ = changeStamp_;
+  }
+  return worldPosition_;
+}
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   MarkChanged();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  if (rotationStamp_ != changeStamp_) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationStamp_ = changeStamp_;
+  }
+  return worldRotation_;
+}
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();

@@ -88,6 +88,9 @@ class Transform : public Component {
   friend class World;
   friend class GameObject;
   void MarkChanged();
+  // For a subtree whose parent link is cut without a move (a destroy): the world
+  // values cached below it no longer hold.
+  void ForgetWorldCache();
   void RemoveChild(Transform* child);
   void DropStaleChildren() const;
 
@@ -100,7 +103,13 @@ class Transform : public Component {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
-  uint32_t changeStamp_ = 1;
+  uint32_t changeStamp_ = 1;  // never 0, so a cache stamp of 0 is always stale
+  // World position and rotation as last computed, valid while their stamp equals
+  // changeStamp_ (every move of this transform or an ancestor bumps it).
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable uint32_t positionStamp_ = 0;
+  mutable uint32_t rotationStamp_ = 0;
   inline static uint64_t changeCount_ = 0;
 };
 

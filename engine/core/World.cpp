@@ -33,9 +33,12 @@ class ScratchList {
 
 }  // namespace
 
-World::World() = default;
+World::World() { ++detail::classListEpoch; }
 
-World::~World() { DestroyAll(); }
+World::~World() {
+  DestroyAll();
+  ++detail::classListEpoch;
+}
 
 World& World::Get() { return Engine::Get().world(); }
 
@@ -52,12 +55,16 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     parent = nullptr;
   }
   auto* go = new GameObject(std::move(name));
+  go->serial_ = nextObjectSerial_++;
   objects_.push_back(go);
+  byName_[go->name_].push_back(go);
+  byTag_[go->tag_].push_back(go);
   auto t = std::make_unique<Transform>();
   t->gameObject_ = go;
   t->classId_ = detail::ClassIdOf(typeid(Transform));
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
+  ListComponent(go->transform_);
   if (parent) {
     parent->children_.push_back(go->transform_);
     go->transform_->parent_ = parent;
@@ -81,6 +88,7 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
     Retire(raw);
     return;
   }
+  ListComponent(raw);
   if (auto* b = ComponentCast<Behaviour>(raw)) {
     raw->isBehaviour_ = true;
     ListInStages(b);
@@ -90,6 +98,100 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
     return;
   }
   SyncComponent(raw);
+}
+
+// Keeps each class list in search order: usually the component belongs to the
+// newest object and goes last; one added to an older object goes in its place.
+void World::ListComponent(Component* c) {
+  c->serial_ = nextComponentSerial_++;
+  if (byClass_.size() <= c->classId_) byClass_.resize(c->classId_ + 1);
+  std::vector<Component*>& list = byClass_[c->classId_];
+  if (list.empty()) ++detail::classListEpoch;
+  if (list.empty() || detail::SearchOrderLess(list.back(), c)) {
+    list.push_back(c);
+    return;
+  }
+  list.insert(std::upper_bound(list.begin(), list.end(), c, detail::SearchOrderLess), c);
+}
+
+void World::IndexInsert(ObjectIndex& index, const std::string& key, GameObject* go) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>{}).first;
+  std::vector<GameObject*>& list = it->second;
+  auto older = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+  list.insert(std::upper_bound(list.begin(), list.end(), go, older), go);
+}
+
+void World::IndexErase(ObjectIndex& index, const std::string& key, GameObject* go) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::vector<GameObject*>& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), go), list.end());
+  if (list.empty()) index.erase(it);
+}
+
+void World::Rename(GameObject* go, std::string name) {
+  IndexErase(byName_, go->name_, go);
+  go->name_ = std::move(name);
+  if (!go->freed_) IndexInsert(byName_, go->name_, go);
+}
+
+void World::Retag(GameObject* go, std::string tag) {
+  IndexErase(byTag_, go->tag_, go);
+  go->tag_ = std::move(tag);
+  if (!go->freed_) IndexInsert(byTag_, go->tag_, go);
+}
+
+const std::vector<GameObject*>& World::ObjectsNamed(std::string_view name) const {
+  static const std::vector<GameObject*> none;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? none : it->second;
+}
+
+const std::vector<GameObject*>& World::ObjectsTagged(std::string_view tag) const {
+  static const std::vector<GameObject*> none;
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() ? none : it->second;
+}
+
+// Before freed memory goes: every index forgets the freed objects and components.
+void World::DropFreedFromIndexes() {
+  if (graveyard_.empty() && removedComponents_.empty()) return;
+  std::vector<uint32_t>& classes = sweepClasses_;
+  std::vector<const std::string*>& names = sweepNames_;
+  std::vector<const std::string*>& tags = sweepTags_;
+  classes.clear();
+  names.clear();
+  tags.clear();
+  for (GameObject* go : graveyard_) {
+    names.push_back(&go->name_);
+    tags.push_back(&go->tag_);
+    for (auto& c : go->components_) classes.push_back(c->classId_);
+  }
+  for (auto& c : removedComponents_) classes.push_back(c->classId_);
+  auto sweep = [](ObjectIndex& index, std::vector<const std::string*>& keys) {
+    auto less = [](const std::string* a, const std::string* b) { return *a < *b; };
+    auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
+    std::sort(keys.begin(), keys.end(), less);
+    keys.erase(std::unique(keys.begin(), keys.end(), same), keys.end());
+    for (const std::string* keyOf : keys) {
+      const std::string& key = *keyOf;
+      auto it = index.find(key);
+      if (it == index.end()) continue;
+      std::vector<GameObject*>& list = it->second;
+      list.erase(std::remove_if(list.begin(), list.end(), [](GameObject* g) { return g->freed_; }), list.end());
+      if (list.empty()) index.erase(it);
+    }
+  };
+  sweep(byName_, names);
+  sweep(byTag_, tags);
+  std::sort(classes.begin(), classes.end());
+  classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+  for (uint32_t id : classes) {
+    if (id >= byClass_.size()) continue;
+    std::vector<Component*>& list = byClass_[id];
+    list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->id() == 0; }), list.end());
+  }
 }
 
 // Queues an object for the lifecycle pass at the end of the current build.
@@ -398,6 +500,7 @@ void World::DestroyObjectNow(GameObject* root) {
     p->childrenStale_ = true;
   }
   root->transform_->parent_ = nullptr;
+  root->transform_->ForgetWorldCache();
   ScratchList<GameObject*> sub(objectScratch_);
   CollectPostOrder(root, sub);
   for (size_t i = 0; i < sub.size(); ++i) FreeObject(sub[i]);
@@ -469,6 +572,7 @@ void World::UnlinkFreed() {
 // End of frame: nothing is mid-flight any more, so freed memory can go.
 void World::DeleteFreed() {
   UnlinkFreed();
+  DropFreedFromIndexes();
   for (auto& p : staleParents_)
     if (Transform* t = p.get()) t->children();
   staleParents_.clear();

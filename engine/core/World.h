@@ -64,6 +64,15 @@ class World {
   void SetParent(Transform* t, Transform* newParent, bool worldPositionStays);
   void SetBehaviourEnabled(Behaviour* b, bool enabled);
   void MarkKeepAlive(GameObject* go);
+  void Rename(GameObject* go, std::string name);
+  void Retag(GameObject* go, std::string tag);
+
+  // Search indexes, each list in creation order. They may hold objects and
+  // components freed this frame (freed(), id() 0) until the end of the frame.
+  const std::vector<GameObject*>& ObjectsNamed(std::string_view name) const;
+  const std::vector<GameObject*>& ObjectsTagged(std::string_view tag) const;
+  // Indexed by Component::classId().
+  const std::vector<std::vector<Component*>>& componentsByClass() const { return byClass_; }
 
   // Destruction.
   void Destroy(Object* obj, float seconds);
@@ -142,6 +151,25 @@ class World {
   bool Ready(const RoutineTask& t, RoutineStage stage) const;
 
   std::vector<GameObject*> objects_;    // creation order; owned (deleted at the end of the frame they are freed)
+  // Search indexes (see ObjectsNamed); freed entries leave them in DropFreedFromIndexes.
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using ObjectIndex = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+  ObjectIndex byName_;
+  ObjectIndex byTag_;
+  std::vector<std::vector<Component*>> byClass_;
+  uint64_t nextObjectSerial_ = 1;
+  uint64_t nextComponentSerial_ = 1;
+  void ListComponent(Component* c);
+  static void IndexInsert(ObjectIndex& index, const std::string& key, GameObject* go);
+  static void IndexErase(ObjectIndex& index, const std::string& key, GameObject* go);
+  void DropFreedFromIndexes();
+  // Scratch of DropFreedFromIndexes, kept so the sweep allocates nothing once grown.
+  std::vector<uint32_t> sweepClasses_;
+  std::vector<const std::string*> sweepNames_;
+  std::vector<const std::string*> sweepTags_;
   // Per stage (FixedUpdate, Update, LateUpdate), the behaviours whose class
   // overrides that hook, in the order they were added; nulled when freed and
   // compacted at the end of the frame.

@@ -6,8 +6,14 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -105,16 +111,6 @@ struct GroundMeshProcess : dtTileCacheMeshProcess {
   }
 };
 
-class RecastLog : public rcContext {
- public:
-  RecastLog() : rcContext(true) { enableTimer(false); }
-
- protected:
-  void doLog(const rcLogCategory category, const char* msg, const int /*len*/) override {
-    if (category == RC_LOG_ERROR) Log::Warning(std::string("Navigation build: ") + msg);
-  }
-};
-
 struct RecastHeightfields {
   rcHeightfield* solid = nullptr;
   rcCompactHeightfield* compact = nullptr;
@@ -147,7 +143,213 @@ int Log2(unsigned int v) {
   return r;
 }
 
+// At most this many threads voxelise the tiles of one build.
+std::atomic<size_t> buildThreads{4};
+
+// One tile of a build: where it lies, the key of its inputs, and its layers.
+struct TileJob {
+  int tx = 0, tz = 0;
+  int first = 0, last = 0;  // its range in the per-tile triangle list
+  float bmin[3] = {}, bmax[3] = {};
+  std::string key;
+  bool cached = false;
+  std::vector<LayerData> layers;
+  const char* error = nullptr;
+  std::vector<std::string> log;  // library errors, logged after the build in tile order
+};
+
+// What every tile of one build reads.
+struct TileInputs {
+  const rcConfig& cfg;
+  const std::vector<float>& verts;
+  const std::vector<int>& tris;
+  const std::vector<int>& tileTris;
+  const std::vector<unsigned char>& areas;
+  dtTileCacheCompressor* compressor;
+};
+
+// Collects the library's errors of one tile (it may run on any thread).
+class RecastLog : public rcContext {
+ public:
+  explicit RecastLog(std::vector<std::string>& out) : rcContext(true), out_(out) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int /*len*/) override {
+    if (category == RC_LOG_ERROR) out_.emplace_back(msg);
+  }
+
+ private:
+  std::vector<std::string>& out_;
+};
+
+// Voxelises one tile into its walkable layers; sets job.error on failure.
+void VoxeliseTile(const TileInputs& in, TileJob& job) {
+  const rcConfig& cfg = in.cfg;
+  RecastLog ctx(job.log);
+  auto fail = [&job](const char* what) {
+    for (LayerData& l : job.layers) dtFree(l.data);
+    job.layers.clear();
+    job.error = what;
+  };
+  RecastHeightfields hf;
+  hf.solid = rcAllocHeightfield();
+  if (!hf.solid || !rcCreateHeightfield(&ctx, *hf.solid, cfg.width, cfg.height, job.bmin, job.bmax, cfg.cs, cfg.ch))
+    return fail("out of memory for the heightfield");
+  const std::vector<float>& verts = in.verts;
+  const std::vector<int>& tris = in.tris;
+  for (int i = job.first; i < job.last; ++i) {
+    const int t = in.tileTris[i];
+    rcRasterizeTriangle(&ctx, &verts[tris[t * 3] * 3], &verts[tris[t * 3 + 1] * 3], &verts[tris[t * 3 + 2] * 3],
+                        in.areas[t], *hf.solid, cfg.walkableClimb);
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf.solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.solid);
+
+  hf.compact = rcAllocCompactHeightfield();
+  if (!hf.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid, *hf.compact))
+    return fail("compacting the heightfield failed");
+  for (int i = 0; i < hf.compact->spanCount; ++i)
+    if (hf.compact->areas[i] == kRasterBlocking) hf.compact->areas[i] = RC_NULL_AREA;
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *hf.compact)) return fail("compacting the heightfield failed");
+  hf.layers = rcAllocHeightfieldLayerSet();
+  if (!hf.layers || !rcBuildHeightfieldLayers(&ctx, *hf.compact, cfg.borderSize, cfg.walkableHeight, *hf.layers))
+    return fail("building heightfield layers failed");
+  for (int i = 0; i < hf.layers->nlayers; ++i) {
+    const rcHeightfieldLayer& layer = hf.layers->layers[i];
+    dtTileCacheLayerHeader header{};
+    header.magic = DT_TILECACHE_MAGIC;
+    header.version = DT_TILECACHE_VERSION;
+    header.tx = job.tx;
+    header.ty = job.tz;
+    header.tlayer = i;
+    std::memcpy(header.bmin, layer.bmin, sizeof(header.bmin));
+    std::memcpy(header.bmax, layer.bmax, sizeof(header.bmax));
+    header.width = static_cast<unsigned char>(layer.width);
+    header.height = static_cast<unsigned char>(layer.height);
+    header.minx = static_cast<unsigned char>(layer.minx);
+    header.maxx = static_cast<unsigned char>(layer.maxx);
+    header.miny = static_cast<unsigned char>(layer.miny);
+    header.maxy = static_cast<unsigned char>(layer.maxy);
+    header.hmin = static_cast<unsigned short>(layer.hmin);
+    header.hmax = static_cast<unsigned short>(layer.hmax);
+    LayerData out{nullptr, 0};
+    const dtStatus st =
+        dtBuildTileCacheLayer(in.compressor, &header, layer.heights, layer.areas, layer.cons, &out.data, &out.size);
+    if (dtStatusFailed(st)) return fail("packing a tile layer failed");
+    job.layers.push_back(out);
+  }
+}
+
+// Voxelised tiles kept across builds. A tile's layers depend only on the grid
+// settings, the tile's place and bounds, and the triangles that reach into it
+// (with their areas, in order); the key holds all of that byte for byte, so a hit
+// is exactly what voxelising again would give. Levels rebuild their mesh from
+// mostly the same pieces, so most tiles of a new level are found here.
+class LayerCache {
+ public:
+  using Layers = std::vector<std::vector<unsigned char>>;
+
+  // Copies of the cached layers into `out`; false on a miss.
+  bool Find(const std::string& key, std::vector<LayerData>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      ++misses_;
+      return false;
+    }
+    ++hits_;
+    lru_.splice(lru_.begin(), lru_, it->second.lruPos);
+    const size_t first = out.size();
+    for (const std::vector<unsigned char>& layer : it->second.layers) {
+      auto* data = static_cast<unsigned char*>(dtAlloc(layer.size(), DT_ALLOC_PERM));
+      if (!data) {
+        for (size_t i = first; i < out.size(); ++i) dtFree(out[i].data);
+        out.resize(first);
+        return false;
+      }
+      std::memcpy(data, layer.data(), layer.size());
+      out.push_back({data, static_cast<int>(layer.size())});
+    }
+    return true;
+  }
+
+  void Store(const std::string& key, const LayerData* layers, size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.count(key)) return;
+    Entry e;
+    e.bytes = key.size();
+    for (size_t i = 0; i < count; ++i) {
+      e.layers.emplace_back(layers[i].data, layers[i].data + layers[i].size);
+      e.bytes += static_cast<size_t>(layers[i].size);
+    }
+    if (e.bytes > budget_) return;
+    lru_.push_front(key);
+    e.lruPos = lru_.begin();
+    bytes_ += e.bytes;
+    entries_.emplace(key, std::move(e));
+    Trim();
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+    lru_.clear();
+    bytes_ = 0;
+    hits_ = misses_ = 0;
+  }
+
+  void SetBudget(size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    budget_ = bytes;
+    Trim();
+  }
+
+  NavMeshTiles::LayerCacheStats Stats() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {entries_.size(), bytes_, hits_, misses_};
+  }
+
+ private:
+  struct Entry {
+    Layers layers;
+    size_t bytes = 0;  // layer data plus key
+    std::list<std::string>::iterator lruPos;
+  };
+  // The least recently used tiles go first.
+  void Trim() {
+    while (bytes_ > budget_ && !lru_.empty()) {
+      auto it = entries_.find(lru_.back());
+      bytes_ -= it->second.bytes;
+      entries_.erase(it);
+      lru_.pop_back();
+    }
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> lru_;  // keys, most recently used first
+  size_t bytes_ = 0;
+  size_t budget_ = 64u << 20;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
+};
+
+LayerCache& TileLayerCache() {
+  static LayerCache cache;
+  return cache;
+}
+
+template <class T> void AppendBytes(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
 }  // namespace
+
+NavMeshTiles::LayerCacheStats NavMeshTiles::layerCacheStats() { return TileLayerCache().Stats(); }
+void NavMeshTiles::ClearLayerCache() { TileLayerCache().Clear(); }
+void NavMeshTiles::SetLayerCacheBudget(size_t bytes) { TileLayerCache().SetBudget(bytes); }
+void NavMeshTiles::SetBuildThreads(size_t threads) { buildThreads = std::max<size_t>(1, threads); }
 
 struct NavMeshTiles::Parts {
   TileBuildAlloc alloc;
@@ -175,6 +377,21 @@ int NavMeshTiles::polygonCount() const {
     if (tile && tile->header) count += tile->header->polyCount;
   }
   return count;
+}
+
+std::vector<unsigned char> NavMeshTiles::MeshBytes() const {
+  std::vector<unsigned char> out;
+  const dtNavMesh* mesh = parts_->navMesh;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (tile && tile->header) out.insert(out.end(), tile->data, tile->data + tile->dataSize);
+  }
+  const dtTileCache* cache = parts_->tileCache;
+  for (int i = 0; i < cache->getTileCount(); ++i) {
+    const dtCompressedTile* tile = cache->getTile(i);
+    if (tile && tile->header) out.insert(out.end(), tile->data, tile->data + tile->dataSize);
+  }
+  return out;
 }
 
 std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
@@ -277,86 +494,78 @@ std::unique_ptr<NavMeshTiles> NavMeshTiles::Build(const NavMeshGeometry& geometr
 
   auto tiles = std::unique_ptr<NavMeshTiles>(new NavMeshTiles());
   Parts& parts = *tiles->parts_;
-  RecastLog ctx;
   std::vector<LayerData> layers;
   auto freeLayers = [&layers] {
     for (LayerData& l : layers) dtFree(l.data);
     layers.clear();
   };
 
+  // Every tile with triangles, in tile order: taken from the cache, or voxelised.
+  std::vector<TileJob> jobs;
+  LayerCache& cache = TileLayerCache();
   for (int tz = 0; tz < tilesZ; ++tz) {
     for (int tx = 0; tx < tilesX; ++tx) {
       const int first = tileStart[tz * tilesX + tx];
       const int last = tileStart[tz * tilesX + tx + 1];
       if (first == last) continue;
-      float tbmin[3] = {bmin[0] + tx * tileWorld - borderWorld, bmin[1], bmin[2] + tz * tileWorld - borderWorld};
-      float tbmax[3] = {tbmin[0] + cfg.width * cfg.cs, bmax[1], tbmin[2] + cfg.height * cfg.cs};
-
-      RecastHeightfields hf;
-      hf.solid = rcAllocHeightfield();
-      if (!hf.solid || !rcCreateHeightfield(&ctx, *hf.solid, cfg.width, cfg.height, tbmin, tbmax, cfg.cs, cfg.ch)) {
-        freeLayers();
-        error = "out of memory for the heightfield";
-        return nullptr;
-      }
+      TileJob& job = jobs.emplace_back();
+      job.tx = tx;
+      job.tz = tz;
+      job.first = first;
+      job.last = last;
+      job.bmin[0] = bmin[0] + tx * tileWorld - borderWorld;
+      job.bmin[1] = bmin[1];
+      job.bmin[2] = bmin[2] + tz * tileWorld - borderWorld;
+      job.bmax[0] = job.bmin[0] + cfg.width * cfg.cs;
+      job.bmax[1] = bmax[1];
+      job.bmax[2] = job.bmin[2] + cfg.height * cfg.cs;
+      std::string& key = job.key;
+      for (int v : {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius, cfg.borderSize,
+                    tx, tz, last - first})
+        AppendBytes(key, v);
+      for (float v : {cfg.cs, cfg.ch, job.bmin[0], job.bmin[1], job.bmin[2], job.bmax[0], job.bmax[1], job.bmax[2]})
+        AppendBytes(key, v);
       for (int i = first; i < last; ++i) {
         const int t = tileTris[i];
-        rcRasterizeTriangle(&ctx, &verts[tris[t * 3] * 3], &verts[tris[t * 3 + 1] * 3], &verts[tris[t * 3 + 2] * 3],
-                            areas[t], *hf.solid, cfg.walkableClimb);
+        key.append(reinterpret_cast<const char*>(&verts[tris[t * 3] * 3]), 3 * sizeof(float));
+        key.append(reinterpret_cast<const char*>(&verts[tris[t * 3 + 1] * 3]), 3 * sizeof(float));
+        key.append(reinterpret_cast<const char*>(&verts[tris[t * 3 + 2] * 3]), 3 * sizeof(float));
+        key.push_back(static_cast<char>(areas[t]));
       }
-      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf.solid);
-      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid);
-      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.solid);
-
-      hf.compact = rcAllocCompactHeightfield();
-      if (!hf.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.solid, *hf.compact)) {
-        freeLayers();
-        error = "compacting the heightfield failed";
-        return nullptr;
-      }
-      for (int i = 0; i < hf.compact->spanCount; ++i)
-        if (hf.compact->areas[i] == kRasterBlocking) hf.compact->areas[i] = RC_NULL_AREA;
-      if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *hf.compact)) {
-        freeLayers();
-        error = "compacting the heightfield failed";
-        return nullptr;
-      }
-      hf.layers = rcAllocHeightfieldLayerSet();
-      if (!hf.layers ||
-          !rcBuildHeightfieldLayers(&ctx, *hf.compact, cfg.borderSize, cfg.walkableHeight, *hf.layers)) {
-        freeLayers();
-        error = "building heightfield layers failed";
-        return nullptr;
-      }
-      for (int i = 0; i < hf.layers->nlayers; ++i) {
-        const rcHeightfieldLayer& layer = hf.layers->layers[i];
-        dtTileCacheLayerHeader header{};
-        header.magic = DT_TILECACHE_MAGIC;
-        header.version = DT_TILECACHE_VERSION;
-        header.tx = tx;
-        header.ty = tz;
-        header.tlayer = i;
-        std::memcpy(header.bmin, layer.bmin, sizeof(header.bmin));
-        std::memcpy(header.bmax, layer.bmax, sizeof(header.bmax));
-        header.width = static_cast<unsigned char>(layer.width);
-        header.height = static_cast<unsigned char>(layer.height);
-        header.minx = static_cast<unsigned char>(layer.minx);
-        header.maxx = static_cast<unsigned char>(layer.maxx);
-        header.miny = static_cast<unsigned char>(layer.miny);
-        header.maxy = static_cast<unsigned char>(layer.maxy);
-        header.hmin = static_cast<unsigned short>(layer.hmin);
-        header.hmax = static_cast<unsigned short>(layer.hmax);
-        LayerData out{nullptr, 0};
-        const dtStatus st =
-            dtBuildTileCacheLayer(&parts.compressor, &header, layer.heights, layer.areas, layer.cons, &out.data, &out.size);
-        if (dtStatusFailed(st)) {
-          freeLayers();
-          error = "packing a tile layer failed";
-          return nullptr;
-        }
-        layers.push_back(out);
-      }
+      job.cached = cache.Find(key, job.layers);
     }
+  }
+
+  // The tiles to voxelise are independent: they are shared out over a few
+  // threads and their results taken back in tile order, so the mesh is the same
+  // whatever the number of threads.
+  std::vector<TileJob*> todo;
+  for (TileJob& job : jobs)
+    if (!job.cached) todo.push_back(&job);
+  const TileInputs in{cfg, verts, tris, tileTris, areas, &parts.compressor};
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) VoxeliseTile(in, *todo[i]);
+  };
+  const size_t threads = std::min<size_t>({buildThreads.load(), todo.size() / 4, static_cast<size_t>(std::thread::hardware_concurrency())});
+  std::vector<std::thread> pool;
+  for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  for (TileJob& job : jobs)
+    for (const std::string& m : job.log) Log::Warning("Navigation build: " + m);
+  for (TileJob& job : jobs) {
+    if (!job.error) continue;
+    for (TileJob& j : jobs)
+      for (LayerData& l : j.layers) dtFree(l.data);
+    error = job.error;
+    return nullptr;
+  }
+  for (TileJob& job : jobs) {
+    if (!job.cached) cache.Store(job.key, job.layers.data(), job.layers.size());
+    layers.insert(layers.end(), job.layers.begin(), job.layers.end());
+    job.layers.clear();
   }
   if (layers.empty()) {
     error = "the geometry has no walkable ground";

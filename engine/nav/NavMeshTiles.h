@@ -2,7 +2,10 @@
 // The built navigation data: a tiled mesh and the tile cache that re-carves
 // tiles when obstacles come and go. Internal to the navigation module.
 #include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/nav/NavMeshBuildSettings.h"
 
@@ -20,6 +23,26 @@ class NavMeshTiles {
   static std::unique_ptr<NavMeshTiles> Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                              std::string& error);
   ~NavMeshTiles();
+
+  // Tiles voxelised by earlier builds are reused when everything they were made
+  // from is the same, so a level rebuilt from the same pieces skips most of the
+  // work. The cache is shared by every build in the process and bounded in size.
+  struct LayerCacheStats {
+    size_t entries = 0;
+    size_t bytes = 0;  // kept layer data and keys
+    uint64_t hits = 0;
+    uint64_t misses = 0;
+  };
+  static LayerCacheStats layerCacheStats();
+  static void ClearLayerCache();
+  // Least recently used tiles are dropped past this many bytes (64 MiB by default).
+  static void SetLayerCacheBudget(size_t bytes);
+  // Tiles that must be voxelised are shared out over up to this many threads
+  // (4 by default); the mesh does not depend on the number.
+  static void SetBuildThreads(size_t threads);
+  // Every tile of the built mesh and the tile cache, byte for byte: two builds
+  // that made the same mesh give the same bytes.
+  std::vector<unsigned char> MeshBytes() const;
   NavMeshTiles(const NavMeshTiles&) = delete;
   NavMeshTiles& operator=(const NavMeshTiles&) = delete;
 

@@ -29,6 +29,38 @@ TEST_F(CameraTest, PointStraightAheadIsTheScreenCentre) {
   EXPECT_NEAR(s.z, 10.0f, 1e-4f);
 }
 
+// Projections are reused between calls; every input they depend on must still
+// show at once: a move of the camera's parent, a lens change, a new screen size.
+TEST_F(CameraTest, ProjectionFollowsEveryInputBetweenCalls) {
+  GameObject* rig = GameObject::Create("Rig");
+  Camera* cam = Make("Cam", {0, 0, 0});
+  cam->transform()->SetParent(rig->transform(), false);
+  const Vector3 target{2, 1, 10};
+  auto fresh = [&] {
+    // A camera built now, placed where `cam` is, has nothing reused.
+    Camera* other = Make("Fresh", cam->transform()->position(), cam->transform()->rotation());
+    other->fieldOfView = cam->fieldOfView;
+    other->orthographic = cam->orthographic;
+    other->orthographicSize = cam->orthographicSize;
+    const Vector3 s = other->WorldToScreenPoint(target);
+    DestroyImmediate(other->gameObject());
+    return s;
+  };
+  const Vector3 before = cam->WorldToScreenPoint(target);
+  rig->transform()->SetPosition({0, 0, 3});
+  rig->transform()->Rotate(Vector3::up(), 10.0f);
+  EXPECT_NE(cam->WorldToScreenPoint(target), before);
+  EXPECT_EQ(cam->WorldToScreenPoint(target), fresh());
+  cam->fieldOfView = 30.0f;
+  EXPECT_EQ(cam->WorldToScreenPoint(target), fresh());
+  Input::SetScreenSize({960, 540});
+  EXPECT_EQ(cam->WorldToScreenPoint(target), fresh());
+  cam->orthographic = true;
+  EXPECT_EQ(cam->WorldToScreenPoint(target), fresh());
+  cam->orthographicSize = 9.0f;
+  EXPECT_EQ(cam->WorldToScreenPoint(target), fresh());
+}
+
 struct SideCase {
   const char* name;
   Vector3 offset;  // from the point straight ahead, in camera axes
