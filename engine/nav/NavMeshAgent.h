@@ -97,6 +97,7 @@ class NavMeshAgent : public Behaviour {
   float appliedHeight_ = -1.0f;
   float appliedAcceleration_ = -1.0f;
   NavObstacleAvoidance appliedAvoidance_ = NavObstacleAvoidance::Medium;
+  float appliedRange_ = -1.0f;  // neighbour search range, agent radii
 };
 
 }  // namespace fl

@@ -32,6 +32,15 @@ constexpr int kInitialCrowdCapacity = 1024;
 // agent always sees its nearest neighbours and bodies never pass through each other.
 constexpr float kMinCrowdRadius = 0.5f;   // metres
 constexpr float kNeighbourRange = 3.5f;   // agent radii
+// Crowds far larger than a level ever fields (a campaign level peaks at a few
+// dozen agents at once) trade avoidance quality for time where they are dense:
+// an agent that had many neighbours last step samples fewer velocities and
+// looks for others over a shorter range, which still covers every agent it
+// could touch this step (two radii and the step's movement).
+constexpr int kLargeCrowd = 200;                // placed agents at which the trade starts
+constexpr int kCrowdedNeighbours = 2;           // from here an agent counts as crowded...
+constexpr int kPackedNeighbours = 4;            // ...and from here as packed
+constexpr float kCrowdedNeighbourRange = 2.5f;  // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
 constexpr int kSeparationPasses = 2;
 constexpr int kFlushLimit = 100000;       // tile rebuilds before giving up on a flush
@@ -156,13 +165,14 @@ struct NavigationWorld::Impl {
     return true;
   }
 
-  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
+  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance,
+                                       float range) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, speed);
-    p.collisionQueryRange = p.radius * kNeighbourRange;
+    p.collisionQueryRange = p.radius * range;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (avoidance != NavObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -172,8 +182,9 @@ struct NavigationWorld::Impl {
     return p;
   }
 
-  static void NoteApplied(NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
+  static void NoteApplied(NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance, float range) {
     a.appliedSpeed_ = speed;
+    a.appliedRange_ = range;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
     a.appliedAcceleration_ = a.acceleration;
@@ -201,7 +212,7 @@ struct NavigationWorld::Impl {
     size_t k = 0;
     for (NavMeshAgent* a : agents) {
       if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_, a->appliedAvoidance_);
+      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_, a->appliedAvoidance_, a->appliedRange_);
       a->crowdIndex_ = crowd->addAgent(&saved[k], &p);
       if (a->crowdIndex_ >= 0) {
         ++placed;
@@ -258,11 +269,11 @@ struct NavigationWorld::Impl {
     if (!navMesh() || !FindNearest(BasePosition(a), kPlaceExtents, ref, nearest)) return false;
     if (a.radius > crowdRadius) RebuildCrowd(crowdCapacity, a.radius);
     if (placed >= crowdCapacity) RebuildCrowd(crowdCapacity * 2, crowdRadius);
-    const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance);
+    const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.crowdIndex_ = crowd->addAgent(nearest, &p);
     if (a.crowdIndex_ < 0) return false;
     ++placed;
-    NoteApplied(a, a.speed, a.obstacleAvoidance);
+    NoteApplied(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.onMesh_ = true;
     a.velocity_ = {};
     a.arrived_ = false;
@@ -431,16 +442,30 @@ struct NavigationWorld::Impl {
       }
       if (left < kFinalApproach * a.radius) avoidance = NavObstacleAvoidance::None;
     }
+    float range = kNeighbourRange;
+    if (placed >= kLargeCrowd) ScaleForDensity(*ag, avoidance, range);
     if (top != a.appliedSpeed_ || a.radius != a.appliedRadius_ || a.height != a.appliedHeight_ ||
-        a.acceleration != a.appliedAcceleration_ || avoidance != a.appliedAvoidance_) {
+        a.acceleration != a.appliedAcceleration_ || avoidance != a.appliedAvoidance_ || range != a.appliedRange_) {
       if (a.radius > crowdRadius) {
         RebuildCrowd(crowdCapacity, a.radius);
         if (a.crowdIndex_ < 0) return;
       }
-      const dtCrowdAgentParams p = ParamsFor(a, top, avoidance);
+      const dtCrowdAgentParams p = ParamsFor(a, top, avoidance, range);
       crowd->updateAgentParameters(a.crowdIndex_, &p);
-      NoteApplied(a, top, avoidance);
+      NoteApplied(a, top, avoidance, range);
     }
+  }
+
+  // Steps avoidance down by how many neighbours the agent had last step: one
+  // level when crowded, two when packed (never below Low; None stays None).
+  static void ScaleForDensity(const dtCrowdAgent& ag, NavObstacleAvoidance& avoidance, float& range) {
+    if (ag.nneis < kCrowdedNeighbours) return;
+    range = kCrowdedNeighbourRange;
+    if (avoidance == NavObstacleAvoidance::None) return;
+    const int steps = ag.nneis >= kPackedNeighbours ? 2 : 1;
+    constexpr NavObstacleAvoidance kLevels[4] = {NavObstacleAvoidance::Low, NavObstacleAvoidance::Medium,
+                                                 NavObstacleAvoidance::Good, NavObstacleAvoidance::High};
+    avoidance = kLevels[std::max(0, AvoidanceIndex(avoidance) - steps)];
   }
 
   // The crowd resolves overlaps by averaging each agent's pushes, which leaves
