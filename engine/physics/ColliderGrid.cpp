@@ -2,12 +2,8 @@
 
 namespace fl {
 
-namespace {
-constexpr size_t kInitialBuckets = 256;
-}
-
 ColliderGrid::ColliderGrid(float cellSize)
-    : cellSize_(cellSize > 0 ? cellSize : 4.0f), inverseCell_(1.0f / cellSize_), buckets_(kInitialBuckets) {}
+    : cellSize_(cellSize > 0 ? cellSize : 4.0f), inverseCell_(1.0f / cellSize_) {}
 
 int ColliderGrid::Insert(Vector3 min, Vector3 max) {
   int h;
@@ -34,12 +30,13 @@ void ColliderGrid::Move(int handle, Vector3 min, Vector3 max) {
   const bool finite = std::isfinite(min.x) && std::isfinite(min.z) && std::isfinite(max.x) && std::isfinite(max.z);
   if (finite && it.wideIndex < 0 && CellOf(min.x) == it.x0 && CellOf(max.x) == it.x1 && CellOf(min.z) == it.z0 &&
       CellOf(max.z) == it.z1) {
+    // Same cells: only the bounds it carries change.
     it.min = min;
     it.max = max;
     for (int z = it.z0; z <= it.z1; ++z)
       for (int x = it.x0; x <= it.x1; ++x)
-        for (Slot& s : buckets_[Bucket(x, z)])
-          if (s.handle == handle && s.x == x && s.z == z) {
+        for (Slot& s : Cell(x, z))
+          if (s.handle == handle) {
             s.min = min;
             s.max = max;
             break;
@@ -60,13 +57,51 @@ void ColliderGrid::Remove(int handle) {
   free_.push_back(handle);
 }
 
+// Grows the cell array so that it covers the given cells as well, with room to
+// spare on each side; false when that would make it too large.
+bool ColliderGrid::Stretch(int x0, int z0, int x1, int z1) {
+  int nx0 = x0, nz0 = z0, nx1 = x1, nz1 = z1;
+  if (width_ > 0) {
+    nx0 = std::min(nx0, originX_);
+    nz0 = std::min(nz0, originZ_);
+    nx1 = std::max(nx1, originX_ + width_ - 1);
+    nz1 = std::max(nz1, originZ_ + depth_ - 1);
+  }
+  const long spanX = static_cast<long>(nx1) - nx0 + 1;
+  const long spanZ = static_cast<long>(nz1) - nz0 + 1;
+  const long cap = std::max(kMinAreaCap, kCellsPerBox * static_cast<long>(live_));
+  if (spanX * spanZ > cap) return false;
+  // Spare room: half the span again on each side, within the cap.
+  long padX = spanX / 2 + 2, padZ = spanZ / 2 + 2;
+  while ((spanX + 2 * padX) * (spanZ + 2 * padZ) > cap && (padX > 0 || padZ > 0)) {
+    padX /= 2;
+    padZ /= 2;
+  }
+  std::vector<std::vector<Slot>> old;
+  old.swap(cells_);
+  const int oldX = originX_, oldZ = originZ_, oldW = width_;
+  originX_ = static_cast<int>(nx0 - padX);
+  originZ_ = static_cast<int>(nz0 - padZ);
+  width_ = static_cast<int>(spanX + 2 * padX);
+  depth_ = static_cast<int>(spanZ + 2 * padZ);
+  cells_.resize(static_cast<size_t>(width_) * static_cast<size_t>(depth_));
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (old[i].empty()) continue;
+    const int x = oldX + static_cast<int>(i % static_cast<size_t>(oldW));
+    const int z = oldZ + static_cast<int>(i / static_cast<size_t>(oldW));
+    Cell(x, z) = std::move(old[i]);
+  }
+  return true;
+}
+
 void ColliderGrid::File(int handle) {
   Item& it = items_[static_cast<size_t>(handle)];
   const bool finite =
       std::isfinite(it.min.x) && std::isfinite(it.min.z) && std::isfinite(it.max.x) && std::isfinite(it.max.z);
   const int x0 = finite ? CellOf(it.min.x) : 0, x1 = finite ? CellOf(it.max.x) : 0;
   const int z0 = finite ? CellOf(it.min.z) : 0, z1 = finite ? CellOf(it.max.z) : 0;
-  if (!finite || x1 < x0 || z1 < z0 || x1 - x0 >= kMaxSpan || z1 - z0 >= kMaxSpan) {
+  const bool narrow = finite && x1 >= x0 && z1 >= z0 && x1 - x0 < kMaxSpan && z1 - z0 < kMaxSpan;
+  if (!narrow || (!Covers(x0, z0, x1, z1) && !Stretch(x0, z0, x1, z1))) {
     it.x0 = it.z0 = 0;
     it.x1 = it.z1 = -1;
     it.wideIndex = static_cast<int>(wide_.size());
@@ -78,11 +113,8 @@ void ColliderGrid::File(int handle) {
   it.z0 = z0;
   it.z1 = z1;
   it.wideIndex = -1;
-  const int cells = (x1 - x0 + 1) * (z1 - z0 + 1);
-  if (static_cast<size_t>(slots_ + cells) > buckets_.size() * 2) Grow();
   for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) buckets_[Bucket(x, z)].push_back({x, z, handle, it.min, it.max});
-  slots_ += cells;
+    for (int x = x0; x <= x1; ++x) Cell(x, z).push_back({handle, it.min, it.max});
 }
 
 void ColliderGrid::Unfile(int handle) {
@@ -97,25 +129,17 @@ void ColliderGrid::Unfile(int handle) {
   }
   for (int z = it.z0; z <= it.z1; ++z) {
     for (int x = it.x0; x <= it.x1; ++x) {
-      std::vector<Slot>& b = buckets_[Bucket(x, z)];
-      for (size_t i = 0; i < b.size(); ++i) {
-        if (b[i].handle == handle && b[i].x == x && b[i].z == z) {
-          b[i] = b.back();
-          b.pop_back();
-          --slots_;
+      std::vector<Slot>& c = Cell(x, z);
+      for (size_t i = 0; i < c.size(); ++i) {
+        if (c[i].handle == handle) {
+          c[i] = c.back();
+          c.pop_back();
           break;
         }
       }
     }
   }
   it.x1 = it.z1 = -1;
-}
-
-void ColliderGrid::Grow() {
-  std::vector<std::vector<Slot>> old(buckets_.size() * 2);
-  old.swap(buckets_);
-  for (const std::vector<Slot>& b : old)
-    for (const Slot& s : b) buckets_[Bucket(s.x, s.z)].push_back(s);
 }
 
 }  // namespace fl

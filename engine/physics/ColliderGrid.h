@@ -35,6 +35,11 @@ class ColliderGrid {
   static constexpr int kMaxSpan = 4;
   // Cell coordinates are kept inside this range so they cannot overflow.
   static constexpr float kMaxCell = 1.0e6f;
+  // The cell array covers the filed boxes' cells in one rectangle. It never
+  // grows past this many cells, or past kCellsPerBox per box; boxes that would
+  // stretch it further (far out of the way) go in the wide list instead.
+  static constexpr long kMinAreaCap = 1 << 14;
+  static constexpr long kCellsPerBox = 16;
 
   struct Item {
     Vector3 min, max;
@@ -45,7 +50,6 @@ class ColliderGrid {
   // A box filed in one cell; it carries the bounds so a query tests them
   // without a trip to the item.
   struct Slot {
-    int x, z;
     int handle;
     Vector3 min, max;
   };
@@ -56,46 +60,43 @@ class ColliderGrid {
            it.max.z >= min.z;
   }
   int CellOf(float v) const { return static_cast<int>(std::floor(std::clamp(v * inverseCell_, -kMaxCell, kMaxCell))); }
-  // Neighbouring cells of a row land in neighbouring buckets.
-  size_t Bucket(int x, int z) const {
-    const uint32_t h = static_cast<uint32_t>(z) * 92837111u + static_cast<uint32_t>(x);
-    return h & (buckets_.size() - 1);
+  std::vector<Slot>& Cell(int x, int z) {
+    return cells_[static_cast<size_t>(z - originZ_) * static_cast<size_t>(width_) + static_cast<size_t>(x - originX_)];
   }
+  bool Covers(int x0, int z0, int x1, int z1) const {
+    return x0 >= originX_ && z0 >= originZ_ && x1 < originX_ + width_ && z1 < originZ_ + depth_;
+  }
+  bool Stretch(int x0, int z0, int x1, int z1);
   void File(int handle);
   void Unfile(int handle);
-  void Grow();
 
   float cellSize_;
   float inverseCell_;
-  std::vector<Item> items_;                 // by handle
-  std::vector<int> free_;                   // handles to reuse
-  std::vector<int> wide_;                   // handles of wide boxes
-  std::vector<std::vector<Slot>> buckets_;  // power-of-two count
+  std::vector<Item> items_;  // by handle
+  std::vector<int> free_;    // handles to reuse
+  std::vector<int> wide_;    // handles of wide boxes
+  // width_ * depth_ cells, row by row along x, from cell (originX_, originZ_).
+  std::vector<std::vector<Slot>> cells_;
+  int originX_ = 0, originZ_ = 0, width_ = 0, depth_ = 0;
   int live_ = 0;
-  int slots_ = 0;  // filed cell slots over all buckets
 };
 
 template <class Visit>
 void ColliderGrid::Query(Vector3 min, Vector3 max, Visit&& visit) const {
   if (!(min.x <= max.x && min.y <= max.y && min.z <= max.z)) return;
-  const bool finite = std::isfinite(min.x) && std::isfinite(min.z) && std::isfinite(max.x) && std::isfinite(max.z);
-  const int qx0 = CellOf(min.x), qx1 = CellOf(max.x);
-  const int qz0 = CellOf(min.z), qz1 = CellOf(max.z);
-  const double cells = (static_cast<double>(qx1) - qx0 + 1) * (static_cast<double>(qz1) - qz0 + 1);
-  if (!finite || cells > static_cast<double>(items_.size())) {
-    // A query wider than the filed boxes are many: looking at each is cheaper.
-    for (size_t h = 0; h < items_.size(); ++h)
-      if (items_[h].live && Overlaps(items_[h], min, max)) visit(static_cast<int>(h));
-    return;
-  }
-  for (int z = qz0; z <= qz1; ++z) {
-    for (int x = qx0; x <= qx1; ++x) {
-      for (const Slot& s : buckets_[Bucket(x, z)]) {
-        if (s.x != x || s.z != z || !Overlaps(s, min, max)) continue;
-        // A box filed in several cells is reported from the first cell it shares
-        // with the query only.
-        if (x != std::max(qx0, CellOf(s.min.x)) || z != std::max(qz0, CellOf(s.min.z))) continue;
-        visit(s.handle);
+  if (width_ > 0) {
+    const int qx0 = std::max(CellOf(min.x), originX_), qx1 = std::min(CellOf(max.x), originX_ + width_ - 1);
+    const int qz0 = std::max(CellOf(min.z), originZ_), qz1 = std::min(CellOf(max.z), originZ_ + depth_ - 1);
+    for (int z = qz0; z <= qz1; ++z) {
+      const size_t row = static_cast<size_t>(z - originZ_) * static_cast<size_t>(width_);
+      for (int x = qx0; x <= qx1; ++x) {
+        for (const Slot& s : cells_[row + static_cast<size_t>(x - originX_)]) {
+          if (!Overlaps(s, min, max)) continue;
+          // A box filed in several cells is reported from the first cell it
+          // shares with the query only.
+          if (x != std::max(qx0, CellOf(s.min.x)) || z != std::max(qz0, CellOf(s.min.z))) continue;
+          visit(s.handle);
+        }
       }
     }
   }
