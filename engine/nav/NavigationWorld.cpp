@@ -165,8 +165,7 @@ struct NavigationWorld::Impl {
     return true;
   }
 
-  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance,
-                                       float range) {
+  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance, float range) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
@@ -227,9 +226,7 @@ struct NavigationWorld::Impl {
 
   // Placing agents.
 
-  static Vector3 BasePosition(const NavMeshAgent& a) {
-    return a.transform()->position() - Vector3(0, a.baseOffset, 0);
-  }
+  static Vector3 BasePosition(const NavMeshAgent& a) { return a.transform_->position() - Vector3(0, a.baseOffset, 0); }
 
   static void Unplaced(NavMeshAgent& a) {
     a.crowdIndex_ = -1;
@@ -249,7 +246,7 @@ struct NavigationWorld::Impl {
   }
 
   void WriteTransform(NavMeshAgent& a) {
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     if (a.updatePosition && (a.nextPosition_ - a.writtenPosition_).sqrMagnitude() > 1e-10f) {
       t->SetPosition(a.nextPosition_);
       a.writtenPosition_ = t->position();
@@ -260,7 +257,7 @@ struct NavigationWorld::Impl {
   // Puts the agent at the mesh point nearest its transform; false when nothing
   // walkable is near (it then waits until its transform moves).
   bool Place(NavMeshAgent& a) {
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     a.writtenPosition_ = t->position();
     a.writtenStamp_ = t->changeStamp();
     a.nextPosition_ = a.writtenPosition_;
@@ -311,7 +308,7 @@ struct NavigationWorld::Impl {
   }
 
   static bool TransformMoved(const NavMeshAgent& a) {
-    const Transform* t = a.transform();
+    const Transform* t = a.transform_;
     return t->changeStamp() != a.writtenStamp_ && (t->position() - a.writtenPosition_).sqrMagnitude() > kMovedSq;
   }
 
@@ -332,8 +329,8 @@ struct NavigationWorld::Impl {
     } else {
       Teleport(a, want);
     }
-    a.writtenStamp_ = a.transform()->changeStamp();
-    a.writtenPosition_ = a.transform()->position();
+    a.writtenStamp_ = a.transform_->changeStamp();
+    a.writtenPosition_ = a.transform_->position();
   }
 
   // Paths.
@@ -414,15 +411,16 @@ struct NavigationWorld::Impl {
   // Finishes planning the crowd left open (replans after the mesh changed) and
   // takes back destinations the crowd dropped.
   void SettlePaths() {
-    for (NavMeshAgent* a : agents) {
-      if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
-      if (Pending(ag->targetState)) {
-        ComputePath(*a);
-      } else if (ag->targetState == DT_CROWDAGENT_TARGET_NONE && a->hasDestination_ && a->pathValid_ &&
-                 !a->requestPending_) {
-        IssueTarget(*a);
-      }
+    for (NavMeshAgent* a : agents)
+      if (a->crowdIndex_ >= 0) SettlePath(*a);
+  }
+  void SettlePath(NavMeshAgent& a) {
+    const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    if (Pending(ag->targetState)) {
+      ComputePath(a);
+    } else if (ag->targetState == DT_CROWDAGENT_TARGET_NONE && a.hasDestination_ && a.pathValid_ &&
+               !a.requestPending_) {
+      IssueTarget(a);
     }
   }
 
@@ -533,7 +531,7 @@ struct NavigationWorld::Impl {
       a.remaining_ = a.hasDestination_ ? Mathf::Infinity : 0.0f;
       a.arrived_ = false;
     }
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     if (a.updatePosition && (a.nextPosition_ - a.writtenPosition_).sqrMagnitude() > 1e-10f) {
       t->SetPosition(a.nextPosition_);
       a.writtenPosition_ = t->position();
@@ -838,33 +836,52 @@ void NavigationWorld::OnUpdate(float dt) {
   for (NavMeshObstacle* o : m.obstacles) m.SyncObstacle(*o);
   m.UpdateCarving();
 
+  // Each pass below works on one agent at a time while its data is at hand;
+  // with thousands of agents a pass per step would fetch every agent again.
+  bool grows = false;  // some agent is wider than the crowd was set up for
   for (NavMeshAgent* a : m.agents) {
     if (a->crowdIndex_ < 0) {
-      if (a->transform()->changeStamp() != a->writtenStamp_) m.Place(*a);
-      continue;
+      if (a->transform_->changeStamp() != a->writtenStamp_) m.Place(*a);
+    } else if (a->updatePosition && Impl::TransformMoved(*a)) {
+      m.FollowTransform(*a);
     }
-    if (a->updatePosition && Impl::TransformMoved(*a)) m.FollowTransform(*a);
+    grows |= a->radius > m.crowdRadius;
   }
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0 && a->requestPending_) m.IssueTarget(*a);
-  m.SettlePaths();
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0) m.PrepareMotion(*a);
+  if (grows) {
+    // Preparing will rebuild the crowd, which re-issues every path: all paths
+    // are issued and settled first.
+    for (NavMeshAgent* a : m.agents)
+      if (a->crowdIndex_ >= 0 && a->requestPending_) m.IssueTarget(*a);
+    m.SettlePaths();
+    for (NavMeshAgent* a : m.agents)
+      if (a->crowdIndex_ >= 0) m.PrepareMotion(*a);
+  } else {
+    // Issuing, settling and preparing one agent touch no other.
+    for (NavMeshAgent* a : m.agents) {
+      if (a->crowdIndex_ < 0) continue;
+      if (a->requestPending_) m.IssueTarget(*a);
+      m.SettlePath(*a);
+      m.PrepareMotion(*a);
+    }
+  }
 
   if (dt > 0) {
     m.crowd->update(dt, nullptr);
     m.SeparateBodies();
   }
 
-  m.SettlePaths();
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0) m.WriteBack(*a, dt);
+  for (NavMeshAgent* a : m.agents) {
+    if (a->crowdIndex_ < 0) continue;
+    m.SettlePath(*a);
+    m.WriteBack(*a, dt);
+  }
 }
 
 void NavigationWorld::OnSceneUnloaded() { impl_->DropMesh(); }
 
 void NavigationWorld::AddAgent(NavMeshAgent* agent) {
   Impl& m = *impl_;
+  agent->transform_ = agent->transform();
   agent->registryIndex_ = static_cast<int>(m.agents.size());
   m.agents.push_back(agent);
   agent->hasDestination_ = false;
@@ -936,11 +953,11 @@ bool NavigationWorld::WarpAgent(NavMeshAgent* agent, Vector3 position) {
   float nearest[3];
   if (!m.tiles || !m.FindNearest(position - Vector3(0, a.baseOffset, 0), kPlaceExtents, ref, nearest)) return false;
   if (a.crowdIndex_ < 0) {
-    a.transform()->SetPosition(ToVec(nearest) + Vector3(0, a.baseOffset, 0));
+    a.transform_->SetPosition(ToVec(nearest) + Vector3(0, a.baseOffset, 0));
     return m.Place(a);
   }
   if (!m.Teleport(a, ToVec(nearest))) return false;
-  Transform* t = a.transform();
+  Transform* t = a.transform_;
   t->SetPosition(a.nextPosition_);
   a.writtenPosition_ = t->position();
   a.writtenStamp_ = t->changeStamp();

@@ -301,7 +301,7 @@ struct PhysicsWorld::Impl {
   };
   ColliderGrid grid{kQueryCellSize};
   std::vector<QueryEntry> gridEntries;  // by grid handle
-  std::vector<SphereHit> sphereHits;     // of the last sphere query, in registration order
+  std::vector<SphereHit> sphereHits;    // of the last sphere query, in registration order
   std::vector<ColliderProxy*> queryHits;
   std::vector<float> rayFractions;
   std::vector<Vector3> rayNormals;

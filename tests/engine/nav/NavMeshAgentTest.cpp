@@ -242,8 +242,7 @@ TEST_F(NavMeshAgentTest, FiftyAgentsSentToOnePointDoNotOverlap) {
 TEST_F(NavMeshAgentTest, ALargePackedCrowdStillKeepsBodiesApartAndGathers) {
   BuildMesh();
   std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < 260; ++i)
-    agents.push_back(Agent({-26.0f + (i % 20) * 1.3f, 0, -26.0f + (i / 20) * 1.3f}));
+  for (int i = 0; i < 260; ++i) agents.push_back(Agent({-26.0f + (i % 20) * 1.3f, 0, -26.0f + (i / 20) * 1.3f}));
   ASSERT_EQ(nav().placedAgentCount(), 260);
   const Vector3 target(5, 0, 10);
   for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination(target));
@@ -252,8 +251,7 @@ TEST_F(NavMeshAgentTest, ALargePackedCrowdStillKeepsBodiesApartAndGathers) {
     StepSeconds(1.0f);
     if (second < 3) continue;  // the block loosens up first
     for (size_t i = 0; i < agents.size(); ++i)
-      for (size_t j = i + 1; j < agents.size(); ++j)
-        closest = std::min(closest, Flat(Pos(agents[i]), Pos(agents[j])));
+      for (size_t j = i + 1; j < agents.size(); ++j) closest = std::min(closest, Flat(Pos(agents[i]), Pos(agents[j])));
   }
   // The middle of a group this size presses harder than fifty agents do: bodies
   // may sink a quarter into each other there, never further.
