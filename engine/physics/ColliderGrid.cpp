@@ -33,14 +33,22 @@ void ColliderGrid::Move(int handle, Vector3 min, Vector3 max) {
     // Same cells: only the bounds it carries change.
     it.min = min;
     it.max = max;
-    for (int z = it.z0; z <= it.z1; ++z)
-      for (int x = it.x0; x <= it.x1; ++x)
-        for (Slot& s : Cell(x, z))
+    for (int z = it.z0; z <= it.z1; ++z) {
+      for (int x = it.x0; x <= it.x1; ++x) {
+        std::vector<Slot>& c = Cell(x, z);
+        if (x == it.x0 && z == it.z0) {
+          c[static_cast<size_t>(it.slot0)].min = min;
+          c[static_cast<size_t>(it.slot0)].max = max;
+          continue;
+        }
+        for (Slot& s : c)
           if (s.handle == handle) {
             s.min = min;
             s.max = max;
             break;
           }
+      }
+    }
     return;
   }
   Unfile(handle);
@@ -113,6 +121,7 @@ void ColliderGrid::File(int handle) {
   it.z0 = z0;
   it.z1 = z1;
   it.wideIndex = -1;
+  it.slot0 = static_cast<int>(Cell(x0, z0).size());
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) Cell(x, z).push_back({handle, it.min, it.max});
 }
@@ -130,16 +139,24 @@ void ColliderGrid::Unfile(int handle) {
   for (int z = it.z0; z <= it.z1; ++z) {
     for (int x = it.x0; x <= it.x1; ++x) {
       std::vector<Slot>& c = Cell(x, z);
-      for (size_t i = 0; i < c.size(); ++i) {
-        if (c[i].handle == handle) {
-          c[i] = c.back();
-          c.pop_back();
-          break;
-        }
+      size_t i = 0;
+      if (x == it.x0 && z == it.z0) {
+        i = static_cast<size_t>(it.slot0);
+      } else {
+        while (i < c.size() && c[i].handle != handle) ++i;
+        if (i == c.size()) continue;
+      }
+      c[i] = c.back();
+      c.pop_back();
+      if (i < c.size()) {
+        // The slot moved into the gap may be its box's first one.
+        Item& moved = items_[static_cast<size_t>(c[i].handle)];
+        if (moved.x0 == x && moved.z0 == z) moved.slot0 = static_cast<int>(i);
       }
     }
   }
   it.x1 = it.z1 = -1;
+  it.slot0 = -1;
 }
 
 }  // namespace fl

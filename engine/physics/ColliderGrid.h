@@ -45,6 +45,7 @@ class ColliderGrid {
     Vector3 min, max;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // filed cells; empty while wide
     int wideIndex = -1;                    // in wide_, or -1
+    int slot0 = -1;                        // its slot in cell (x0, z0) while filed
     bool live = false;
   };
   // A box filed in one cell; it carries the bounds so a query tests them

@@ -83,6 +83,7 @@ struct ColliderProxy {
   btTransform local = btTransform::getIdentity();  // BodySolid: pose in the body's frame
 
   int gridHandle = -1;     // in Impl::grid while it has a role, else -1
+  int gridMoved = -1;      // in Impl::gridMoved while its filing is out of date, else -1
   uint32_t queryMark = 0;  // the query that last saw it
   int queryIndex = 0;      // its slot in that query's results
   uint32_t insideMark = 0;
@@ -234,7 +235,10 @@ struct PhysicsWorld::Impl {
   uint32_t MeetsLayers(int layer) const { return ValidLayer(layer) ? matrix[static_cast<size_t>(layer)] : 0u; }
 
   // Queries.
-  void GridFile(ColliderProxy* p, const Bounds& b);
+  void GridMark(ColliderProxy* p);
+  void GridForget(ColliderProxy* p);
+  void GridRefresh();
+  void GridFile(ColliderProxy* p);
   void GridUnfile(ColliderProxy* p);
   bool StartsInside(ColliderProxy* p, Vector3 origin, uint32_t mark);
   void CollectSphere(Vector3 center, float radius, uint32_t layerMask);
@@ -301,7 +305,10 @@ struct PhysicsWorld::Impl {
   };
   ColliderGrid grid{kQueryCellSize};
   std::vector<QueryEntry> gridEntries;  // by grid handle
-  std::vector<SphereHit> sphereHits;    // of the last sphere query, in registration order
+  // Colliders placed anew since the grid last caught up; the next sphere query
+  // files just these.
+  std::vector<ColliderProxy*> gridMoved;
+  std::vector<SphereHit> sphereHits;  // of the last sphere query, in registration order
   std::vector<ColliderProxy*> queryHits;
   std::vector<float> rayFractions;
   std::vector<Vector3> rayNormals;
@@ -371,6 +378,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   ColliderProxy* p = c->proxy_;
   Detach(p);
+  GridForget(p);
   ReleaseShape(p);
   c->world_ = nullptr;
   c->proxy_ = nullptr;
@@ -578,7 +586,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy* p) {
     p->local = BodyTransform(p->owner).inverse() * PlacedTransform(p->placed);
     p->owner->solids.push_back(p);
     QueueRebuild(p->owner);
-    GridFile(p, p->placed.bounds());
+    GridMark(p);
     return;
   }
   if (!p->object) p->object = std::make_unique<btCollisionObject>();
@@ -601,7 +609,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy* p) {
   UpdateObjectBits(p);
   o->setUserPointer(&p->obj);
   world->addCollisionObject(o, kFilterGroup, kFilterMask);
-  GridFile(p, p->placed.bounds());
+  GridMark(p);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderProxy* p) {
@@ -764,7 +772,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
   SyncColliderPose(p);
-  if (p->role != Role::None) GridFile(p, p->placed.bounds());
+  if (p->role != Role::None) GridMark(p);
 }
 
 void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
@@ -892,7 +900,7 @@ void PhysicsWorld::Impl::WriteBack() {
     for (ColliderProxy* p : bp->solids) {
       watches[p->index].stamp = p->transform->changeStamp();
       p->placed = PlacedShape::Make(p->desc, p->transform->position(), p->transform->rotation(), p->scale);
-      GridFile(p, p->placed.bounds());
+      GridMark(p);
     }
   }
 }
@@ -1081,7 +1089,31 @@ void PhysicsWorld::Impl::Step(float dt) {
 // ---------------------------------------------------------------------------
 // Queries
 
-void PhysicsWorld::Impl::GridFile(ColliderProxy* p, const Bounds& b) {
+void PhysicsWorld::Impl::GridMark(ColliderProxy* p) {
+  if (p->gridMoved >= 0) return;
+  p->gridMoved = static_cast<int>(gridMoved.size());
+  gridMoved.push_back(p);
+}
+
+void PhysicsWorld::Impl::GridForget(ColliderProxy* p) {
+  if (p->gridMoved < 0) return;
+  ColliderProxy* last = gridMoved.back();
+  gridMoved[static_cast<size_t>(p->gridMoved)] = last;
+  last->gridMoved = p->gridMoved;
+  gridMoved.pop_back();
+  p->gridMoved = -1;
+}
+
+void PhysicsWorld::Impl::GridRefresh() {
+  for (ColliderProxy* p : gridMoved) {
+    p->gridMoved = -1;
+    if (p->role != Role::None) GridFile(p);
+  }
+  gridMoved.clear();
+}
+
+void PhysicsWorld::Impl::GridFile(ColliderProxy* p) {
+  const Bounds b = p->placed.bounds();
   if (p->gridHandle < 0) {
     p->gridHandle = grid.Insert(b.min(), b.max());
     if (gridEntries.size() <= static_cast<size_t>(p->gridHandle)) gridEntries.resize(p->gridHandle + 1);
@@ -1152,6 +1184,7 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   sphereHits.clear();
   if (!(radius >= 0)) return;
   Sync(false);
+  GridRefresh();
   radius = std::max(radius, kMinSize);
   querySphere.setUnscaledRadius(radius);
   btTransform at = btTransform::getIdentity();

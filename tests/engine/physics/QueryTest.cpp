@@ -382,6 +382,16 @@ TEST_F(QueryTest, SphereQueriesFollowMovesAndNeverReturnRemovedColliders) {
   crates[6]->transform()->SetPosition(Vector3(60, 0, 0));
   EXPECT_EQ(at(60), std::vector<std::string>{"crate6"});
 
+  // Moved and then destroyed before any query looked: never reported, at
+  // either place.
+  BoxCollider* brief = Box("brief", Vector3(-70, 0, 0));
+  EXPECT_EQ(at(-70), std::vector<std::string>{"brief"});
+  brief->transform()->SetPosition(Vector3(-80, 0, 0));
+  Physics::SyncTransforms();
+  DestroyImmediate(brief->gameObject());
+  EXPECT_TRUE(at(-80).empty());
+  EXPECT_TRUE(at(-70).empty());
+
   // Disabled, destroyed, deactivated: gone from queries straight away.
   crates[0]->SetEnabled(false);
   DestroyImmediate(crates[1]->gameObject());
