@@ -32,8 +32,8 @@ constexpr int kInitialCrowdCapacity = 1024;
 // agent always sees its nearest neighbours and bodies never pass through each other.
 constexpr float kMinCrowdRadius = 0.5f;   // metres
 constexpr float kNeighbourRange = 3.5f;   // agent radii
-// Crowds far larger than a level ever fields (a campaign level peaks at a few
-// dozen agents at once) trade avoidance quality for time where they are dense:
+// Crowds far larger than a level ever fields (the 24 campaign levels peak at
+// under fifty agents at once) trade avoidance quality for time where they are dense:
 // an agent that had many neighbours last step samples fewer velocities and
 // looks for others over a shorter range, which still covers every agent it
 // could touch this step (two radii and the step's movement).
