@@ -35,8 +35,9 @@ constexpr float kNeighbourRange = 3.5f;   // agent radii
 // Crowds far larger than a level ever fields (the 24 campaign levels peak at
 // under fifty agents at once) trade avoidance quality for time where they are dense:
 // an agent that had many neighbours last step samples fewer velocities and
-// looks for others over a shorter range, which still covers every agent it
-// could touch this step (two radii and the step's movement).
+// looks for others over a shorter range, which still reaches every agent of its
+// size it could touch this step (two radii and the step's movement); a larger
+// agent finds the smaller ones from its own, longer range.
 constexpr int kLargeCrowd = 200;                // placed agents at which the trade starts
 constexpr int kCrowdedNeighbours = 2;           // from here an agent counts as crowded...
 constexpr int kPackedNeighbours = 4;            // ...and from here as packed
