@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libstb-dev
   fonts-dejavu-core
   libcpp-httplib-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   libimgui-dev
   xvfb xauth
   gnuplot-nox

@@ -73,6 +73,7 @@ class NavMeshAgent : public Behaviour {
   friend class NavigationWorld;
 
   NavigationWorld* world_ = nullptr;  // set while registered
+  Transform* transform_ = nullptr;    // its own, kept at registration for the navigation passes
   int registryIndex_ = -1;
   int crowdIndex_ = -1;  // slot in the crowd; -1 while not placed on the mesh
   bool onMesh_ = false;
@@ -97,6 +98,7 @@ class NavMeshAgent : public Behaviour {
   float appliedHeight_ = -1.0f;
   float appliedAcceleration_ = -1.0f;
   NavObstacleAvoidance appliedAvoidance_ = NavObstacleAvoidance::Medium;
+  float appliedRange_ = -1.0f;  // neighbour search range, agent radii
 };
 
 }  // namespace fl

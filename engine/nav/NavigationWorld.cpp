@@ -32,6 +32,16 @@ constexpr int kInitialCrowdCapacity = 1024;
 // agent always sees its nearest neighbours and bodies never pass through each other.
 constexpr float kMinCrowdRadius = 0.5f;   // metres
 constexpr float kNeighbourRange = 3.5f;   // agent radii
+// Crowds far larger than a level ever fields (the 24 campaign levels peak at
+// under fifty agents at once) trade avoidance quality for time where they are dense:
+// an agent that had many neighbours last step samples fewer velocities and
+// looks for others over a shorter range, which still reaches every agent of its
+// size it could touch this step (two radii and the step's movement); a larger
+// agent finds the smaller ones from its own, longer range.
+constexpr int kLargeCrowd = 200;                // placed agents at which the trade starts
+constexpr int kCrowdedNeighbours = 2;           // from here an agent counts as crowded...
+constexpr int kPackedNeighbours = 4;            // ...and from here as packed
+constexpr float kCrowdedNeighbourRange = 2.5f;  // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
 constexpr int kSeparationPasses = 2;
 constexpr int kFlushLimit = 100000;       // tile rebuilds before giving up on a flush
@@ -156,13 +166,13 @@ struct NavigationWorld::Impl {
     return true;
   }
 
-  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
+  static dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance, float range) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, speed);
-    p.collisionQueryRange = p.radius * kNeighbourRange;
+    p.collisionQueryRange = p.radius * range;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (avoidance != NavObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -172,8 +182,9 @@ struct NavigationWorld::Impl {
     return p;
   }
 
-  static void NoteApplied(NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance) {
+  static void NoteApplied(NavMeshAgent& a, float speed, NavObstacleAvoidance avoidance, float range) {
     a.appliedSpeed_ = speed;
+    a.appliedRange_ = range;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
     a.appliedAcceleration_ = a.acceleration;
@@ -201,7 +212,7 @@ struct NavigationWorld::Impl {
     size_t k = 0;
     for (NavMeshAgent* a : agents) {
       if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_, a->appliedAvoidance_);
+      const dtCrowdAgentParams p = ParamsFor(*a, a->appliedSpeed_, a->appliedAvoidance_, a->appliedRange_);
       a->crowdIndex_ = crowd->addAgent(&saved[k], &p);
       if (a->crowdIndex_ >= 0) {
         ++placed;
@@ -216,9 +227,7 @@ struct NavigationWorld::Impl {
 
   // Placing agents.
 
-  static Vector3 BasePosition(const NavMeshAgent& a) {
-    return a.transform()->position() - Vector3(0, a.baseOffset, 0);
-  }
+  static Vector3 BasePosition(const NavMeshAgent& a) { return a.transform_->position() - Vector3(0, a.baseOffset, 0); }
 
   static void Unplaced(NavMeshAgent& a) {
     a.crowdIndex_ = -1;
@@ -238,7 +247,7 @@ struct NavigationWorld::Impl {
   }
 
   void WriteTransform(NavMeshAgent& a) {
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     if (a.updatePosition && (a.nextPosition_ - a.writtenPosition_).sqrMagnitude() > 1e-10f) {
       t->SetPosition(a.nextPosition_);
       a.writtenPosition_ = t->position();
@@ -249,7 +258,7 @@ struct NavigationWorld::Impl {
   // Puts the agent at the mesh point nearest its transform; false when nothing
   // walkable is near (it then waits until its transform moves).
   bool Place(NavMeshAgent& a) {
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     a.writtenPosition_ = t->position();
     a.writtenStamp_ = t->changeStamp();
     a.nextPosition_ = a.writtenPosition_;
@@ -258,11 +267,11 @@ struct NavigationWorld::Impl {
     if (!navMesh() || !FindNearest(BasePosition(a), kPlaceExtents, ref, nearest)) return false;
     if (a.radius > crowdRadius) RebuildCrowd(crowdCapacity, a.radius);
     if (placed >= crowdCapacity) RebuildCrowd(crowdCapacity * 2, crowdRadius);
-    const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance);
+    const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.crowdIndex_ = crowd->addAgent(nearest, &p);
     if (a.crowdIndex_ < 0) return false;
     ++placed;
-    NoteApplied(a, a.speed, a.obstacleAvoidance);
+    NoteApplied(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.onMesh_ = true;
     a.velocity_ = {};
     a.arrived_ = false;
@@ -300,7 +309,7 @@ struct NavigationWorld::Impl {
   }
 
   static bool TransformMoved(const NavMeshAgent& a) {
-    const Transform* t = a.transform();
+    const Transform* t = a.transform_;
     return t->changeStamp() != a.writtenStamp_ && (t->position() - a.writtenPosition_).sqrMagnitude() > kMovedSq;
   }
 
@@ -321,8 +330,8 @@ struct NavigationWorld::Impl {
     } else {
       Teleport(a, want);
     }
-    a.writtenStamp_ = a.transform()->changeStamp();
-    a.writtenPosition_ = a.transform()->position();
+    a.writtenStamp_ = a.transform_->changeStamp();
+    a.writtenPosition_ = a.transform_->position();
   }
 
   // Paths.
@@ -403,15 +412,16 @@ struct NavigationWorld::Impl {
   // Finishes planning the crowd left open (replans after the mesh changed) and
   // takes back destinations the crowd dropped.
   void SettlePaths() {
-    for (NavMeshAgent* a : agents) {
-      if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
-      if (Pending(ag->targetState)) {
-        ComputePath(*a);
-      } else if (ag->targetState == DT_CROWDAGENT_TARGET_NONE && a->hasDestination_ && a->pathValid_ &&
-                 !a->requestPending_) {
-        IssueTarget(*a);
-      }
+    for (NavMeshAgent* a : agents)
+      if (a->crowdIndex_ >= 0) SettlePath(*a);
+  }
+  void SettlePath(NavMeshAgent& a) {
+    const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    if (Pending(ag->targetState)) {
+      ComputePath(a);
+    } else if (ag->targetState == DT_CROWDAGENT_TARGET_NONE && a.hasDestination_ && a.pathValid_ &&
+               !a.requestPending_) {
+      IssueTarget(a);
     }
   }
 
@@ -431,16 +441,30 @@ struct NavigationWorld::Impl {
       }
       if (left < kFinalApproach * a.radius) avoidance = NavObstacleAvoidance::None;
     }
+    float range = kNeighbourRange;
+    if (placed >= kLargeCrowd) ScaleForDensity(*ag, avoidance, range);
     if (top != a.appliedSpeed_ || a.radius != a.appliedRadius_ || a.height != a.appliedHeight_ ||
-        a.acceleration != a.appliedAcceleration_ || avoidance != a.appliedAvoidance_) {
+        a.acceleration != a.appliedAcceleration_ || avoidance != a.appliedAvoidance_ || range != a.appliedRange_) {
       if (a.radius > crowdRadius) {
         RebuildCrowd(crowdCapacity, a.radius);
         if (a.crowdIndex_ < 0) return;
       }
-      const dtCrowdAgentParams p = ParamsFor(a, top, avoidance);
+      const dtCrowdAgentParams p = ParamsFor(a, top, avoidance, range);
       crowd->updateAgentParameters(a.crowdIndex_, &p);
-      NoteApplied(a, top, avoidance);
+      NoteApplied(a, top, avoidance, range);
     }
+  }
+
+  // Steps avoidance down by how many neighbours the agent had last step: one
+  // level when crowded, two when packed (never below Low; None stays None).
+  static void ScaleForDensity(const dtCrowdAgent& ag, NavObstacleAvoidance& avoidance, float& range) {
+    if (ag.nneis < kCrowdedNeighbours) return;
+    range = kCrowdedNeighbourRange;
+    if (avoidance == NavObstacleAvoidance::None) return;
+    const int steps = ag.nneis >= kPackedNeighbours ? 2 : 1;
+    constexpr NavObstacleAvoidance kLevels[4] = {NavObstacleAvoidance::Low, NavObstacleAvoidance::Medium,
+                                                 NavObstacleAvoidance::Good, NavObstacleAvoidance::High};
+    avoidance = kLevels[std::max(0, AvoidanceIndex(avoidance) - steps)];
   }
 
   // The crowd resolves overlaps by averaging each agent's pushes, which leaves
@@ -508,7 +532,7 @@ struct NavigationWorld::Impl {
       a.remaining_ = a.hasDestination_ ? Mathf::Infinity : 0.0f;
       a.arrived_ = false;
     }
-    Transform* t = a.transform();
+    Transform* t = a.transform_;
     if (a.updatePosition && (a.nextPosition_ - a.writtenPosition_).sqrMagnitude() > 1e-10f) {
       t->SetPosition(a.nextPosition_);
       a.writtenPosition_ = t->position();
@@ -813,33 +837,52 @@ void NavigationWorld::OnUpdate(float dt) {
   for (NavMeshObstacle* o : m.obstacles) m.SyncObstacle(*o);
   m.UpdateCarving();
 
+  // Each pass below works on one agent at a time while its data is at hand;
+  // with thousands of agents a pass per step would fetch every agent again.
+  bool grows = false;  // some agent is wider than the crowd was set up for
   for (NavMeshAgent* a : m.agents) {
     if (a->crowdIndex_ < 0) {
-      if (a->transform()->changeStamp() != a->writtenStamp_) m.Place(*a);
-      continue;
+      if (a->transform_->changeStamp() != a->writtenStamp_) m.Place(*a);
+    } else if (a->updatePosition && Impl::TransformMoved(*a)) {
+      m.FollowTransform(*a);
     }
-    if (a->updatePosition && Impl::TransformMoved(*a)) m.FollowTransform(*a);
+    grows |= a->radius > m.crowdRadius;
   }
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0 && a->requestPending_) m.IssueTarget(*a);
-  m.SettlePaths();
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0) m.PrepareMotion(*a);
+  if (grows) {
+    // Preparing will rebuild the crowd, which re-issues every path: all paths
+    // are issued and settled first.
+    for (NavMeshAgent* a : m.agents)
+      if (a->crowdIndex_ >= 0 && a->requestPending_) m.IssueTarget(*a);
+    m.SettlePaths();
+    for (NavMeshAgent* a : m.agents)
+      if (a->crowdIndex_ >= 0) m.PrepareMotion(*a);
+  } else {
+    // Issuing, settling and preparing one agent touch no other.
+    for (NavMeshAgent* a : m.agents) {
+      if (a->crowdIndex_ < 0) continue;
+      if (a->requestPending_) m.IssueTarget(*a);
+      m.SettlePath(*a);
+      m.PrepareMotion(*a);
+    }
+  }
 
   if (dt > 0) {
     m.crowd->update(dt, nullptr);
     m.SeparateBodies();
   }
 
-  m.SettlePaths();
-  for (NavMeshAgent* a : m.agents)
-    if (a->crowdIndex_ >= 0) m.WriteBack(*a, dt);
+  for (NavMeshAgent* a : m.agents) {
+    if (a->crowdIndex_ < 0) continue;
+    m.SettlePath(*a);
+    m.WriteBack(*a, dt);
+  }
 }
 
 void NavigationWorld::OnSceneUnloaded() { impl_->DropMesh(); }
 
 void NavigationWorld::AddAgent(NavMeshAgent* agent) {
   Impl& m = *impl_;
+  agent->transform_ = agent->transform();
   agent->registryIndex_ = static_cast<int>(m.agents.size());
   m.agents.push_back(agent);
   agent->hasDestination_ = false;
@@ -911,11 +954,11 @@ bool NavigationWorld::WarpAgent(NavMeshAgent* agent, Vector3 position) {
   float nearest[3];
   if (!m.tiles || !m.FindNearest(position - Vector3(0, a.baseOffset, 0), kPlaceExtents, ref, nearest)) return false;
   if (a.crowdIndex_ < 0) {
-    a.transform()->SetPosition(ToVec(nearest) + Vector3(0, a.baseOffset, 0));
+    a.transform_->SetPosition(ToVec(nearest) + Vector3(0, a.baseOffset, 0));
     return m.Place(a);
   }
   if (!m.Teleport(a, ToVec(nearest))) return false;
-  Transform* t = a.transform();
+  Transform* t = a.transform_;
   t->SetPosition(a.nextPosition_);
   a.writtenPosition_ = t->position();
   a.writtenStamp_ = t->changeStamp();

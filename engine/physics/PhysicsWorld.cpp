@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderGrid.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/Rigidbody.h"
@@ -81,6 +82,8 @@ struct ColliderProxy {
   PhysObj obj;
   btTransform local = btTransform::getIdentity();  // BodySolid: pose in the body's frame
 
+  int gridHandle = -1;     // in Impl::grid while it has a role, else -1
+  int gridMoved = -1;      // in Impl::gridMoved while its filing is out of date, else -1
   uint32_t queryMark = 0;  // the query that last saw it
   int queryIndex = 0;      // its slot in that query's results
   uint32_t insideMark = 0;
@@ -120,6 +123,9 @@ constexpr float kMinSize = 1.0e-4f;
 constexpr float kBoxMargin = 0.04f;
 constexpr int kFilterGroup = 1;
 constexpr int kFilterMask = -1;
+// Metres per side of a query grid cell: a blast or a unit's reach fits in one
+// or two cells per axis, and a cell holds a few dozen colliders at battle density.
+constexpr float kQueryCellSize = 8.0f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
@@ -194,6 +200,7 @@ struct PhysicsWorld::Impl {
   void ApplyMoves();
   void SyncBody(BodyProxy* b);
   void SyncCollider(ColliderProxy* p);
+  void SyncColliderPose(ColliderProxy* p);
   BodyProxy* FindOwner(GameObject* go) const;
   void BuildShape(ColliderProxy* p);
   void ReleaseShape(ColliderProxy* p);
@@ -228,6 +235,11 @@ struct PhysicsWorld::Impl {
   uint32_t MeetsLayers(int layer) const { return ValidLayer(layer) ? matrix[static_cast<size_t>(layer)] : 0u; }
 
   // Queries.
+  void GridMark(ColliderProxy* p);
+  void GridForget(ColliderProxy* p);
+  void GridRefresh();
+  void GridFile(ColliderProxy* p);
+  void GridUnfile(ColliderProxy* p);
   bool StartsInside(ColliderProxy* p, Vector3 origin, uint32_t mark);
   void CollectSphere(Vector3 center, float radius, uint32_t layerMask);
 
@@ -277,6 +289,26 @@ struct PhysicsWorld::Impl {
 
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
+  // Sphere queries look colliders up in this grid instead of walking the
+  // broadphase tree. Each filed collider has an entry under its grid handle that
+  // holds what the exact test needs, so nearby misses cost no trip to the proxy.
+  struct QueryEntry {
+    PlacedShape placed;
+    ColliderProxy* proxy = nullptr;
+    Collider* collider = nullptr;
+    const GameObject* gameObject = nullptr;  // its layer is read live
+    uint64_t serial = 0;
+  };
+  struct SphereHit {
+    uint64_t serial;
+    Collider* collider;
+  };
+  ColliderGrid grid{kQueryCellSize};
+  std::vector<QueryEntry> gridEntries;  // by grid handle
+  // Colliders placed anew since the grid last caught up; the next sphere query
+  // files just these.
+  std::vector<ColliderProxy*> gridMoved;
+  std::vector<SphereHit> sphereHits;  // of the last sphere query, in registration order
   std::vector<ColliderProxy*> queryHits;
   std::vector<float> rayFractions;
   std::vector<Vector3> rayNormals;
@@ -346,6 +378,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   ColliderProxy* p = c->proxy_;
   Detach(p);
+  GridForget(p);
   ReleaseShape(p);
   c->world_ = nullptr;
   c->proxy_ = nullptr;
@@ -412,6 +445,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
     ColliderProxy* p = up.get();
     if (p->owner != bp) continue;
     if (p->role == Role::BodyTrigger) world->removeCollisionObject(p->object.get());
+    GridUnfile(p);
     p->role = Role::None;
     p->owner = nullptr;
     p->ownerDirty = true;
@@ -552,6 +586,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy* p) {
     p->local = BodyTransform(p->owner).inverse() * PlacedTransform(p->placed);
     p->owner->solids.push_back(p);
     QueueRebuild(p->owner);
+    GridMark(p);
     return;
   }
   if (!p->object) p->object = std::make_unique<btCollisionObject>();
@@ -574,9 +609,11 @@ void PhysicsWorld::Impl::Attach(ColliderProxy* p) {
   UpdateObjectBits(p);
   o->setUserPointer(&p->obj);
   world->addCollisionObject(o, kFilterGroup, kFilterMask);
+  GridMark(p);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderProxy* p) {
+  GridUnfile(p);
   switch (p->role) {
     case Role::None:
       return;
@@ -734,6 +771,11 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
+  SyncColliderPose(p);
+  if (p->role != Role::None) GridMark(p);
+}
+
+void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
   Transform* t = p->transform;
   Watch& w = watches[p->index];
   w.stamp = t->changeStamp();
@@ -854,7 +896,12 @@ void PhysicsWorld::Impl::WriteBack() {
     bodyWatches[bp->index].stamp = bp->transform->changeStamp();
     // The solid colliders moved with the body and are still where Bullet has
     // them; its triggers are separate objects and follow at the next sync.
-    for (ColliderProxy* p : bp->solids) watches[p->index].stamp = p->transform->changeStamp();
+    // Queries test the solids' own shapes, so those move along now.
+    for (ColliderProxy* p : bp->solids) {
+      watches[p->index].stamp = p->transform->changeStamp();
+      p->placed = PlacedShape::Make(p->desc, p->transform->position(), p->transform->rotation(), p->scale);
+      GridMark(p);
+    }
   }
 }
 
@@ -1042,6 +1089,52 @@ void PhysicsWorld::Impl::Step(float dt) {
 // ---------------------------------------------------------------------------
 // Queries
 
+void PhysicsWorld::Impl::GridMark(ColliderProxy* p) {
+  if (p->gridMoved >= 0) return;
+  p->gridMoved = static_cast<int>(gridMoved.size());
+  gridMoved.push_back(p);
+}
+
+void PhysicsWorld::Impl::GridForget(ColliderProxy* p) {
+  if (p->gridMoved < 0) return;
+  ColliderProxy* last = gridMoved.back();
+  gridMoved[static_cast<size_t>(p->gridMoved)] = last;
+  last->gridMoved = p->gridMoved;
+  gridMoved.pop_back();
+  p->gridMoved = -1;
+}
+
+void PhysicsWorld::Impl::GridRefresh() {
+  for (ColliderProxy* p : gridMoved) {
+    p->gridMoved = -1;
+    if (p->role != Role::None) GridFile(p);
+  }
+  gridMoved.clear();
+}
+
+void PhysicsWorld::Impl::GridFile(ColliderProxy* p) {
+  const Bounds b = p->placed.bounds();
+  if (p->gridHandle < 0) {
+    p->gridHandle = grid.Insert(b.min(), b.max());
+    if (gridEntries.size() <= static_cast<size_t>(p->gridHandle)) gridEntries.resize(p->gridHandle + 1);
+  } else {
+    grid.Move(p->gridHandle, b.min(), b.max());
+  }
+  QueryEntry& e = gridEntries[static_cast<size_t>(p->gridHandle)];
+  e.placed = p->placed;
+  e.proxy = p;
+  e.collider = p->collider;
+  e.gameObject = p->gameObject;
+  e.serial = p->serial;
+}
+
+void PhysicsWorld::Impl::GridUnfile(ColliderProxy* p) {
+  if (p->gridHandle < 0) return;
+  grid.Remove(p->gridHandle);
+  gridEntries[static_cast<size_t>(p->gridHandle)] = QueryEntry{};
+  p->gridHandle = -1;
+}
+
 bool PhysicsWorld::Impl::StartsInside(ColliderProxy* p, Vector3 origin, uint32_t mark) {
   if (p->insideMark != mark) {
     p->insideMark = mark;
@@ -1074,7 +1167,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-// Candidates come from the broadphase; boxes, spheres and capsules are then
+// Candidates come from the query grid; boxes, spheres and capsules are then
 // tested exactly right here, meshes by Bullet against their triangles.
 void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t layerMask) {
   struct MeshContact : btCollisionWorld::ContactResultCallback {
@@ -1088,56 +1181,36 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       return 0;
     }
   };
-  struct Candidates : btBroadphaseAabbCallback {
-    Impl* impl = nullptr;
-    Vector3 center;
-    float radius = 0;
-    uint32_t mask = 0;
-    void Consider(ColliderProxy* p, const btCollisionObject* object) {
-      if (!(LiveLayerBit(p) & mask)) return;
-      bool touching;
-      if (p->placed.kind == ColliderShape::Kind::Mesh) {
-        MeshContact cb;
-        cb.impl = impl;
-        cb.target = p;
-        impl->world->contactPairTest(&impl->queryObject, const_cast<btCollisionObject*>(object), cb);
-        touching = cb.touching;
-      } else {
-        touching = p->placed.OverlapsSphere(center, radius);
-      }
-      // Each broadphase proxy comes once and holds each collider once, so no
-      // collider can be added twice.
-      if (touching) impl->queryHits.push_back(p);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      auto* po = static_cast<const PhysObj*>(object->getUserPointer());
-      if (!po) return true;
-      if (po->collider) {
-        Consider(po->collider, object);
-      } else if (po->body) {
-        for (ColliderProxy* p : po->body->solids) Consider(p, object);
-      }
-      return true;
-    }
-  };
-  queryHits.clear();
+  sphereHits.clear();
   if (!(radius >= 0)) return;
   Sync(false);
+  GridRefresh();
   radius = std::max(radius, kMinSize);
   querySphere.setUnscaledRadius(radius);
   btTransform at = btTransform::getIdentity();
   at.setOrigin(ToBt(center));
   queryObject.setWorldTransform(at);
-  Candidates cb;
-  cb.impl = this;
-  cb.center = center;
-  cb.radius = radius;
-  cb.mask = layerMask;
-  const btVector3 r(radius, radius, radius);
-  broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
-  std::sort(queryHits.begin(), queryHits.end(),
-            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+  const Vector3 r(radius, radius, radius);
+  grid.Query(center - r, center + r, [&](int handle) {
+    const QueryEntry& e = gridEntries[static_cast<size_t>(handle)];
+    ColliderProxy* p = e.proxy;
+    bool touching;
+    if (e.placed.kind == ColliderShape::Kind::Mesh) {
+      if (!(LayerBit(e.gameObject->layer()) & layerMask)) return;
+      MeshContact cb;
+      cb.impl = this;
+      cb.target = p;
+      btCollisionObject* object = p->role == Role::BodySolid ? p->owner->rb.get() : p->object.get();
+      world->contactPairTest(&queryObject, object, cb);
+      touching = cb.touching;
+    } else {
+      touching = e.placed.OverlapsSphere(center, radius) && (LayerBit(e.gameObject->layer()) & layerMask);
+    }
+    // The grid reports each collider once.
+    if (touching) sphereHits.push_back({e.serial, e.collider});
+  });
+  std::sort(sphereHits.begin(), sphereHits.end(),
+            [](const SphereHit& a, const SphereHit& b) { return a.serial < b.serial; });
 }
 
 // ---------------------------------------------------------------------------
@@ -1290,19 +1363,19 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
   out.clear();
   impl_->CollectSphere(center, radius, layerMask);
-  for (ColliderProxy* p : impl_->queryHits) out.push_back(p->collider);
+  for (const Impl::SphereHit& h : impl_->sphereHits) out.push_back(h.collider);
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::span<Collider*> results) {
   impl_->CollectSphere(center, radius, layerMask);
-  const size_t n = std::min(results.size(), impl_->queryHits.size());
-  for (size_t i = 0; i < n; ++i) results[i] = impl_->queryHits[i]->collider;
+  const size_t n = std::min(results.size(), impl_->sphereHits.size());
+  for (size_t i = 0; i < n; ++i) results[i] = impl_->sphereHits[i].collider;
   return static_cast<int>(n);
 }
 
 bool PhysicsWorld::CheckSphere(Vector3 center, float radius, uint32_t layerMask) {
   impl_->CollectSphere(center, radius, layerMask);
-  return !impl_->queryHits.empty();
+  return !impl_->sphereHits.empty();
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }

@@ -236,6 +236,32 @@ TEST_F(NavMeshAgentTest, FiftyAgentsSentToOnePointDoNotOverlap) {
   for (NavMeshAgent* a : agents) EXPECT_LT(Flat(Pos(a), target), 6.0f);
 }
 
+// Past a couple of hundred agents the crowd samples fewer velocities and looks
+// less far where agents are packed; bodies must still never pass through each
+// other, and the group must still get where it was sent.
+TEST_F(NavMeshAgentTest, ALargePackedCrowdStillKeepsBodiesApartAndGathers) {
+  BuildMesh();
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 260; ++i) agents.push_back(Agent({-26.0f + (i % 20) * 1.3f, 0, -26.0f + (i / 20) * 1.3f}));
+  ASSERT_EQ(nav().placedAgentCount(), 260);
+  const Vector3 target(5, 0, 10);
+  for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination(target));
+  float closest = INFINITY;
+  for (int second = 0; second < 40; ++second) {
+    StepSeconds(1.0f);
+    if (second < 3) continue;  // the block loosens up first
+    for (size_t i = 0; i < agents.size(); ++i)
+      for (size_t j = i + 1; j < agents.size(); ++j) closest = std::min(closest, Flat(Pos(agents[i]), Pos(agents[j])));
+  }
+  // The middle of a group this size presses harder than fifty agents do: bodies
+  // may sink a quarter into each other there, never further.
+  EXPECT_GE(closest, 2 * 0.5f * 0.75f);
+  // 260 discs of radius 0.5 fit within about 9 m.
+  int near = 0;
+  for (NavMeshAgent* a : agents) near += Flat(Pos(a), target) < 11.0f ? 1 : 0;
+  EXPECT_EQ(near, 260);
+}
+
 TEST_F(NavMeshAgentTest, RadiusChangedAtRunTimeKeepsAgentsFurtherApart) {
   BuildMesh();
   for (float radius : {0.5f, 1.5f}) {

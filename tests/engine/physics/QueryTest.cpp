@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -352,6 +354,83 @@ TEST_F(QueryTest, QueriesSeeChangesMadeSinceTheLastStep) {
   EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1.5f, 10, 0), 0.5f)), std::vector<std::string>{"fresh"});
   fresh->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
   EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1.5f, 10, 0), 0.5f)), std::vector<std::string>{});
+}
+
+// Sphere queries look colliders up by where they were last filed; these check
+// that filing follows every way a collider can move, leave or come back.
+TEST_F(QueryTest, SphereQueriesFollowMovesAndNeverReturnRemovedColliders) {
+  // A row of crates 10 m apart, so each sits in cells of its own.
+  std::vector<BoxCollider*> crates;
+  for (int i = 0; i < 8; ++i) crates.push_back(Box("crate" + std::to_string(i), Vector3(10.0f * i, 0, 0)));
+  PhysicsStep();
+  auto at = [](float x) { return Names(Physics::OverlapSphere(Vector3(x, 0, 0), 1.0f)); };
+  ASSERT_EQ(at(30), std::vector<std::string>{"crate3"});
+
+  // Moved this frame, with no step in between: found at once where it went, by
+  // itself and through a moved parent, and no longer where it was.
+  crates[3]->transform()->SetPosition(Vector3(-40, 0, 0));
+  EXPECT_EQ(at(-40), std::vector<std::string>{"crate3"});
+  EXPECT_TRUE(at(30).empty());
+  GameObject* cart = Object("cart", Vector3(50, 0, 0));
+  crates[5]->transform()->SetParent(cart->transform());
+  cart->transform()->SetPosition(Vector3(50, 0, 100));
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(50, 0, 100), 1.0f)), std::vector<std::string>{"crate5"});
+  EXPECT_TRUE(at(50).empty());
+  // Just over a cell border and back.
+  crates[6]->transform()->SetPosition(Vector3(64.2f, 0, 0));
+  EXPECT_EQ(at(64.2f), std::vector<std::string>{"crate6"});
+  crates[6]->transform()->SetPosition(Vector3(60, 0, 0));
+  EXPECT_EQ(at(60), std::vector<std::string>{"crate6"});
+
+  // Moved and then destroyed before any query looked: never reported, at
+  // either place.
+  BoxCollider* brief = Box("brief", Vector3(-70, 0, 0));
+  EXPECT_EQ(at(-70), std::vector<std::string>{"brief"});
+  brief->transform()->SetPosition(Vector3(-80, 0, 0));
+  Physics::SyncTransforms();
+  DestroyImmediate(brief->gameObject());
+  EXPECT_TRUE(at(-80).empty());
+  EXPECT_TRUE(at(-70).empty());
+
+  // Disabled, destroyed, deactivated: gone from queries straight away.
+  crates[0]->SetEnabled(false);
+  DestroyImmediate(crates[1]->gameObject());
+  crates[2]->gameObject()->SetActive(false);
+  EXPECT_TRUE(at(0).empty());
+  EXPECT_TRUE(at(10).empty());
+  EXPECT_TRUE(at(20).empty());
+  Destroy(crates[4]->gameObject());
+  PhysicsStep();
+  EXPECT_TRUE(at(40).empty());
+  // Their places are reused by colliders made later, which answer for themselves only.
+  Box("late", Vector3(10, 0, 0));
+  EXPECT_EQ(at(10), std::vector<std::string>{"late"});
+  crates[0]->SetEnabled(true);
+  EXPECT_EQ(at(0), std::vector<std::string>{"crate0"});
+  // Enabled again, it counts as registered last.
+  const std::vector<std::string> all = {"crate3", "crate5", "crate6", "crate7", "late", "crate0"};
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 0, 0), 500.0f)), all);
+
+  // A collider whose body goes away stays findable as a static one.
+  GameObject* tank = Object("tank", Vector3(0, 0, -30));
+  Rigidbody* body = Kinematic(tank);
+  tank->AddComponent<SphereCollider>();
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 0, -30), 1.0f)), std::vector<std::string>{"tank"});
+  DestroyImmediate(body);
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 0, -30), 1.0f)), std::vector<std::string>{"tank"});
+}
+
+TEST_F(QueryTest, SphereQueriesFindFallingBodiesWhereTheStepLeftThem) {
+  GameObject* ball = Object("ball", Vector3(0, 20, 0));
+  ball->AddComponent<Rigidbody>();
+  ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  PhysicsStep();
+  ASSERT_EQ(Names(Physics::OverlapSphere(ball->transform()->position(), 0.1f)), std::vector<std::string>{"ball"});
+  PhysicsStep(50);  // a second of falling: 5 m and more below where it started
+  const Vector3 now = ball->transform()->position();
+  ASSERT_LT(now.y, 15.0f);
+  EXPECT_EQ(Names(Physics::OverlapSphere(now, 0.1f)), std::vector<std::string>{"ball"});
+  EXPECT_TRUE(Physics::OverlapSphere(Vector3(0, 20, 0), 0.1f).empty());
 }
 
 TEST_F(QueryTest, BoundsFollowShapeCentreAndScale) {
