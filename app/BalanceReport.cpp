@@ -145,6 +145,7 @@ bool ReadRecords(const std::string& path, unsigned seed, std::vector<BalanceRun>
       run.silverPicked = j.at("silver_picked").get<int>();
       run.goldPicked = j.at("gold_picked").get<int>();
       run.goldBanked = j.at("gold_banked").get<int>();
+      run.goldCarried = j.at("gold_carried").get<int>();
       run.kills = j.at("kills").get<int>();
       run.alliesLost = j.at("allies_lost").get<int>();
       run.healthLeft = j.at("health_left").get<int>();
@@ -189,7 +190,7 @@ std::vector<LevelFigures> Summarise(const std::vector<BalanceRun>& runs, const B
       if (f.name.empty()) f.name = r->name;
       if (r->won()) won.push_back(r);
       if (r->result == "failed") ++f.failed;
-      if (r->result != "failed" && r->goldBanked > 0) ++f.runsBankingGold;
+      if (r->result != "failed" && r->goldCarried > 0) ++f.runsBankingGold;
     }
     f.wins = static_cast<int>(won.size());
     const std::vector<double> secs = Sorted(won, [](const BalanceRun& r) { return r.gameSeconds; });
@@ -200,7 +201,7 @@ std::vector<LevelFigures> Summarise(const std::vector<BalanceRun>& runs, const B
     f.q3Seconds = Quantile(secs, 0.75);
     f.medianEarned = Quantile(Sorted(won, [](const BalanceRun& r) { return r.earned(); }), 0.5);
     f.medianSpent = Quantile(Sorted(won, [](const BalanceRun& r) { return r.totalSpent(); }), 0.5);
-    f.medianBanked = Quantile(Sorted(won, [](const BalanceRun& r) { return r.goldBanked; }), 0.5);
+    f.medianBanked = Quantile(Sorted(won, [](const BalanceRun& r) { return r.goldCarried; }), 0.5);
     const std::vector<double> allies = Sorted(won, [](const BalanceRun& r) { return r.alliesLost; });
     f.medianAllies = Quantile(allies, 0.5);
     f.minAllies = allies.empty() ? 0 : allies.front();
@@ -228,13 +229,14 @@ std::vector<LevelFigures> Summarise(const std::vector<BalanceRun>& runs, const B
 
 bool WriteRunsCsv(const std::string& path, const std::vector<BalanceRun>& runs, std::string& error) {
   std::ostringstream s;
-  s << "level,name,seed,result,attempts,game_seconds,silver_picked,gold_picked,gold_banked";
+  s << "level,name,seed,result,attempts,game_seconds,silver_picked,gold_picked,gold_banked,gold_carried";
   for (const char* kind : kSpentKinds) s << ",spent_" << kind;
   s << ",spent_other_silver,spent_other_gold,kills,allies_lost,health_left,health_max,nukes,drones,boxes,"
        "storage_coins,truck_trips,exit_code\n";
   for (const BalanceRun& r : runs) {
     s << r.level << ',' << CsvField(r.name) << ',' << r.seed << ',' << r.result << ',' << r.attempts << ','
-      << Fixed(r.gameSeconds, 2) << ',' << r.silverPicked << ',' << r.goldPicked << ',' << r.goldBanked;
+      << Fixed(r.gameSeconds, 2) << ',' << r.silverPicked << ',' << r.goldPicked << ',' << r.goldBanked << ','
+      << r.goldCarried;
     for (int v : r.spent) s << ',' << v;
     s << ',' << r.spentOtherSilver << ',' << r.spentOtherGold << ',' << r.kills << ',' << r.alliesLost << ','
       << r.healthLeft << ',' << r.healthMax << ',' << r.nukes << ',' << r.drones << ',' << r.boxes << ','

@@ -23,7 +23,8 @@ struct BalanceRun {
   double gameSeconds = 0;
   int silverPicked = 0;
   int goldPicked = 0;
-  int goldBanked = 0;
+  int goldBanked = 0;   // change of the saved gold over the level (chest withdrawals count against it)
+  int goldCarried = 0;  // gold on the figure at the result: what the level's end pays into the bank
   std::array<int, kSpentKinds.size()> spent{};  // levelup is gold, the rest silver
   int spentOtherSilver = 0;
   int spentOtherGold = 0;
@@ -63,10 +64,10 @@ struct LevelFigures {
   int wins = 0;
   int failed = 0;  // runs without a record
   double minSeconds = 0, q1Seconds = 0, medianSeconds = 0, q3Seconds = 0, maxSeconds = 0;
-  double medianEarned = 0, medianSpent = 0, medianBanked = 0;
+  double medianEarned = 0, medianSpent = 0, medianBanked = 0;  // banked: paid in at the level's end
   double medianAllies = 0, minAllies = 0, maxAllies = 0;
   double medianKills = 0, medianHealth = 0;
-  int runsBankingGold = 0;  // runs (any result) that ended with more saved gold than they began with
+  int runsBankingGold = 0;  // runs (any result) whose end paid gold into the bank
   // Target checks.
   bool winMet = false;
   bool timeMet = false;

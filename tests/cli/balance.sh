@@ -28,7 +28,7 @@ lab=$tmp/lab
 run balance --levels 1-2 --runs 2 --out "$lab" --jobs 4
 cat "$tmp/out"
 check "a short lab run exits 0" rc 0
-columns="level,name,seed,result,attempts,game_seconds,silver_picked,gold_picked,gold_banked,spent_barracks,spent_unlock,spent_upgrade,spent_gun,spent_armory,spent_collector,spent_levelup,spent_other_silver,spent_other_gold,kills,allies_lost,health_left,health_max,nukes,drones,boxes,storage_coins,truck_trips,exit_code"
+columns="level,name,seed,result,attempts,game_seconds,silver_picked,gold_picked,gold_banked,gold_carried,spent_barracks,spent_unlock,spent_upgrade,spent_gun,spent_armory,spent_collector,spent_levelup,spent_other_silver,spent_other_gold,kills,allies_lost,health_left,health_max,nukes,drones,boxes,storage_coins,truck_trips,exit_code"
 check "runs.csv has the documented columns" test "$(head -n 1 "$lab/runs.csv")" = "$columns"
 check "runs.csv has one row per run" test "$(tail -n +2 "$lab/runs.csv" | wc -l)" -eq 4
 check "every row has as many fields as the header" \

@@ -12,7 +12,7 @@
 namespace fl::app {
 namespace {
 
-BalanceRun MakeRun(int level, unsigned seed, const char* result, double seconds, int banked = 5) {
+BalanceRun MakeRun(int level, unsigned seed, const char* result, double seconds, int carried = 5) {
   BalanceRun r;
   r.level = level;
   r.name = "L" + std::to_string(level);
@@ -20,7 +20,8 @@ BalanceRun MakeRun(int level, unsigned seed, const char* result, double seconds,
   r.result = result;
   r.attempts = 1;
   r.gameSeconds = seconds;
-  r.goldBanked = banked;
+  r.goldCarried = carried;
+  r.goldBanked = carried - 20;  // the chest paid for a level-up during the level
   r.silverPicked = 30;
   r.spent[0] = 10;
   r.spent[6] = 4;
@@ -97,19 +98,21 @@ TEST(BalanceSummary, TimeBandFlags) {
   }
 }
 
-// Banked gold must be above 0 in more than half of the runs; 0 and negative (gold
-// taken from the chest) do not count.
+// The level's end must pay gold into the bank in more than half of the runs. What
+// counts is the gold carried at the result, not the change of the saved gold: a
+// level-up paid from the chest during the level makes that change negative while
+// the level still banked what the figure brought home.
 TEST(BalanceSummary, BankedGoldInMostRuns) {
   struct Case {
-    std::vector<int> banked;
+    std::vector<int> carried;
     bool met;
-  } cases[] = {{{1, 1, 0}, true}, {{1, 0}, false}, {{0, 0, 0}, false}, {{-30, -30, 5}, false}, {{2, 3, 4, -1}, true}};
+  } cases[] = {{{1, 1, 0}, true}, {{1, 0}, false}, {{0, 0, 0}, false}, {{0, 0, 5}, false}, {{2, 3, 4, 0}, true}};
   for (const Case& c : cases) {
     std::vector<BalanceRun> runs;
     unsigned seed = 1;
-    for (int b : c.banked) runs.push_back(MakeRun(4, seed++, "won", 200, b));
+    for (int b : c.carried) runs.push_back(MakeRun(4, seed++, "won", 200, b));
     const LevelFigures f = Summarise(runs, BalanceTargets{}).at(0);
-    EXPECT_EQ(f.bankMet, c.met) << ::testing::PrintToString(c.banked);
+    EXPECT_EQ(f.bankMet, c.met) << ::testing::PrintToString(c.carried);
     EXPECT_EQ(f.flags.find("NO GOLD") != std::string::npos, !c.met) << f.flags;
   }
 }
@@ -147,7 +150,7 @@ TEST_F(BalanceFiles, CsvQuotesNames) {
   std::string header, row;
   std::getline(lines, header);
   std::getline(lines, row);
-  EXPECT_EQ(row.rfind("1,\"Kings \"\"Road\"\", east\",3,gave up,1,12.50,30,0,5,10,0,0,0,0,0,4,1,0,", 0), 0u) << row;
+  EXPECT_EQ(row.rfind("1,\"Kings \"\"Road\"\", east\",3,gave up,1,12.50,30,0,-15,5,10,0,0,0,0,0,4,1,0,", 0), 0u) << row;
 }
 
 TEST_F(BalanceFiles, CsvToAFolderThatIsNotThereFails) {
