@@ -29,13 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: flagline balance --levels A-B --runs N --out DIR [--jobs J] [--campaign] [--content-dir DIR]\n"
+    "usage: flagline balance --levels A-B --runs N --out DIR [--jobs J] [--fresh] [--content-dir DIR]\n"
     "  --levels A-B   the levels to play (from 1), or one level N\n"
     "  --runs N       runs per level, with seeds 1..N\n"
     "  --out DIR      where runs.csv, report.html, its charts and the runs' logs go\n"
     "  --jobs J       processes at once (default: one per core)\n"
-    "  --campaign     each seed plays levels 1..B in one process, progress carried from level to\n"
-    "                 level as for a player (default: each level from fresh progress, one process each)\n";
+    "  --fresh        each level from fresh progress, one process per level and seed (default: each\n"
+    "                 seed plays levels 1..B in one process, progress carried over as for a player)\n"
+    "  --campaign     the default, said explicitly\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "flagline balance: %s\n%s", message.c_str(), kUsage);
@@ -117,7 +118,7 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1
 int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
   int first = 0, last = 0, runs = 0;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  bool levelsGiven = false, runsGiven = false, campaign = false;
+  bool levelsGiven = false, runsGiven = false, campaign = true;
   std::string outDir, contentDir;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -125,8 +126,8 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (a == "--campaign") {
-      campaign = true;
+    if (a == "--campaign" || a == "--fresh") {
+      campaign = a == "--campaign";
       continue;
     }
     if (a != "--levels" && a != "--runs" && a != "--out" && a != "--jobs" && a != "--content-dir")
@@ -310,7 +311,7 @@ int BalanceCommand(const char* argv0, const std::vector<std::string>& args) {
       note = "gnuplot failed (exit code " + std::to_string(code) + ", see logs/gnuplot.err): the report has no charts";
   }
   std::string command = "flagline balance --levels " + std::to_string(first) + "-" + std::to_string(last) + " --runs " +
-                        std::to_string(runs) + (campaign ? " --campaign" : "");
+                        std::to_string(runs) + (campaign ? "" : " --fresh");
   if (!WriteHtml(absOut, levels, targets, charts, note, command, error)) {
     std::fprintf(stderr, "flagline balance: %s\n", error.c_str());
     return 1;

@@ -25,7 +25,7 @@ err_has() { grep -q -- "$1" "$tmp/err"; }
 
 # --- A short lab run.
 lab=$tmp/lab
-run balance --levels 1-2 --runs 2 --out "$lab" --jobs 4
+run balance --levels 1-2 --runs 2 --out "$lab" --jobs 4 --fresh
 cat "$tmp/out"
 check "a short lab run exits 0" rc 0
 columns="level,name,seed,result,attempts,game_seconds,silver_picked,gold_picked,gold_banked,gold_carried,spent_barracks,spent_unlock,spent_upgrade,spent_gun,spent_armory,spent_collector,spent_levelup,spent_other_silver,spent_other_gold,kills,allies_lost,health_left,health_max,nukes,drones,boxes,storage_coins,truck_trips,exit_code"
@@ -39,7 +39,7 @@ check "the rows are level 1 and 2 with seeds 1 and 2, won, child exit 0" \
 check "the level names come from the content" grep -q '^2,River Crossing,1,' "$lab/runs.csv"
 # Coins: what was spent cannot exceed what was picked up, and a won level-1 run took about two minutes.
 check "no run spends more than it picked up" \
-  awk -F, 'NR > 1 { s = 0; for (i = 10; i <= 18; i++) s += $i; if (s > $7 + $8 || s == 0) bad = 1 } END { exit bad }' \
+  awk -F, 'NR > 1 { s = 0; for (i = 11; i <= 19; i++) s += $i; if (s > $7 + $8 || s == 0) bad = 1 } END { exit bad }' \
   "$lab/runs.csv"
 check "game seconds are a level's length" \
   awk -F, 'NR > 1 && ($6 < 60 || $6 > 1800) { bad = 1 } END { exit bad }' "$lab/runs.csv"
@@ -68,6 +68,16 @@ check "a run without gnuplot writes runs.csv" test "$(wc -l <"$nogp/runs.csv")" 
 check "the report without gnuplot has its table" grep -q '^<tr><td>1</td>' "$nogp/report.html"
 check "the report without gnuplot says why there are no charts" grep -q 'gnuplot is not installed' "$nogp/report.html"
 check "the report without gnuplot references no chart" sh -c "! grep -q '<img' '$nogp/report.html'"
+
+# --- By default each seed plays the campaign from level 1 in one process: level 2
+# is reached with level 1's progress, and only the asked levels are reported.
+camp=$tmp/camp
+run balance --levels 2 --runs 1 --out "$camp" --jobs 1
+check "a campaign lab run exits 0" rc 0
+check "a campaign lab run plays one process per seed" test -s "$camp/logs/campaign-seed-1.jsonl"
+check "the campaign record holds both levels" test "$(grep -c '"level":' "$camp/logs/campaign-seed-1.jsonl")" -ge 2
+check "the campaign CSV reports only level 2" \
+  test "$(tail -n +2 "$camp/runs.csv" | awk -F, '{ print $1 "/" $3 "/" $4 }' | tr '\n' ' ')" = "2/1/won "
 
 # --- Refusals: arguments, then the message that must name the problem.
 : >"$tmp/a-file"
