@@ -107,6 +107,13 @@ balance --levels 1-2 --runs 2 --out $tmp/a-file/sub|cannot write to the output f
 EOF
 check "a refused lab run played nothing" test ! -e "$tmp/x/runs.csv"
 
+# --start-level leaves both level counters as the won levels before it would.
+# (Two frames end the run before the bot has played, which it reports with exit 1.)
+run --headless --autoplay --fast --no-network --data-dir "$tmp/start" --start-level 3 --frames 2
+run prefs --data-dir "$tmp/start"
+check "--start-level 3 sets the level index to 2" grep -Eq '^CurrentLevelIndex +int +2$' "$tmp/out"
+check "--start-level 3 sets the HUD's level counter to 2" grep -Eq '^level +int +2$' "$tmp/out"
+
 # A level past the campaign's end is refused by the bot before anything is played.
 run --headless --autoplay --fast --no-network --data-dir "$tmp/data" --start-level 999
 check "--start-level past the last level fails" rc 1
