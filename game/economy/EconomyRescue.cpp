@@ -23,8 +23,8 @@ namespace {
 
 // A barracks or a tank factory: something that trains allies once it stands.
 bool TrainsAllies(const GameObject* building) {
-  return building && (building->GetComponentInChildren<instantarmy>(true) ||
-                      building->GetComponentInChildren<tankinstant>(true));
+  return building &&
+         (building->GetComponentInChildren<instantarmy>(true) || building->GetComponentInChildren<tankinstant>(true));
 }
 
 // A silver coin carried by the figure or lying anywhere; coins flying into a pay spot are spent.

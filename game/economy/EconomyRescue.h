@@ -23,17 +23,17 @@ class instantbox;
 
 class EconomyRescue : public Behaviour {
  public:
-  float stuckSeconds = 6.0f;              // game seconds stuck before coins are laid, >= 0
-  float checkInterval = 0.5f;             // game seconds between two looks at the level, > 0
-  const Prefab* coinTemplate = nullptr;   // the loose silver coin; nothing is laid while null
-  Ref<Transform> baseRoot;                // the base (it moves with the truck); empty: this object
-  Vector3 arcCentre;                      // centre of the arc, offset from the base's position
-  float arcSpacing = 0.9f;                // units between two coins along x, > 0
-  float arcHeight = 0.4f;                 // above the ground, >= 0
-  float arcBend = 0.04f;                  // the arc's z falls by bend * x * x
-  Ref<Transform> coinParent;              // where laid coins are put; empty: the scene root
-  std::string sound;                      // effect played when coins are laid; empty: none
-  std::string notice;                     // objective line shown when coins are laid; empty: none
+  float stuckSeconds = 6.0f;             // game seconds stuck before coins are laid, >= 0
+  float checkInterval = 0.5f;            // game seconds between two looks at the level, > 0
+  const Prefab* coinTemplate = nullptr;  // the loose silver coin; nothing is laid while null
+  Ref<Transform> baseRoot;               // the base (it moves with the truck); empty: this object
+  Vector3 arcCentre;                     // centre of the arc, offset from the base's position
+  float arcSpacing = 0.9f;               // units between two coins along x, > 0
+  float arcHeight = 0.4f;                // above the ground, >= 0
+  float arcBend = 0.04f;                 // the arc's z falls by bend * x * x
+  Ref<Transform> coinParent;             // where laid coins are put; empty: the scene root
+  std::string sound;                     // effect played when coins are laid; empty: none
+  std::string notice;                    // objective line shown when coins are laid; empty: none
 
   // The coins the player needs to raise an army again when stuck right now
   // (the cheapest army box's remaining price); 0 when not stuck.
@@ -41,9 +41,9 @@ class EconomyRescue : public Behaviour {
   // Lays `count` silver coins in the arc by the base, with the log line, sound and notice.
   void LayCoins(int count);
 
-  int rescues() const { return rescues_; }            // arcs laid in this level run
-  int coinsLaid() const { return coinsLaid_; }        // coins laid in this level run
-  double stuckSince() const { return stuckSince_; }   // game time the current episode began; < 0: not stuck
+  int rescues() const { return rescues_; }           // arcs laid in this level run
+  int coinsLaid() const { return coinsLaid_; }       // coins laid in this level run
+  double stuckSince() const { return stuckSince_; }  // game time the current episode began; < 0: not stuck
 
  protected:
   void Update() override;
@@ -52,7 +52,7 @@ class EconomyRescue : public Behaviour {
   std::vector<instantbox*> boxes_;  // search buffer, kept between looks
   double nextLook_ = 0.0;           // game time of the next look
   double stuckSince_ = -1.0;
-  bool served_ = false;             // this episode's coins are laid
+  bool served_ = false;  // this episode's coins are laid
   int rescues_ = 0;
   int coinsLaid_ = 0;
 };

@@ -282,7 +282,9 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
         "ROOT/economy/rescue.json: $.sound: unknown sound effect \"Wosh\" (\"\" for none)"}},
       {"a safety net that looks less often than it waits, with its arc lost",
        {Replace("economy/rescue.json", R"("checkInterval": 0.5)", R"("checkInterval": 9)"),
-        Replace("economy/rescue.json", R"("arc": {"centre": [0.0, 0.0, 3.5], "spacing": 0.9, "height": 0.4, "bend": 0.04},)",
+        Replace("economy/rescue.json",
+                R"("arc": {"centre": [0.0, 0.0, 3.5], )"
+                R"("spacing": 0.9, "height": 0.4, "bend": 0.04},)",
                 "")},
        {"ROOT/economy/rescue.json: $.checkInterval: must not exceed stuckSeconds (the wait would be a look longer "
         "than tuned)",
@@ -290,7 +292,8 @@ TEST_F(ValidateTest, EachFaultGivesItsLine) {
       {"a safety net whose arc is flat-spaced and whose notice is a paragraph",
        {Replace("economy/rescue.json", R"("spacing": 0.9)", R"("spacing": 0)"),
         Replace("economy/rescue.json", R"("notice": "Supplies dropped: unlock the barracks")",
-                R"("notice": "Supplies dropped: walk over the coins, pick them up, then carry them to the barracks box and stand there")")},
+                R"("notice": "Supplies dropped: walk over the coins, pick them up, )"
+                R"(then carry them to the barracks box and stand there")")},
        {"ROOT/economy/rescue.json: $.arc.spacing: must be positive, found 0",
         "ROOT/economy/rescue.json: $.notice: longer than one HUD line (80 characters)"}},
       {"a safety net file that is missing",

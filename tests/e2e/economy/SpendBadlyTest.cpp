@@ -99,8 +99,8 @@ TEST_F(SpendBadlyTest, TheStarterCoinsPaidIntoTheArmoryAreMadeGoodAndTheBarracks
   const Ref<instantbox> box = barracks;
   PayInto(barracks, 0);
   ASSERT_TRUE(RunUntil([&] { return !box; }, 3)) << "the barracks box is paid up";
-  ASSERT_TRUE(RunUntil([] { return ArmySpawnManager::instance && ArmySpawnManager::instance->currentSpawnNumber > 0; },
-                       15))
+  ASSERT_TRUE(
+      RunUntil([] { return ArmySpawnManager::instance && ArmySpawnManager::instance->currentSpawnNumber > 0; }, 15))
       << "the barracks trains soldiers";
   StepSeconds(2 * wait);
   int rescues = 0;

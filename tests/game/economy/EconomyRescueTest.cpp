@@ -156,15 +156,15 @@ TEST_F(EconomyRescueTest, NoCoinsForAPlayerWithAWayOutOrOutsideTheLevelsRun) {
          MakeCoin(tags::kSilverCoin, {})->transform()->SetParent(target->transform(), true);
        },
        true},
-      {"the figure carries a silver coin", [this] { GiveCoins(figure, tags::kSilverCoin, 1); },
-       false},
-      {"a silver coin lies on the field", [] { MakeCoin(tags::kSilverCoin, {30, 0, 30}); },
+      {"the figure carries a silver coin", [this] { GiveCoins(figure, tags::kSilverCoin, 1); }, false},
+      {"a silver coin lies on the field",
+       [] {
+         MakeCoin(tags::kSilverCoin, {30, 0, 30});
+       },
        false},
       {"an ally is alive", [this] { army->currentSpawnNumber = 1; }, false},
-      {"a barracks stands and trains",
-       [] { GameObject::Create("Barracks")->AddComponent<instantarmy>(); }, false},
-      {"a tank factory stands", [] { GameObject::Create("Factory")->AddComponent<tankinstant>(); },
-       false},
+      {"a barracks stands and trains", [] { GameObject::Create("Barracks")->AddComponent<instantarmy>(); }, false},
+      {"a tank factory stands", [] { GameObject::Create("Factory")->AddComponent<tankinstant>(); }, false},
       {"the barracks box opens for free on this level",
        [this] {
          MakeLevelList(1, 2);
