@@ -45,6 +45,8 @@ bool OpensFreeNow(const instantbox* box) {
   return free->requiredLevel == level;
 }
 
+bool ArmyBuildingStands() { return FindObjectOfType<instantarmy>() || FindObjectOfType<tankinstant>(); }
+
 }  // namespace
 
 int EconomyRescue::CoinsNeeded() {
@@ -52,7 +54,7 @@ int EconomyRescue::CoinsNeeded() {
   if (LevelManager* level = LevelManager::instance.get(); level && level->isInFight) return 0;
   if (ArmySpawnManager* army = ArmySpawnManager::instance.get(); army && army->currentSpawnNumber > 0) return 0;
   // A barracks or factory standing trains the next army by itself.
-  if (FindObjectOfType<instantarmy>() || FindObjectOfType<tankinstant>()) return 0;
+  if (ArmyBuildingStands()) return 0;
   if (AnySilverLeft()) return 0;
   int cheapest = INT_MAX;
   boxes_.clear();
@@ -69,6 +71,11 @@ int EconomyRescue::CoinsNeeded() {
 void EconomyRescue::Update() {
   if (Time::time < nextLook_) return;
   nextLook_ = Time::time + checkInterval;
+  // The notice asked for an army building; once one stands it has been followed.
+  if (noticeShown_ && ArmyBuildingStands()) {
+    noticeShown_ = false;
+    if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) hub->ActivateObjectiveDeativation();
+  }
   const int need = CoinsNeeded();
   if (need <= 0) {
     stuckSince_ = -1.0;
@@ -98,7 +105,10 @@ void EconomyRescue::LayCoins(int count) {
   if (!sound.empty())
     if (SoundManager* s = SoundManager::instance.get()) s->Play(sound);
   if (!notice.empty())
-    if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) hub->ActivateObjectiveChanged(notice);
+    if (MyGameEventsManager* hub = MyGameEventsManager::instance.get()) {
+      hub->ActivateObjectiveChanged(notice);
+      noticeShown_ = true;
+    }
 }
 
 }  // namespace fl

@@ -33,7 +33,8 @@ class EconomyRescue : public Behaviour {
   float arcBend = 0.04f;                 // the arc's z falls by bend * x * x
   Ref<Transform> coinParent;             // where laid coins are put; empty: the scene root
   std::string sound;                     // effect played when coins are laid; empty: none
-  std::string notice;                    // objective line shown when coins are laid; empty: none
+  std::string notice;                    // objective line shown when coins are laid (hidden again once
+                                         // a barracks or tank factory stands); empty: none
 
   // The coins the player needs to raise an army again when stuck right now
   // (the cheapest army box's remaining price); 0 when not stuck.
@@ -52,7 +53,8 @@ class EconomyRescue : public Behaviour {
   std::vector<instantbox*> boxes_;  // search buffer, kept between looks
   double nextLook_ = 0.0;           // game time of the next look
   double stuckSince_ = -1.0;
-  bool served_ = false;  // this episode's coins are laid
+  bool served_ = false;       // this episode's coins are laid
+  bool noticeShown_ = false;  // the notice is up and no army building stands yet
   int rescues_ = 0;
   int coinsLaid_ = 0;
 };

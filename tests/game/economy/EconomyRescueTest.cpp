@@ -56,6 +56,7 @@ class EconomyRescueTest : public EconomyFixture {
     rescue->baseRoot = base->transform();
     rescue->arcCentre = {0, 0, 3.5f};
     rescue->sound = "Whoosh";
+    rescue->notice = "Supplies dropped";
     return rescue;
   }
 
@@ -85,6 +86,10 @@ TEST_F(EconomyRescueTest, TheStuckPlayerGetsWhatTheCheapestArmyBoxStillAsksOnceA
   Step();
   barracks->numbercointag = 2;
   EconomyRescue* rescue = MakeRescue();
+  std::vector<std::string> objectives;
+  int objectivesHidden = 0;
+  hub->onObjectiveChanged.Add(&objectives, [&](std::string text) { objectives.push_back(text); });
+  hub->onObjectiveDeativation.Add(&objectivesHidden, [&] { ++objectivesHidden; });
   Log::BeginCapture();
 
   StepSeconds(kWait - 0.5f);
@@ -95,6 +100,7 @@ TEST_F(EconomyRescueTest, TheStuckPlayerGetsWhatTheCheapestArmyBoxStillAsksOnceA
   EXPECT_EQ(rescue->rescues(), 1);
   EXPECT_TRUE(Log::CapturedContains("Economy rescue: laid 2 silver coins by the base"));
   EXPECT_EQ(audio().CountPlays("Whoosh"), 1);
+  EXPECT_EQ(objectives, std::vector<std::string>{"Supplies dropped"});
   for (GameObject* coin : GameObject::TaggedObjects(tags::kSilverCoin)) {
     const Vector3 at = coin->transform()->position();
     EXPECT_NEAR(at.x, 0.0f, 1.0f);
@@ -115,6 +121,7 @@ TEST_F(EconomyRescueTest, TheStuckPlayerGetsWhatTheCheapestArmyBoxStillAsksOnceA
   MoveTo(figure, barracks->transform()->position());
   StepSeconds(2.0f);
   EXPECT_FALSE(box) << "the laid coins pay the box up";
+  EXPECT_EQ(objectivesHidden, 1) << "the notice goes once the barracks stands";
   StepSeconds(3 * kWait);
   EXPECT_EQ(rescue->rescues(), 1) << "the barracks stands: nothing more is laid";
 }
