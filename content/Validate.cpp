@@ -9,6 +9,7 @@
 #include "content/art/Sprites.h"
 #include "content/buildings/StrikeSitesData.h"
 #include "content/economy/BaseTuning.h"
+#include "content/economy/RescueTuning.h"
 #include "content/meta/MetaContent.h"
 #include "content/services/ServiceScreens.h"
 #include "content/art/Props.h"
@@ -239,6 +240,7 @@ const std::vector<ContentLoader>& ContentLoaders() {
   static const std::vector<ContentLoader> loaders = {
       {"sprites", [](AssetErrors*) { RegisterSprites(); }, {}},
       {"tuning", [](AssetErrors* e) { LoadTuning(e); }, {}},
+      {"economy rescue", [](AssetErrors* e) { LoadRescueTuning(e); }, {}},
       {"layers", [](AssetErrors*) { RegisterLayers(); }, {}},
       {"props", [](AssetErrors* e) { LoadProps(e); }, {}},
       {"field view", [](AssetErrors* e) { LoadFieldView(e); }, {}},

@@ -4,6 +4,7 @@
 #include "content/buildings/StrikeSites.h"
 #include "content/economy/BaseTuning.h"
 #include "content/economy/PaySpots.h"
+#include "content/economy/RescueTuning.h"
 #include "content/effects/Effects.h"
 #include "content/meta/Guidance.h"
 #include "content/player/HealGlow.h"
@@ -96,6 +97,7 @@ void BuildBattlefield(GameObject* root) {
   BuildBaseUnlocks(base->transform());
   BuildSpecialSites(base->transform());
   LayStarterCoins(r, Layout().tile.basePosition + Layout().starterCoinsCentre, Price().starterCoins);
+  BuildEconomyRescue(r, base->transform());
 
   auto* lm = GameObject::Create("LevelManager", r)->AddComponent<LevelManager>();
   BuildSupplyTruck(GameObject::Create("TruckManager", r)->AddComponent<TruckManager>());
