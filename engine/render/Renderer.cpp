@@ -557,6 +557,8 @@ void Renderer::RenderShadowMap() {
                             static_cast<GLsizei>(b.instances.size()));
     ++stats_.drawCalls;
     ++stats_.shadowDrawCalls;
+    stats_.shadowInstances += static_cast<int>(b.instances.size());
+    stats_.shadowTriangles += b.mesh->triangleCount() * static_cast<int>(b.instances.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
@@ -638,6 +640,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glBindVertexArray(s.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.skyDrawCalls;
     glDepthMask(GL_TRUE);
   }
 
@@ -721,7 +724,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     }
   };
   int boundFlat = -1;
-  auto draw = [&](Mesh* mesh, size_t first, size_t count) {
+  auto draw = [&](Mesh* mesh, size_t first, size_t count, int& passDrawCalls) {
     glBindVertexArray(s.cache.MeshVao(*mesh));
     const int flat = GpuCache::FlatNormals(*mesh) ? 1 : 0;
     if (flat != boundFlat) {
@@ -733,6 +736,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
+    ++passDrawCalls;
     stats_.instances += static_cast<int>(count);
     stats_.triangles += mesh->triangleCount() * static_cast<int>(count);
   };
@@ -755,7 +759,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     for (uint32_t i : s.activeBatches) {
       Batch& b = s.batches[i];
       bindMaterial(b.material, b.receiveShadows);
-      draw(b.mesh, b.uploadOffset, b.instances.size());
+      draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
     }
   }
 
@@ -780,7 +784,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     for (size_t i = 0; i < s.silhouettes.size(); ++i) {
       const Color c = s.silhouettes[i]->silhouette;
       glUniform4f(s.mu.color, c.r, c.g, c.b, c.a);
-      draw(s.silhouettes[i]->mesh.get(), i, 1);
+      draw(s.silhouettes[i]->mesh.get(), i, 1, stats_.silhouetteDrawCalls);
     }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -810,7 +814,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
           continue;
       }
       bindMaterial(a->sharedMaterial ? a->sharedMaterial.get() : &s.defaultMaterial, a->receiveShadows);
-      draw(a->mesh.get(), runStart, i - runStart);
+      draw(a->mesh.get(), runStart, i - runStart, stats_.transparentDrawCalls);
       runStart = i;
     }
     glDepthMask(GL_TRUE);
@@ -964,6 +968,7 @@ void Renderer::DrawQuads(Camera* cam) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.quadDrawCalls;
   }
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
@@ -1014,6 +1019,7 @@ void Renderer::Draw2D(Vector2Int size) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.drawCalls2D;
     stats_.quads2D += static_cast<int>(cmd.indexCount / 6);
   }
   glDisable(GL_SCISSOR_TEST);
