@@ -198,10 +198,11 @@ std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segme
 
 std::shared_ptr<Mesh> MeshFactory::Plane(float width, float depth, int cellsX, int cellsZ) {
   auto mesh = BakedPlane(width, depth, cellsX, cellsZ);
-  const std::string key = "plane " + std::to_string(cellsX) + " " + std::to_string(cellsZ);
+  // Everything drawn on a flat grid (position, light, fog, shadow lookup) varies
+  // linearly across it, so one cell looks the same as many: every plane draws as
+  // the one unit square.
   const Vector3 stretch{width, 1.0f, depth};
-  if (Stretchable(stretch))
-    mesh->SetUnitShape(UnitShape(key, [&] { return BakedPlane(1.0f, 1.0f, cellsX, cellsZ); }), stretch);
+  if (Stretchable(stretch)) mesh->SetUnitShape(UnitShape("plane", [] { return BakedPlane(1.0f, 1.0f, 1, 1); }), stretch);
   return mesh;
 }
 

@@ -517,6 +517,18 @@ void Renderer::RenderShadowMap() {
     s.shadowSize = res;
   }
 
+  // A caster counts only when its shadow can reach what the camera sees: its box
+  // swept along the light down to below the ground must meet the view.
+  const Frustum seen(Mul(cam->projectionMatrix(), cam->worldToCameraMatrix()));
+  const bool sweep = fwd.y < -0.05f;
+  auto shadowSeen = [&](const BoundingBox& b) {
+    if (!sweep) return true;
+    const float drop = b.max().y - std::min(b.min().y, 0.0f) + 1.0f;
+    const Vector3 reach = fwd * (drop / -fwd.y);
+    const Vector3 lo = Vector3::Min(b.min(), b.min() + reach), hi = Vector3::Max(b.max(), b.max() + reach);
+    return seen.Intersects(BoundingBox::FromMinMax(lo, hi));
+  };
+
   // Casters inside the shadow box, grouped by mesh and sidedness only: depth needs
   // no other part of the material.
   for (uint32_t i : s.activeShadowBatches) s.shadowBatches[i].instances.clear();
@@ -533,6 +545,7 @@ void Renderer::RenderShadowMap() {
     const Vector3 d = b.center - center;
     const float ext = b.extents.magnitude();
     if (std::fabs(Vector3::Dot(d, right)) > radius + ext || std::fabs(Vector3::Dot(d, up)) > radius + ext) continue;
+    if (!shadowSeen(b)) continue;
     const BatchKey key{shape, nullptr, false, mat->doubleSided, false};
     auto [it, added] = s.shadowIndex.try_emplace(key, static_cast<uint32_t>(s.shadowBatches.size()));
     if (added) s.shadowBatches.emplace_back();
