@@ -1,9 +1,10 @@
 #pragma once
 // Draws the world every frame: for each enabled camera by depth, the shadow map
-// of the sun, the opaque renderers (instanced: renderers sharing mesh and
-// material go in one draw call), the sky, then transparent meshes, sprites and
-// particles back to front; finally the frame's 2D draw list on top. Exists only
-// when a GL ES 3 context is current (Platform::Init); headless runs have none.
+// of the sun, the opaque renderers (instanced: renderers sharing a shape and a
+// material state go in one draw call, their colours per instance), the sky, then
+// transparent meshes, sprites and particles back to front; finally the frame's 2D
+// draw list on top. Exists only when a GL ES 3 context is current
+// (Platform::Init); headless runs have none.
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ struct RenderStats {
   int drawCalls = 0;             // every draw call: shadow map, sky, scene and 2D
   int shadowDrawCalls = 0;       // the sun's shadow map
   int skyDrawCalls = 0;          // the sky gradient behind each skybox camera
-  int opaqueDrawCalls = 0;       // opaque meshes, one per mesh, material and shadow receiving
+  int opaqueDrawCalls = 0;       // opaque meshes, one per shape, material state and shadow receiving
   int silhouetteDrawCalls = 0;   // see-through outlines of hidden renderers
   int transparentDrawCalls = 0;  // blended meshes, far to near
   int quadDrawCalls = 0;         // world sprites and particles
