@@ -158,8 +158,7 @@ std::shared_ptr<Mesh> BakedSphere(float radius, int segments, int rings) {
 }
 
 std::shared_ptr<Mesh> BakedPlane(float width, float depth, int cellsX, int cellsZ) {
-  return Grid("Plane", {-width * 0.5f, 0, -depth * 0.5f}, {width, 0, 0}, {0, 0, depth}, cellsX, cellsZ,
-              Vector3::up());
+  return Grid("Plane", {-width * 0.5f, 0, -depth * 0.5f}, {width, 0, 0}, {0, 0, depth}, cellsX, cellsZ, Vector3::up());
 }
 
 }  // namespace
@@ -202,7 +201,8 @@ std::shared_ptr<Mesh> MeshFactory::Plane(float width, float depth, int cellsX, i
   // linearly across it, so one cell looks the same as many: every plane draws as
   // the one unit square.
   const Vector3 stretch{width, 1.0f, depth};
-  if (Stretchable(stretch)) mesh->SetUnitShape(UnitShape("plane", [] { return BakedPlane(1.0f, 1.0f, 1, 1); }), stretch);
+  if (Stretchable(stretch))
+    mesh->SetUnitShape(UnitShape("plane", [] { return BakedPlane(1.0f, 1.0f, 1, 1); }), stretch);
   return mesh;
 }
 

@@ -48,7 +48,8 @@ TEST_F(RenderFixture, BoxesSpheresAndPlanesOfEverySizeShareTheirShape) {
   EXPECT_EQ(stretch, Vector3(2, 1, 3));
   EXPECT_EQ(MeshFactory::Sphere(0.3f, 8, 5)->drawShape(nullptr), MeshFactory::Sphere(2.0f, 8, 5)->drawShape(nullptr));
   EXPECT_NE(MeshFactory::Sphere(0.3f, 8, 5)->drawShape(nullptr), MeshFactory::Sphere(0.3f, 10, 6)->drawShape(nullptr));
-  EXPECT_EQ(MeshFactory::Plane(10, 2, 4, 1)->drawShape(nullptr), MeshFactory::Plane(500, 300, 8, 4)->drawShape(nullptr));
+  EXPECT_EQ(MeshFactory::Plane(10, 2, 4, 1)->drawShape(nullptr),
+            MeshFactory::Plane(500, 300, 8, 4)->drawShape(nullptr));
   EXPECT_EQ(Baked(a)->drawShape(nullptr)->name, "Box") << "a copy draws itself";
   EXPECT_NE(Baked(a)->drawShape(nullptr), a->drawShape(nullptr));
 
@@ -113,7 +114,10 @@ TEST_P(SharedShapeLookTest, LooksLikeTheBakedMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SharedShapeLookTest,
-                         ::testing::Values(LookCase{"Box", [] { return MeshFactory::Box({2.5f, 1.0f, 0.6f}); }},
+                         ::testing::Values(LookCase{"Box",
+                                                    [] {
+                                                      return MeshFactory::Box({2.5f, 1.0f, 0.6f});
+                                                    }},
                                            LookCase{"Sphere", [] { return MeshFactory::Sphere(1.2f, 10, 6); }},
                                            LookCase{"Plane", [] { return MeshFactory::Plane(3.0f, 1.5f, 4, 2); }}),
                          [](const auto& info) { return std::string(info.param.name); });
