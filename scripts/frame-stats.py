@@ -5,7 +5,8 @@
     scripts/frame-stats.py --json STATS.csv   the same figures as one JSON object
 
 Battle frames are the frames with a fight running (column "battle" = 1). Frames
-that drew nothing (a run's first frame, loading) are left out of the figures.
+that drew nothing (a run's first frame, loading) and a last line cut short are
+left out of the figures.
 Exits 1 when the file is not a stats file or holds no battle frame.
 """
 import csv
@@ -35,7 +36,8 @@ def summarise(path):
         missing = need - set(reader.fieldnames or [])
         if missing:
             raise ValueError(f"{path}: not a flagline stats file (no column {', '.join(sorted(missing))})")
-        rows = [r for r in reader if int(r["draw_calls"]) > 0]
+        # A line cut short (a run stopped while writing) is left out.
+        rows = [r for r in reader if None not in r.values() and r["draw_calls"] and int(r["draw_calls"]) > 0]
     battle = [r for r in rows if r["battle"] == "1"]
     if not battle:
         raise ValueError(f"{path}: no battle frame with anything drawn")

@@ -50,7 +50,7 @@ check "the passes add up to the draw calls" awk -F, 'NR > 1 { if ($5 + $6 + $7 +
 check "drawn frames cost render time" awk -F, 'NR > 1 && $4 > 0 && $18 <= 0 { bad = 1 } END { exit bad }' "$tmp/window.csv"
 
 # The summary script on a small file with known figures: battle frames only,
-# frames that drew nothing left out.
+# frames that drew nothing and a line cut short left out.
 {
   echo "$header"
   echo "1,0.1,0,50,0,0,0,0,0,0,50,0,0,0,0,99.0,1.0,98.0"
@@ -60,6 +60,7 @@ check "drawn frames cost render time" awk -F, 'NR > 1 && $4 > 0 && $18 <= 0 { ba
     echo "$i,0.$i,1,$d,4,0,6,0,0,0,$((d - 10)),100,50,10,5,$i.5,0.5,$i.0"
     i=$((i + 1))
   done
+  printf '13,0.13,1,99,4'  # the last line of a run stopped while writing
 } >"$tmp/fixture.csv"
 python3 "$src/scripts/frame-stats.py" "$tmp/fixture.csv" >"$tmp/summary.txt"
 check "the summary script reads the file" test $? -eq 0
