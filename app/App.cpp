@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/FrameStatsFile.h"
 #include "app/Options.h"
 #include "app/PanelShots.h"
 #include "app/Watchdog.h"
@@ -31,12 +32,14 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsTool.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdk/AdOverlayView.h"
 #include "engine/sdk/AnalyticsTool.h"
 #include "engine/sdk/SdkSettings.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/LevelManager.h"
 #include "game/core/SceneNames.h"
 
 namespace fl::app {
@@ -128,6 +131,9 @@ int Main(int argc, char** argv) {
     return Fail("cannot write the log file '" + opt.logFile + "': " + std::strerror(errno));
   if (!opt.traceFile.empty() && !Trace::Open(opt.traceFile))
     return Fail("cannot write the trace file '" + opt.traceFile + "': " + std::strerror(errno));
+  FrameStatsFile stats;
+  if (!opt.statsFile.empty() && !stats.Open(opt.statsFile, &error))
+    return Fail("cannot write the stats file '" + opt.statsFile + "': " + error);
   if (!opt.contentDir.empty()) AssetDatabase::SetContentRoot(opt.contentDir);
 
   // Saved progress, analytics and settings live in the data directory.
@@ -152,6 +158,9 @@ int Main(int argc, char** argv) {
   const bool wantScreenshot = !opt.screenshot.empty();
   // Pictures need a drawing context even in a headless run.
   const bool wantPictures = wantScreenshot || !opt.panelShots.empty();
+  // A run that writes its frame figures is worth drawing where nobody sees it (an
+  // offscreen video driver): the figures are what it is for.
+  const bool wantStats = stats.isOpen();
   const bool severalShots = opt.screenshotAt.size() > 1;
   std::vector<std::string> shotPaths;
   for (float at : opt.screenshotAt) {
@@ -173,7 +182,8 @@ int Main(int argc, char** argv) {
     const std::string noDisplay = "no display to show the game on; use --headless, or --screenshot FILE for a picture";
     if (!opt.headless && !wantPictures && !DisplayNamed()) return Fail(noDisplay);
     window.open = window.platform.Init(pc);
-    if (window.open && !opt.headless && !wantPictures && window.platform.invisible()) return Fail(noDisplay);
+    if (window.open && !opt.headless && !wantPictures && !wantStats && window.platform.invisible())
+      return Fail(noDisplay);
     if (!window.open && !opt.headless) {
       if (!wantPictures) return Fail(noDisplay + " (" + window.platform.lastError() + ")");
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -200,6 +210,8 @@ int Main(int argc, char** argv) {
     if (opt.dev && interactive) engine.GetModule<DevOverlay>();
     engine.GetModule<AdOverlayView>();
   }
+  // What each frame costs, for the stats file and the developer overlay.
+  FrameTimer* timer = window.open || wantStats ? &engine.GetModule<FrameTimer>() : nullptr;
   if (!opt.inputScript.empty()) {
     if (!engine.GetModule<InputScriptPlayer>().Load(opt.inputScript, &error)) return Fail(error);
   }
@@ -247,6 +259,7 @@ int Main(int argc, char** argv) {
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
   while (!engine.quitRequested()) {
     auto frameStart = std::chrono::steady_clock::now();
+    if (timer) timer->BeginFrame();
     if (window.open) {
       window.platform.PumpEvents();
       if (window.platform.quitRequested()) break;
@@ -270,7 +283,16 @@ int Main(int argc, char** argv) {
       shotsDone = nextShot == opt.screenshotAt.size();
     }
     if (shotsDone) break;
-    if (window.open && (interactive || renderer->drawing)) window.platform.SwapBuffers();
+    if (window.open && (interactive || renderer->drawing)) {
+      if (timer) timer->BeginPresent();
+      window.platform.SwapBuffers();
+    }
+    if (timer) timer->EndFrame();
+    if (wantStats) {
+      const LevelManager* level = LevelManager::instance.get();
+      stats.Write(Time::frameCount, Time::time, level && level->isInFight, renderer ? &renderer->stats() : nullptr,
+                  timer->last());
+    }
     if (opt.frames >= 0 && frames >= opt.frames) break;
     if (opt.seconds >= 0 && Time::unscaledTime >= opt.seconds) break;
     if (std::string report; watchdog.Stalled(report)) {
@@ -313,6 +335,7 @@ int Main(int argc, char** argv) {
     }
   }
   PlayerPrefs::Close();
+  stats.Close();
   Trace::Close();
   Log::CloseFile();
   return exitCode;

@@ -35,6 +35,7 @@ const char* Usage() {
          "  --content-dir DIR     definition files (default: the source tree's content/)\n"
          "  --log FILE            write every log line with frame number and game time\n"
          "  --trace FILE          write one JSON line per traced occurrence\n"
+         "  --stats FILE          write one CSV line per frame: draw calls by pass, triangles, work time\n"
          "  --input-script FILE   replay timed input events\n"
          "  --screenshot FILE     write a PNG of the screen at --at SECONDS, then exit\n"
          "  --at T1[,T2,...]      seconds since start (unscaled: pauses count) of the screenshot;\n"
@@ -182,6 +183,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(a, o.logFile)) return false;
     } else if (a == "--trace") {
       if (!value(a, o.traceFile)) return false;
+    } else if (a == "--stats") {
+      if (!value(a, o.statsFile)) return false;
     } else if (a == "--input-script") {
       if (!value(a, o.inputScript)) return false;
     } else if (a == "--screenshot") {

@@ -23,6 +23,7 @@ struct Options {
   bool seedGiven = false;
   std::string logFile;
   std::string traceFile;
+  std::string statsFile;    // one CSV line of draw and cost figures per frame
   std::string inputScript;
   bool verbose = false;     // the game's own log lines on the console too
   std::string screenshot;

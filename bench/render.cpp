@@ -1,14 +1,16 @@
 // Rendering figures, offscreen at 540 x 960 on whatever GL ES 3 the machine has:
 // the cost of a frame with N instanced low-poly soldiers (about 290 triangles
 // each) on a grass tile, all in view, with sun, fog and the shadow map on or off,
-// plus a HUD-like 2D overlay of 50 quads. Reports ms per frame (wall time, GPU
-// work included) and the renderer's draw calls.
+// plus a HUD-like 2D overlay of 50 quads; and a base's worth of boxes and spheres
+// of many sizes and colours, drawn as shared shapes or baked one mesh per size.
+// Reports ms per frame (wall time, GPU work included) and the renderer's draw calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -113,6 +115,70 @@ BENCHMARK(BM_FrameInstancedUnits)
     ->Args({1000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A base's worth of parts: 300 boxes in 30 sizes and 12 colours, 40 spheres in 4
+// sizes. Drawn as the shared unit shapes they are (shared = 1) or, as before they
+// were shared, each size baked into a mesh of its own (shared = 0): the draw calls
+// of both ways in one run.
+void BM_FrameBaseParts(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  Platform platform;
+  PlatformConfig pc;
+  pc.offscreen = true;
+  pc.vsync = false;
+  if (!platform.Init(pc)) {
+    state.SkipWithError("no offscreen GL ES 3 context");
+    return;
+  }
+  {
+    EngineConfig ec;
+    ec.headless = true;
+    Engine engine(ec);
+    Renderer& renderer = engine.GetModule<Renderer>();
+    GameObject* cam = GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 30, -26});
+    cam->transform()->LookAt(Vector3{0, 0, 6});
+    cam->AddComponent<Camera>();
+    GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
+
+    std::vector<std::shared_ptr<Material>> colours;
+    for (int c = 0; c < 12; ++c)
+      colours.push_back(Material::Make(
+          "Paint", Color::Lerp(Color::Hex(0x3B7DFF), Color::Hex(0xE5483B), static_cast<float>(c) / 11.0f)));
+    auto place = [&](std::shared_ptr<Mesh> mesh, int i, float y) {
+      if (!shared) mesh = std::make_shared<Mesh>(*mesh);  // a copy draws its own arrays
+      GameObject* go = GameObject::Create("Part");
+      go->transform()->SetPosition({(i % 20) * 1.6f - 16.0f, y, (i / 20) * 1.6f});
+      auto* r = go->AddComponent<MeshRenderer>();
+      r->mesh = std::move(mesh);
+      r->sharedMaterial = colours[static_cast<size_t>(i) % colours.size()];
+    };
+    for (int i = 0; i < 300; ++i) {
+      const float k = static_cast<float>(i % 30);
+      place(MeshFactory::Box({0.4f + 0.03f * k, 0.2f + 0.05f * k, 0.3f + 0.02f * k}), i, 0.5f);
+    }
+    for (int i = 0; i < 40; ++i) place(MeshFactory::Sphere(0.2f + 0.1f * static_cast<float>(i % 4), 8, 5), i, 1.6f);
+
+    engine.RunFrames(2);
+    renderer.Finish();
+    double totalMs = 0;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      engine.Tick();
+      renderer.Finish();
+      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const RenderStats& st = renderer.stats();
+    state.counters["ms_per_frame"] = totalMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["shadow_draw_calls"] = st.shadowDrawCalls;
+    state.counters["opaque_draw_calls"] = st.opaqueDrawCalls;
+    state.counters["instances"] = st.instances;
+  }
+  platform.Shutdown();
+}
+BENCHMARK(BM_FrameBaseParts)->ArgNames({"shared"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 # its target: every ratio comes from one run of the benchmark that measures both
 # of its sides.
 #   scripts/bench.sh            all figures
-#   QUICK=1 scripts/bench.sh    skips the slow battle benchmark
+#   QUICK=1 scripts/bench.sh    skips the slow battle benchmark and the windowed run
+#   FRAME_STATS=F scripts/bench.sh   takes the draw and work-time figures from an
+#                               earlier --stats file F instead of the windowed run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-rel}
@@ -33,6 +35,21 @@ start=$(date +%s.%N)
 end=$(date +%s.%N)
 rm -rf "$data"
 echo "$start $end" >"$out/campaign.time"
+
+# Draw calls and work time of battle frames: the same six levels in a window on
+# the software rasteriser (the offscreen video driver draws with it here), every
+# frame's figures in a --stats file, summed up by scripts/frame-stats.py.
+stats=${FRAME_STATS:-}
+if [[ -z "$stats" && -z "${QUICK:-}" ]]; then
+  stats="$out/frames.csv"
+  data=$(mktemp -d)
+  "$BUILD_DIR/flagline" --autoplay --levels 6 --seed 7 --fast --no-network --data-dir "$data" --stats "$stats" \
+    >/dev/null 2>&1 || true
+  rm -rf "$data"
+fi
+if [[ -n "$stats" ]]; then
+  python3 scripts/frame-stats.py --json "$stats" >"$out/frames.json" || rm -f "$out/frames.json"
+fi
 
 python3 - "$out" <<'EOF'
 import json, os, re, sys
@@ -102,8 +119,24 @@ if a and b:
         f"{r:.2f}x ({b['per_agent'] * 1e6:.2f} vs {a['per_agent'] * 1e6:.2f} us)", "<= 1.3x", r <= 1.3,
         "bench_nav BM_CrowdFrame")
 
-row("draw calls in a full battle frame", "not measured (no per-frame stats yet)", "median <= 30, max <= 40", None,
-    "-")
+frames_path = os.path.join(out, "frames.json")
+how = "flagline --autoplay --levels 6 --seed 7 --fast --stats F (offscreen window), scripts/frame-stats.py F"
+if os.path.exists(frames_path):
+    with open(frames_path) as f:
+        fs = json.load(f)
+    med, top = fs["draw_calls_median"], fs["draw_calls_max"]
+    p = fs["draws_by_pass_median"]
+    row("draw calls in a full battle frame",
+        f"median {med:g}, max {top:g} (shadow {p['shadow']:g}, opaque {p['opaque']:g}, "
+        f"transparent {p['transparent']:g}, 2D {p['2d']:g}; {fs['battle_frames']} frames)",
+        "median <= 30, max <= 40", med <= 30 and top <= 40, how)
+    row("battle frame work time, window on the software rasteriser",
+        f"p95 {fs['work_ms_p95']:.1f} ms, median {fs['work_ms_median']:.1f} ms "
+        f"({100 * fs['work_over_16_7ms_share']:.0f} % over 16.7 ms)", "p95 <= 16.7 ms",
+        fs["work_ms_p95"] <= 1000.0 / 60.0, how)
+else:
+    row("draw calls in a full battle frame", "skipped (QUICK)", "median <= 30, max <= 40", None, how)
+    row("battle frame work time, window on the software rasteriser", "skipped (QUICK)", "p95 <= 16.7 ms", None, how)
 
 w = [max(len(r[i]) for r in rows) for i in range(4)]
 head = ("figure", "measured", "target", "met")

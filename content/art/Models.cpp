@@ -188,6 +188,11 @@ GameObject* AddModelChild(Transform* parent, const std::string& name, std::share
   return go;
 }
 
+GameObject* NoShadow(GameObject* go) {
+  if (auto* r = go ? go->GetComponent<MeshRenderer>() : nullptr) r->castShadows = false;
+  return go;
+}
+
 GameObject* BuildGround(Transform* parent, Vector3 center, float width, float depth) {
   GameObject* ground = GameObject::Create("Ground", parent);
   ground->transform()->SetPosition(center);
@@ -197,8 +202,8 @@ GameObject* BuildGround(Transform* parent, Vector3 center, float width, float de
   auto plane = MeshFactory::Plane(width, stripe, 4, 1);
   for (int i = 0; i < stripes; ++i) {
     float z = -depth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
-    AddModelChild(ground->transform(), "Grass", plane,
-                  SharedMaterial(i % 2 ? "grass_b" : "grass_a", i % 2 ? kGrassB : kGrassA), {0, 0, z});
+    NoShadow(AddModelChild(ground->transform(), "Grass", plane,
+                           SharedMaterial(i % 2 ? "grass_b" : "grass_a", i % 2 ? kGrassB : kGrassA), {0, 0, z}));
   }
   return ground;
 }

@@ -38,6 +38,10 @@ GameObject* AddModelChild(Transform* parent, const std::string& name, std::share
                           std::shared_ptr<Material> material, Vector3 localPosition = {},
                           Quaternion localRotation = Quaternion::identity(), Vector3 localScale = Vector3::one());
 
+// Turns off `go`'s shadow casting and returns it: pads, frames, rings, icons,
+// coins, markers and shots cast nothing worth a shadow-map draw.
+GameObject* NoShadow(GameObject* go);
+
 // Scenery: a grass ground of width x depth centred on `center`, trees and rocks
 // scattered outside the rectangle `keepClear` (x, z, width, depth), seeded.
 GameObject* BuildGround(Transform* parent, Vector3 center, float width, float depth);

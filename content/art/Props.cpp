@@ -260,10 +260,11 @@ std::shared_ptr<Mesh> MeshOf(PropKind kind, Rng& rng) {
 }
 
 GameObject* Put(Transform* parent, PropKind kind, std::shared_ptr<Mesh> mesh, Vector3 at, float turn, float scale,
-                bool blocksPaths) {
+                bool blocksPaths, bool castShadows = true) {
   GameObject* go =
       art::AddModelChild(parent, NameOf(kind), std::move(mesh), art::SharedMaterial("scenery", Color::white()), at,
                          Quaternion::Euler(0, turn, 0), {scale, scale, scale});
+  if (!castShadows) art::NoShadow(go);
   if (blocksPaths) {
     const Footprint f = FootprintOf(kind);
     auto* nav = go->AddComponent<NavMeshSource>();
@@ -320,6 +321,7 @@ PropsDef ReadProps(AssetReader& r) {
       kind.weight = k.Float("weight", 1.0f);
       if (k.ok() && !(kind.weight > 0)) k.Fail("weight", "must be above 0");
       Pair(k, "scale", kind.minScale, kind.maxScale, true);
+      kind.castShadows = k.Bool("shadows", true);
       if (!k.ok()) return def;
       set.kinds.push_back(kind);
     }
@@ -377,14 +379,15 @@ int PlaceProps(Transform* root, const std::string& world, unsigned seed) {
       // Long props lie along the row, so they stay inside the band.
       const bool longOne = k.kind == PropKind::Fence || k.kind == PropKind::Sandbags;
       const float turn = longOne ? 90.0f + rng.Range(-8, 8) : rng.Range(0, 360);
-      Put(parent, k.kind, MeshOf(k.kind, rng), {x, 0, z}, turn, s, true);
+      Put(parent, k.kind, MeshOf(k.kind, rng), {x, 0, z}, turn, s, true, k.castShadows);
       ++placed;
     }
     for (int i = 0; i < set.onStrip; ++i) {
       const PropKindDef& k = Pick(set, rng);
       const float x = side() * rng.Range(l.stripInner, l.stripOuter);
       const float z = rng.Range(l.stripNear, l.stripFar);
-      Put(parent, k.kind, MeshOf(k.kind, rng), {x, 0, z}, rng.Range(0, 360), rng.Range(k.minScale, k.maxScale), true);
+      Put(parent, k.kind, MeshOf(k.kind, rng), {x, 0, z}, rng.Range(0, 360), rng.Range(k.minScale, k.maxScale), true,
+          k.castShadows);
       ++placed;
     }
     for (int i = 0; i < set.onApron; ++i) {
@@ -392,7 +395,7 @@ int PlaceProps(Transform* root, const std::string& world, unsigned seed) {
       const float x = side() * rng.Range(l.apronInner, l.apronOuter);
       const float z = rng.Range(-50.0f, 50.0f);
       Put(parent, k.kind, MeshOf(k.kind, rng), {x, -l.apronDrop, z}, rng.Range(0, 360),
-          rng.Range(k.minScale, k.maxScale), false);
+          rng.Range(k.minScale, k.maxScale), false, k.castShadows);
       ++placed;
     }
   }

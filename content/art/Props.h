@@ -23,6 +23,7 @@ struct PropKindDef {
   PropKind kind = PropKind::Tree;
   float weight = 1;                  // relative chance, > 0
   float minScale = 1, maxScale = 1;  // uniform scale, 0 < min <= max
+  bool castShadows = true;           // small props ("shadows": false) save the shadow map a draw
 };
 
 // A world's props.

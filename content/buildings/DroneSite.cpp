@@ -246,9 +246,9 @@ GameObject* BuildDroneSite(Transform* baseRoot) {
   // and clear of the unlock box, so nobody launches by walking past; no hold.
   GameObject* pad = GameObject::Create("DroneTrigger", root->transform());
   pad->transform()->SetLocalPosition({0, 0, 3.8f});
-  art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({2.8f, 0.05f, 2.8f}),
+  art::NoShadow(art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({2.8f, 0.05f, 2.8f}),
                      art::SharedMaterial("drone_trigger", Color::Lerp(kAllyBlue, Color::white(), 0.55f)),
-                     {0, 0.03f, 0});
+                     {0, 0.03f, 0}));
   auto* box = pad->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
   box->SetSize({2.8f, 2.0f, 2.8f});

@@ -43,10 +43,10 @@ GameObject* MakeHoldPad(Transform* parent, const std::string& name, Vector3 loca
   GameObject* pad = GameObject::Create(name, parent);
   pad->SetActive(false);
   pad->transform()->SetLocalPosition(localPosition);
-  art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({size, 0.05f, size}),
-                     art::SharedMaterial("holdpad_" + name, Color::Lerp(color, Color::white(), 0.6f)), {0, 0.03f, 0});
-  art::AddModelChild(pad->transform(), "Ring", MeshFactory::Ring(size * 0.32f, size * 0.42f, 32),
-                     art::SharedMaterial("holdpad_ring_" + name, color), {0, 0.07f, 0});
+  art::NoShadow(art::AddModelChild(pad->transform(), "Plate", MeshFactory::Box({size, 0.05f, size}),
+                     art::SharedMaterial("holdpad_" + name, Color::Lerp(color, Color::white(), 0.6f)), {0, 0.03f, 0}));
+  art::NoShadow(art::AddModelChild(pad->transform(), "Ring", MeshFactory::Ring(size * 0.32f, size * 0.42f, 32),
+                     art::SharedMaterial("holdpad_ring_" + name, color), {0, 0.07f, 0}));
   auto* box = pad->AddComponent<BoxCollider>();
   box->SetIsTrigger(true);
   box->SetSize({size, 2.0f, size});

@@ -197,8 +197,8 @@ GameObject* MakePayPad(Transform* parent, const std::string& name, Vector3 local
   GameObject* pad = GameObject::Create(name, parent);
   pad->SetActive(false);
   pad->transform()->SetLocalPosition(localPosition);
-  art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.06f, kPadSize}),
-                     art::SharedMaterial(name + "_fill", fill), {0, 0.03f, 0});
+  art::NoShadow(art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.06f, kPadSize}),
+                     art::SharedMaterial(name + "_fill", fill), {0, 0.03f, 0}));
   auto frameMaterial = art::SharedMaterial(name + "_frame", frame);
   const float edge = kPadSize * 0.5f;
   for (int i = 0; i < 4; ++i) {
@@ -206,7 +206,7 @@ GameObject* MakePayPad(Transform* parent, const std::string& name, Vector3 local
     const float offset = (i % 2 == 0 ? -1.0f : 1.0f) * (edge - 0.08f);
     const Vector3 size = alongX ? Vector3(kPadSize, 0.1f, 0.16f) : Vector3(0.16f, 0.1f, kPadSize);
     const Vector3 at = alongX ? Vector3(0, 0.05f, offset) : Vector3(offset, 0.05f, 0);
-    art::AddModelChild(pad->transform(), "Frame", MeshFactory::Box(size), frameMaterial, at);
+    art::NoShadow(art::AddModelChild(pad->transform(), "Frame", MeshFactory::Box(size), frameMaterial, at));
   }
   auto* trigger = pad->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
@@ -313,8 +313,8 @@ GameObject* BuildArmory(Transform* baseRoot, Vector3 localPosition) {
   const Vector3 padAt = Layout().armoryPad;
   GameObject* pad =
       MakePayPad(root->transform(), "ArmoryPad", padAt, Color::Hex(0x8A9A5B), art::TeamTrim(art::Team::Ally));
-  art::AddModelChild(pad->transform(), "CrateIcon", CrateMesh(), PlainMaterial(), {0, 0.26f, 0}, Yaw(20),
-                     {2.4f, 1.4f, 2.4f});
+  art::NoShadow(art::AddModelChild(pad->transform(), "CrateIcon", CrateMesh(), PlainMaterial(), {0, 0.26f, 0}, Yaw(20),
+                     {2.4f, 1.4f, 2.4f}));
   auto* trigger = pad->AddComponent<ArmorAddTrigger>();
   trigger->parentArmory = armory;
   // Paid coins fly from the pad onto the deck.
@@ -346,8 +346,8 @@ GameObject* BuildGunBuilding(Transform* baseRoot, Vector3 localPosition) {
 
   GameObject* pad = MakePayPad(root->transform(), "GunPad", Layout().gunPad, art::TeamColor(art::Team::Ally),
                                art::TeamTrim(art::Team::Ally));
-  art::AddModelChild(pad->transform(), "BulletIcon", BulletIconMesh(), PlainMaterial(), {0, 0.35f, 0}, Yaw(35),
-                     Vector3::one() * 2.0f);
+  art::NoShadow(art::AddModelChild(pad->transform(), "BulletIcon", BulletIconMesh(), PlainMaterial(), {0, 0.35f, 0}, Yaw(35),
+                     Vector3::one() * 2.0f));
   auto* trigger = pad->AddComponent<GunBuildingTrigger>();
   trigger->priceToActivate = Price().gunPrice;
   trigger->bulletAmount = Price().gunBullets;

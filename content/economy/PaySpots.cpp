@@ -39,16 +39,16 @@ GameObject* MakePad(Transform* parent, const std::string& name, Vector3 localPos
   pad->SetTag(tag);
   pad->transform()->SetLocalPosition(localPosition);
   const std::string key = std::string("payspot_") + tag;
-  art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.05f, kPadSize}),
-                     art::SharedMaterial(key + "_plate", Color::Lerp(color, Color::white(), 0.65f)), {0, 0.025f, 0});
+  art::NoShadow(art::AddModelChild(pad->transform(), "Pad", MeshFactory::Box({kPadSize, 0.05f, kPadSize}),
+                     art::SharedMaterial(key + "_plate", Color::Lerp(color, Color::white(), 0.65f)), {0, 0.025f, 0}));
   auto frame = art::SharedMaterial(key, color);
   const float edge = (kPadSize - kFrameWidth) * 0.5f;
   auto alongX = MeshFactory::Box({kPadSize, 0.1f, kFrameWidth});
   auto alongZ = MeshFactory::Box({kFrameWidth, 0.1f, kPadSize - 2 * kFrameWidth});
-  art::AddModelChild(pad->transform(), "FrameNear", alongX, frame, {0, 0.05f, -edge});
-  art::AddModelChild(pad->transform(), "FrameFar", alongX, frame, {0, 0.05f, edge});
-  art::AddModelChild(pad->transform(), "FrameLeft", alongZ, frame, {-edge, 0.05f, 0});
-  art::AddModelChild(pad->transform(), "FrameRight", alongZ, frame, {edge, 0.05f, 0});
+  art::NoShadow(art::AddModelChild(pad->transform(), "FrameNear", alongX, frame, {0, 0.05f, -edge}));
+  art::NoShadow(art::AddModelChild(pad->transform(), "FrameFar", alongX, frame, {0, 0.05f, edge}));
+  art::NoShadow(art::AddModelChild(pad->transform(), "FrameLeft", alongZ, frame, {-edge, 0.05f, 0}));
+  art::NoShadow(art::AddModelChild(pad->transform(), "FrameRight", alongZ, frame, {edge, 0.05f, 0}));
   auto* trigger = pad->AddComponent<BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetSize({kPadSize, 2.0f, kPadSize});
@@ -120,8 +120,8 @@ solidlvlup* BuildLevelUpSpot(Transform* parent, Vector3 localPosition) {
   // Level-up flashes: two gold discs that show on the pad.
   for (int i = 0; i < 2; ++i) {
     GameObject* flash =
-        art::AddModelChild(pad->transform(), "UpgradeEffect" + std::to_string(i), art::CoinMesh(),
-                           art::SharedMaterial("levelup_flash", ui::palette::kGold), {i == 0 ? -0.8f : 0.8f, 0.6f, 0});
+        art::NoShadow(art::AddModelChild(pad->transform(), "UpgradeEffect" + std::to_string(i), art::CoinMesh(),
+                           art::SharedMaterial("levelup_flash", ui::palette::kGold), {i == 0 ? -0.8f : 0.8f, 0.6f, 0}));
     flash->SetActive(false);
     spot->upgradeEffect.emplace_back(flash);
   }

@@ -45,16 +45,16 @@ void BuildGroundStrips(Transform* root, const TileStyle& style, int variant) {
                            std::to_string(static_cast<unsigned>(style.grassA.g * 255));
   for (int i = 0; i < stripes; ++i) {
     const float z = -Tile().grassDepth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
-    art::AddModelChild(ground, "Grass", plane,
+    art::NoShadow(art::AddModelChild(ground, "Grass", plane,
                        art::SharedMaterial("tile_grass_" + look + (i % 2 ? "_b" : "_a"), i % 2 ? style.grassB : style.grassA),
-                       {0, 0, z});
+                       {0, 0, z}));
   }
   // Sand between this tile and its neighbours, so the row is one walkable strip.
   const float margin = (Tile().rowDepth - Tile().grassDepth) * 0.5f;
   auto sand = MeshFactory::Plane(Tile().grassWidth, margin, 4, 1);
   auto sandMat = art::SharedMaterial("tile_margin_" + look, style.margin);
-  art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(Tile().grassDepth + margin) * 0.5f});
-  art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (Tile().grassDepth + margin) * 0.5f});
+  art::NoShadow(art::AddModelChild(ground, "Margin Rear", sand, sandMat, {0, -0.01f, -(Tile().grassDepth + margin) * 0.5f}));
+  art::NoShadow(art::AddModelChild(ground, "Margin Front", sand, sandMat, {0, -0.01f, (Tile().grassDepth + margin) * 0.5f}));
   auto* nav = ground->gameObject()->AddComponent<NavMeshSource>();
   nav->walkable = true;
   nav->center = {0, -0.1f, 0};
@@ -113,8 +113,8 @@ Transform* BuildNextLevelTrigger(Transform* root) {
   box->SetSize(size);
   box->SetCenter({0, size.y * 0.5f, 0});
   go->AddComponent<NextLevelButton>();
-  art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({size.x, 0.06f, size.z}),
-                     art::SharedMaterial("next_level_pad", Color(0.21f, 0.78f, 0.35f, 0.6f)), {0, 0.03f, 0});
+  art::NoShadow(art::AddModelChild(go->transform(), "Pad", MeshFactory::Box({size.x, 0.06f, size.z}),
+                     art::SharedMaterial("next_level_pad", Color(0.21f, 0.78f, 0.35f, 0.6f)), {0, 0.03f, 0}));
   go->SetActive(false);
   return go->transform();
 }

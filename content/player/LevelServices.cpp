@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralClips.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFactory.h"
 #include "game/buildings/GunManager.h"
 #include "game/buildings/RewardBoxSpawnManager.h"
@@ -40,9 +41,14 @@ UiManager* BuildLevelServices(Transform* parent, Transform* baseRoot) {
   GameObject* model = GameObject::Create("Arrow Model", arrow->transform());
   model->transform()->SetLocalPosition({0, 5.5f, 0});
   auto blue = art::SharedMaterial("TutorialArrow", Color::Hex(0x3B7DFF));
-  art::AddModelChild(model->transform(), "Head", MeshFactory::Cone(0.55f, 1.0f, 12), blue, {0, 0, 0},
-                     Quaternion::Euler({180, 0, 0}));
-  art::AddModelChild(model->transform(), "Shaft", MeshFactory::Cylinder(0.2f, 1.2f, 10), blue, {0, 0.6f, 0});
+  // Head and shaft in one mesh, one draw; a marker casts no shadow.
+  static const std::shared_ptr<Mesh> arrowMesh = [] {
+    MeshBuilder b;
+    b.Add(*MeshFactory::Cone(0.55f, 1.0f, 12), {0, 0, 0}, Quaternion::Euler({180, 0, 0}));
+    b.Add(*MeshFactory::Cylinder(0.2f, 1.2f, 10), {0, 0.6f, 0});
+    return b.Build("TutorialArrow");
+  }();
+  art::NoShadow(art::AddModelChild(model->transform(), "Arrow", arrowMesh, blue));
   static const std::shared_ptr<AnimatorController> bob = [] {
     auto c = std::make_shared<AnimatorController>();
     c->AddState("bob", ProceduralClips::Bob("", 0.5f, 1.2f));

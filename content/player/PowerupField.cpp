@@ -35,9 +35,9 @@ std::shared_ptr<Mesh> ChevronMesh() {
 
 void BuildIcon(GameObject* root) {
   GameObject* model = GameObject::Create("Chevron", root->transform());
-  art::AddModelChild(model->transform(), "Front", ChevronMesh(), site::PlainMaterial());
-  art::AddModelChild(model->transform(), "Side", ChevronMesh(), site::PlainMaterial(), {},
-                     Quaternion::Euler({0, 90, 0}));
+  art::NoShadow(art::AddModelChild(model->transform(), "Front", ChevronMesh(), site::PlainMaterial()));
+  art::NoShadow(art::AddModelChild(model->transform(), "Side", ChevronMesh(), site::PlainMaterial(), {},
+                     Quaternion::Euler({0, 90, 0})));
   static const std::shared_ptr<AnimatorController> bob = [] {
     auto c = std::make_shared<AnimatorController>();
     c->AddState("bob", ProceduralClips::Bob("", 0.15f, 0.8f));

@@ -59,8 +59,8 @@ void AddArrowGuidance(TutorialArrowManager* arrows) {
   chevron->AddComponent<IndicatorArrow>();
   auto blue = art::SharedMaterial("TutorialChevron", palette::kAlly);
   // A flat three-sided cone pointing along the indicator's forward axis.
-  art::AddModelChild(chevron->transform(), "Chevron", MeshFactory::Cone(0.55f, 1.0f, 3), blue,
-                     {0, 0.12f, kChevronAhead}, Quaternion::Euler({90, 0, 0}), {1.0f, 1.0f, 0.25f});
+  art::NoShadow(art::AddModelChild(chevron->transform(), "Chevron", MeshFactory::Cone(0.55f, 1.0f, 3), blue,
+                     {0, 0.12f, kChevronAhead}, Quaternion::Euler({90, 0, 0}), {1.0f, 1.0f, 0.25f}));
   chevron->SetActive(false);
   script->playerIndicator = chevron->transform();
   arrow->SetActive(wasActive);

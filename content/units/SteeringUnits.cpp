@@ -204,9 +204,9 @@ void BuildRound(GameObject* root, const SteeringRoundDef& d) {
   auto material = art::SharedMaterial(d.shell ? "shell" : "bullet", d.colour);
   const uint32_t targets = d.ally ? (1u << kEnemyLayer) : (1u << kArmyLayer);
   Transform* r = root->transform();
-  art::AddModelChild(r, "Round", MeshFactory::Sphere(d.size, 6, 4), material);
+  art::NoShadow(art::AddModelChild(r, "Round", MeshFactory::Sphere(d.size, 6, 4), material));
   if (d.shell) AddHiddenBurst(r, d.impact, "Burst");
-  art::AddModelChild(r, "Tracer", MeshFactory::Box({d.size, d.size, d.size * 4}), material);
+  art::NoShadow(art::AddModelChild(r, "Tracer", MeshFactory::Box({d.size, d.size, d.size * 4}), material));
   const Prefab* impact = PrefabRegistry::Find(d.impact);
   if (!d.shell) {
     root->AddComponent<bulletctr>()->layer = targets;

@@ -231,9 +231,9 @@ void BuildProjectile(GameObject* root, const ProjectileDef& p, uint32_t targetLa
   auto* b = root->AddComponent<Script>();
   const float size = p.size;
   auto material = art::SharedMaterial(p.areaDamage ? "shell" : "bullet", p.colour);
-  GameObject* round = art::AddModelChild(root->transform(), "Round", MeshFactory::Sphere(size, 6, 4), material);
+  GameObject* round = art::NoShadow(art::AddModelChild(root->transform(), "Round", MeshFactory::Sphere(size, 6, 4), material));
   GameObject* tracer =
-      art::AddModelChild(root->transform(), "Tracer", MeshFactory::Box({size, size, size * 4}), material);
+      art::NoShadow(art::AddModelChild(root->transform(), "Tracer", MeshFactory::Box({size, size, size * 4}), material));
   b->bulletSkins = {round->transform(), tracer->transform()};
   b->impactParticles = PrefabRegistry::Find(p.impact);
   b->bulletSpeed = p.speed;
@@ -263,7 +263,7 @@ void BuildEffect(GameObject* root, const BurstDef& e) {
 void BuildCoin(GameObject* root, const CoinDef& c) {
   const char* tag = c.tag.c_str();
   root->SetTag(tag);
-  art::AddModelChild(root->transform(), "Model", art::CoinMesh(), art::SharedMaterial(tag, c.colour));
+  art::NoShadow(art::AddModelChild(root->transform(), "Model", art::CoinMesh(), art::SharedMaterial(tag, c.colour)));
   auto* trigger = root->AddComponent<SphereCollider>();
   trigger->SetRadius(c.pickupRadius);
   trigger->SetIsTrigger(true);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -162,8 +163,19 @@ void Inspector(GameObject* go) {
 }  // namespace
 
 void DevOverlay::OnRender() {
-  const float frameMs = Time::unscaledDeltaTime * 1000.0f;
-  smoothedFrameMs_ = smoothedFrameMs_ <= 0 ? frameMs : smoothedFrameMs_ * 0.9f + frameMs * 0.1f;
+  // The processor's work on the last frame, not the interval between frames: a
+  // paced frame that waits for the display would always read 16.7 ms.
+  const FrameTimer* timer = Engine::Get().FindModule<FrameTimer>();
+  const bool timed = timer && timer->frames() > 0;
+  if (timed) {
+    const FrameCost& c = timer->last();
+    auto smooth = [](float& avg, double ms) {
+      avg = avg <= 0 ? static_cast<float>(ms) : avg * 0.9f + static_cast<float>(ms) * 0.1f;
+    };
+    smooth(smoothedWorkMs_, c.workMs);
+    smooth(smoothedSimulationMs_, c.simulationMs);
+    smooth(smoothedRenderMs_, c.renderMs);
+  }
   if (Input::GetKeyDown(KeyCode::F1)) visible = !visible;
 
   Renderer* renderer = Engine::Get().FindModule<Renderer>();
@@ -231,8 +243,14 @@ void DevOverlay::OnRender() {
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(screen.x * 0.6f, 0), ImGuiCond_FirstUseEver);
   ImGui::Begin("Stats");
-  ImGui::Text("frame %.2f ms (%.0f fps)", smoothedFrameMs_, smoothedFrameMs_ > 0 ? 1000.0f / smoothedFrameMs_ : 0.0f);
-  ImGui::Text("draw calls %d (shadow %d)", st.drawCalls, st.shadowDrawCalls);
+  if (timed) {
+    ImGui::Text("work %.2f ms (simulation %.2f, render %.2f)", smoothedWorkMs_, smoothedSimulationMs_,
+                smoothedRenderMs_);
+  } else {
+    ImGui::Text("work: not measured");
+  }
+  ImGui::Text("draw calls %d (shadow %d, opaque %d, transparent %d, 2D %d)", st.drawCalls, st.shadowDrawCalls,
+              st.opaqueDrawCalls, st.transparentDrawCalls, st.drawCalls2D);
   ImGui::Text("triangles %d  instances %d  culled %d", st.triangles, st.instances, st.culled);
   ImGui::Text("particles %d  2D quads %d", st.particles, st.quads2D);
   ImGui::Text("objects %d", static_cast<int>(AllGameObjects().size()));

@@ -1,5 +1,5 @@
 #pragma once
-// The developer overlay (--dev): frame time, renderer figures, object count, the
+// The developer overlay (--dev): the frame's work time, renderer figures, object count, the
 // time scale, and the scene hierarchy with each object's active state, tag, layer
 // and transform. Drawn after the scene and after screenshots, so captures never
 // show it. The app creates it only in developer runs; F1 hides and shows it.
@@ -27,7 +27,10 @@ class DevOverlay : public EngineModule {
   struct State;
   std::unique_ptr<State> s_;
   int shownRows_ = 0;
-  float smoothedFrameMs_ = 0;
+  // The frame timer's figures, smoothed over about ten frames (ms).
+  float smoothedWorkMs_ = 0;
+  float smoothedSimulationMs_ = 0;
+  float smoothedRenderMs_ = 0;
   bool warned_ = false;
 };
 

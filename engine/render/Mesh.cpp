@@ -42,6 +42,21 @@ Mesh& Mesh::operator=(const Mesh& o) {
 
 Mesh::~Mesh() { GpuCache::ReleaseMesh(*this); }
 
+void Mesh::SetUnitShape(std::shared_ptr<Mesh> shape, Vector3 scale) {
+  unitShape_ = std::move(shape);
+  unitScale_ = scale;
+  unitVersion_ = version;
+}
+
+Mesh* Mesh::drawShape(Vector3* scale) {
+  if (unitShape_ && unitVersion_ == version) {
+    if (scale) *scale = unitScale_;
+    return unitShape_.get();
+  }
+  if (scale) *scale = Vector3::one();
+  return this;
+}
+
 void Mesh::RecalculateBounds() {
   if (positions.empty()) {
     bounds = {};

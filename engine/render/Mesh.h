@@ -44,6 +44,16 @@ class Mesh {
   // Bumped by code that edits the arrays (MarkChanged), so the renderer re-uploads.
   uint32_t version = 1;
 
+  // A mesh that is a shared unit shape stretched by `scale` (MeshFactory's boxes,
+  // spheres and planes of every size) is drawn as that shape with the stretch in
+  // its instance matrix, so shapes of all sizes share one upload and one batch.
+  // Its own arrays stay filled for whoever reads them (mesh builders, bounds).
+  void SetUnitShape(std::shared_ptr<Mesh> shape, Vector3 scale);
+  // What the renderer uploads and draws: the unit shape while this mesh is
+  // unedited since SetUnitShape, else the mesh itself. `scale` (may be null)
+  // receives the stretch to apply in the mesh's local space (one for the mesh itself).
+  Mesh* drawShape(Vector3* scale);
+
   void MarkChanged() { ++version; }
   void RecalculateBounds();
   // Area-weighted vertex normals from the faces; vertices that belong to one face
@@ -60,6 +70,10 @@ class Mesh {
   friend class GpuCache;
   // Upload state, owned by the renderer's cache. `gpuContext_` names the GL
   // context the buffers belong to (0: none).
+  std::shared_ptr<Mesh> unitShape_;
+  Vector3 unitScale_ = Vector3::one();
+  uint32_t unitVersion_ = 0;  // `version` when the unit shape was set
+
   uint32_t gpuContext_ = 0;
   uint32_t gpuVao_ = 0, gpuVbo_ = 0, gpuIbo_ = 0;
   uint32_t gpuVersion_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fl {
@@ -119,9 +121,19 @@ void AddHemisphere(std::vector<ProfilePoint>& out, float radius, float centerY, 
   }
 }
 
-}  // namespace
+// The shared unit shape for `key`, made on first use. Shapes live as long as the
+// process: every mesh made from them may point at them.
+template <class F>
+std::shared_ptr<Mesh> UnitShape(const std::string& key, F make) {
+  static std::unordered_map<std::string, std::shared_ptr<Mesh>> shapes;
+  auto it = shapes.find(key);
+  if (it != shapes.end()) return it->second;
+  return shapes[key] = make();
+}
 
-std::shared_ptr<Mesh> MeshFactory::Box(Vector3 size) {
+bool Stretchable(Vector3 s) { return s.x > 1e-6f && s.y > 1e-6f && s.z > 1e-6f; }
+
+std::shared_ptr<Mesh> BakedBox(Vector3 size) {
   FlatMesh fm("Box");
   const Vector3 h = size * 0.5f;
   auto p = [&](float x, float y, float z) { return Vector3{x * h.x, y * h.y, z * h.z}; };
@@ -132,6 +144,29 @@ std::shared_ptr<Mesh> MeshFactory::Box(Vector3 size) {
   fm.Quad(p(1, 1, 1), p(-1, 1, 1), p(-1, -1, 1), p(1, -1, 1), {0, 0, 1});
   fm.Quad(p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), p(-1, -1, -1), {0, 0, -1});
   return fm.Done();
+}
+
+std::shared_ptr<Mesh> BakedSphere(float radius, int segments, int rings) {
+  std::vector<ProfilePoint> profile;
+  rings = std::max(2, rings);
+  for (int k = 0; k <= rings; ++k) {
+    float theta = Mathf::PI * static_cast<float>(k) / static_cast<float>(rings);
+    float r = k == 0 || k == rings ? 0.0f : radius * std::sin(theta);  // poles exactly on the axis
+    profile.push_back({r, radius * std::cos(theta)});
+  }
+  return Lathe("Sphere", profile, segments);
+}
+
+std::shared_ptr<Mesh> BakedPlane(float width, float depth, int cellsX, int cellsZ) {
+  return Grid("Plane", {-width * 0.5f, 0, -depth * 0.5f}, {width, 0, 0}, {0, 0, depth}, cellsX, cellsZ, Vector3::up());
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshFactory::Box(Vector3 size) {
+  auto mesh = BakedBox(size);
+  if (Stretchable(size)) mesh->SetUnitShape(UnitShape("box", [] { return BakedBox(Vector3::one()); }), size);
+  return mesh;
 }
 
 std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments) {
@@ -145,14 +180,11 @@ std::shared_ptr<Mesh> MeshFactory::Cone(float radius, float height, int segments
 }
 
 std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings) {
-  std::vector<ProfilePoint> profile;
-  rings = std::max(2, rings);
-  for (int k = 0; k <= rings; ++k) {
-    float theta = Mathf::PI * static_cast<float>(k) / static_cast<float>(rings);
-    float r = k == 0 || k == rings ? 0.0f : radius * std::sin(theta);  // poles exactly on the axis
-    profile.push_back({r, radius * std::cos(theta)});
-  }
-  return Lathe("Sphere", profile, segments);
+  auto mesh = BakedSphere(radius, segments, rings);
+  const std::string key = "sphere " + std::to_string(segments) + " " + std::to_string(rings);
+  if (Stretchable(Vector3::one() * radius))
+    mesh->SetUnitShape(UnitShape(key, [&] { return BakedSphere(1.0f, segments, rings); }), Vector3::one() * radius);
+  return mesh;
 }
 
 std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segments, int capRings) {
@@ -164,8 +196,14 @@ std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segme
 }
 
 std::shared_ptr<Mesh> MeshFactory::Plane(float width, float depth, int cellsX, int cellsZ) {
-  return Grid("Plane", {-width * 0.5f, 0, -depth * 0.5f}, {width, 0, 0}, {0, 0, depth}, cellsX, cellsZ,
-              Vector3::up());
+  auto mesh = BakedPlane(width, depth, cellsX, cellsZ);
+  // Everything drawn on a flat grid (position, light, fog, shadow lookup) varies
+  // linearly across it, so one cell looks the same as many: every plane draws as
+  // the one unit square.
+  const Vector3 stretch{width, 1.0f, depth};
+  if (Stretchable(stretch))
+    mesh->SetUnitShape(UnitShape("plane", [] { return BakedPlane(1.0f, 1.0f, 1, 1); }), stretch);
+  return mesh;
 }
 
 std::shared_ptr<Mesh> MeshFactory::Disc(float radius, int segments) {

@@ -1,7 +1,9 @@
 #pragma once
 // Procedural low-poly meshes, flat shaded (every face has its own vertices and
 // normal) unless noted. Solids are centred on the origin with +y up; flat shapes
-// lie in the XZ plane facing +y. Each comes with normals, uvs and bounds.
+// lie in the XZ plane facing +y. Each comes with normals, uvs and bounds. Boxes,
+// spheres and planes are drawn as one shared unit shape stretched to their size
+// (Mesh::drawShape), so those of every size are drawn together.
 #include <memory>
 
 #include "engine/render/Mesh.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Shows a mesh with a material at its object's transform. Renderers that share
-// mesh and material are drawn together in one instanced draw call, each with its
-// own matrix and tint.
+// the drawn shape (Mesh::drawShape) and the material's state (texture, unlit,
+// double-sided) are drawn together in one instanced draw call, each with its own
+// matrix and colour: materials that differ only in colour or emission still batch.
 #include <memory>
 
 #include "engine/core/GameObject.h"

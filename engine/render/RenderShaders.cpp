@@ -24,10 +24,11 @@ out vec4 vShadow;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse transpose of a rotation-scale matrix without shear: M * (n / s^2).
+  // The normal matrix (inverse transpose of the model's linear part) up to a
+  // positive factor: its cofactor matrix, right under any stretch, shear or mirror.
   mat3 m = mat3(model);
-  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vNormal = m * (aNormal / max(s2, vec3(1e-12)));
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
   vWorld = world.xyz;
   vUv = aUv;
   vColor = aColor * aTint;

@@ -101,18 +101,28 @@ bool InMask(uint32_t mask, const GameObject* go) {
 
 int TextureMode(const Texture2D* t) { return t ? (t->singleChannel ? 2 : 1) : 0; }
 
+// What a batch shares: the drawn shape and the parts of the material a uniform or
+// the cull state carries. Material colour and emission travel with each instance,
+// so materials that differ only in colour still batch.
 struct BatchKey {
   const Mesh* mesh;
-  const Material* material;
+  const Texture2D* texture;
+  bool unlit;
+  bool doubleSided;
   bool receiveShadows;
   bool operator==(const BatchKey&) const = default;
+
+  static BatchKey Of(const Mesh* shape, const Material& m, bool receiveShadows) {
+    return {shape, m.texture, m.unlit, m.doubleSided, receiveShadows};
+  }
 };
 
 struct BatchKeyHash {
   size_t operator()(const BatchKey& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
-    h ^= std::hash<const void*>()(k.material) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h ^ static_cast<size_t>(k.receiveShadows);
+    h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h ^ (static_cast<size_t>(k.unlit) | static_cast<size_t>(k.doubleSided) << 1 |
+                static_cast<size_t>(k.receiveShadows) << 2);
   }
 };
 
@@ -148,10 +158,27 @@ struct QuadRun {
   uint32_t quadCount;
 };
 
-void FillInstance(InstanceData& d, const MeshRenderer& r) {
+// The renderer's matrix with the unit shape's stretch applied in local space, its
+// tint and flash. With `material`, its colour joins the tint and its emission the
+// flash (drawn with a white, non-emissive uniform), so the instance carries the
+// whole surface colour.
+void FillInstance(InstanceData& d, const MeshRenderer& r, Vector3 stretch, const Material* material) {
   std::memcpy(d.model, &r.localToWorld().m[0][0], sizeof d.model);
-  d.tint[0] = r.tint.r, d.tint[1] = r.tint.g, d.tint[2] = r.tint.b, d.tint[3] = r.tint.a;
-  d.flash[0] = r.flash.r, d.flash[1] = r.flash.g, d.flash[2] = r.flash.b, d.flash[3] = r.flash.a;
+  for (int row = 0; row < 4; ++row) {
+    d.model[0 * 4 + row] *= stretch.x;
+    d.model[1 * 4 + row] *= stretch.y;
+    d.model[2 * 4 + row] *= stretch.z;
+  }
+  Color tint = r.tint;
+  Color flash = r.flash;
+  if (material) {
+    tint = Color(tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b,
+                 tint.a * material->color.a);
+    flash = Color(material->emission.r + flash.r * flash.a, material->emission.g + flash.g * flash.a,
+                  material->emission.b + flash.b * flash.a, 1.0f);
+  }
+  d.tint[0] = tint.r, d.tint[1] = tint.g, d.tint[2] = tint.b, d.tint[3] = tint.a;
+  d.flash[0] = flash.r, d.flash[1] = flash.g, d.flash[2] = flash.b, d.flash[3] = flash.a;
 }
 
 Texture2D MakeParticleDot() {
@@ -490,6 +517,18 @@ void Renderer::RenderShadowMap() {
     s.shadowSize = res;
   }
 
+  // A caster counts only when its shadow can reach what the camera sees: its box
+  // swept along the light down to below the ground must meet the view.
+  const Frustum seen(Mul(cam->projectionMatrix(), cam->worldToCameraMatrix()));
+  const bool sweep = fwd.y < -0.05f;
+  auto shadowSeen = [&](const BoundingBox& b) {
+    if (!sweep) return true;
+    const float drop = b.max().y - std::min(b.min().y, 0.0f) + 1.0f;
+    const Vector3 reach = fwd * (drop / -fwd.y);
+    const Vector3 lo = Vector3::Min(b.min(), b.min() + reach), hi = Vector3::Max(b.max(), b.max() + reach);
+    return seen.Intersects(BoundingBox::FromMinMax(lo, hi));
+  };
+
   // Casters inside the shadow box, grouped by mesh and sidedness only: depth needs
   // no other part of the material.
   for (uint32_t i : s.activeShadowBatches) s.shadowBatches[i].instances.clear();
@@ -499,22 +538,25 @@ void Renderer::RenderShadowMap() {
     if (!r->castShadows || !r->mesh) continue;
     const Material* mat = r->sharedMaterial ? r->sharedMaterial.get() : &s.defaultMaterial;
     if (mat->transparent) continue;
-    if (!s.cache.MeshVao(*r->mesh)) continue;
+    Vector3 stretch;
+    Mesh* shape = r->mesh->drawShape(&stretch);
+    if (!s.cache.MeshVao(*shape)) continue;
     const BoundingBox b = r->worldBounds();
     const Vector3 d = b.center - center;
     const float ext = b.extents.magnitude();
     if (std::fabs(Vector3::Dot(d, right)) > radius + ext || std::fabs(Vector3::Dot(d, up)) > radius + ext) continue;
-    const BatchKey key{r->mesh.get(), nullptr, mat->doubleSided};
+    if (!shadowSeen(b)) continue;
+    const BatchKey key{shape, nullptr, false, mat->doubleSided, false};
     auto [it, added] = s.shadowIndex.try_emplace(key, static_cast<uint32_t>(s.shadowBatches.size()));
     if (added) s.shadowBatches.emplace_back();
     Batch& batch = s.shadowBatches[it->second];
     if (batch.instances.empty()) {
-      batch.mesh = r->mesh.get();
+      batch.mesh = shape;
       batch.doubleSided = mat->doubleSided;
       s.activeShadowBatches.push_back(it->second);
     }
     batch.instances.emplace_back();
-    FillInstance(batch.instances.back(), *r);
+    FillInstance(batch.instances.back(), *r, stretch, nullptr);
   }
 
   s.upload.clear();
@@ -557,6 +599,8 @@ void Renderer::RenderShadowMap() {
                             static_cast<GLsizei>(b.instances.size()));
     ++stats_.drawCalls;
     ++stats_.shadowDrawCalls;
+    stats_.shadowInstances += static_cast<int>(b.instances.size());
+    stats_.shadowTriangles += b.mesh->triangleCount() * static_cast<int>(b.instances.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
@@ -638,6 +682,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glBindVertexArray(s.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.skyDrawCalls;
     glDepthMask(GL_TRUE);
   }
 
@@ -656,7 +701,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       ++stats_.culled;
       continue;
     }
-    if (!s.cache.MeshVao(*r->mesh)) continue;
+    if (!s.cache.MeshVao(*r->mesh->drawShape(nullptr))) continue;
     const BoundingBox b = r->worldBounds();
     if (!frustum.Intersects(b)) {
       ++stats_.culled;
@@ -668,18 +713,20 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       continue;
     }
     if (r->silhouette.a > 0) s.silhouettes.push_back(r);
-    const BatchKey key{r->mesh.get(), mat, r->receiveShadows};
+    Vector3 stretch;
+    Mesh* shape = r->mesh->drawShape(&stretch);
+    const BatchKey key = BatchKey::Of(shape, *mat, r->receiveShadows);
     auto [it, added] = s.batchIndex.try_emplace(key, static_cast<uint32_t>(s.batches.size()));
     if (added) s.batches.emplace_back();
     Batch& batch = s.batches[it->second];
     if (batch.instances.empty()) {
-      batch.mesh = r->mesh.get();
+      batch.mesh = shape;
       batch.material = mat;
       batch.receiveShadows = r->receiveShadows;
       s.activeBatches.push_back(it->second);
     }
     batch.instances.emplace_back();
-    FillInstance(batch.instances.back(), *r);
+    FillInstance(batch.instances.back(), *r, stretch, mat);
   }
 
   // Scene-wide uniforms.
@@ -702,14 +749,16 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
-  const Material* bound = nullptr;
-  bool boundShadows = true;
+  // Colour and emission come with the instances: the uniforms stay white and black.
+  bool haveBound = false;
+  BatchKey bound{};
   auto bindMaterial = [&](const Material* mat, bool receiveShadows) {
-    if (mat == bound && receiveShadows == boundShadows) return;
-    bound = mat;
-    boundShadows = receiveShadows;
-    glUniform4f(s.mu.color, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
-    glUniform3f(s.mu.emission, mat->emission.r, mat->emission.g, mat->emission.b);
+    const BatchKey state = BatchKey::Of(nullptr, *mat, receiveShadows);
+    if (haveBound && state == bound) return;
+    haveBound = true;
+    bound = state;
+    glUniform4f(s.mu.color, 1, 1, 1, 1);
+    glUniform3f(s.mu.emission, 0, 0, 0);
     glUniform1i(s.mu.textureMode, TextureMode(mat->texture));
     glBindTexture(GL_TEXTURE_2D, s.cache.Texture(mat->texture));
     glUniform1i(s.mu.unlit, mat->unlit ? 1 : 0);
@@ -721,7 +770,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     }
   };
   int boundFlat = -1;
-  auto draw = [&](Mesh* mesh, size_t first, size_t count) {
+  auto draw = [&](Mesh* mesh, size_t first, size_t count, int& passDrawCalls) {
     glBindVertexArray(s.cache.MeshVao(*mesh));
     const int flat = GpuCache::FlatNormals(*mesh) ? 1 : 0;
     if (flat != boundFlat) {
@@ -733,6 +782,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
+    ++passDrawCalls;
     stats_.instances += static_cast<int>(count);
     stats_.triangles += mesh->triangleCount() * static_cast<int>(count);
   };
@@ -755,7 +805,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     for (uint32_t i : s.activeBatches) {
       Batch& b = s.batches[i];
       bindMaterial(b.material, b.receiveShadows);
-      draw(b.mesh, b.uploadOffset, b.instances.size());
+      draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
     }
   }
 
@@ -764,8 +814,10 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
   if (!s.silhouettes.empty()) {
     s.upload.clear();
     for (const MeshRenderer* r : s.silhouettes) {
+      Vector3 stretch;
+      r->mesh->drawShape(&stretch);
       s.upload.emplace_back();
-      FillInstance(s.upload.back(), *r);
+      FillInstance(s.upload.back(), *r, stretch, nullptr);
     }
     UploadInstances(s.instanceVbo, s.upload);
     glEnable(GL_BLEND);
@@ -773,29 +825,34 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_GREATER);
     glEnable(GL_CULL_FACE);
-    bound = nullptr;
+    haveBound = false;
     glUniform1i(s.mu.unlit, 1);
     glUniform1i(s.mu.textureMode, 0);
     glUniform3f(s.mu.emission, 0, 0, 0);
     for (size_t i = 0; i < s.silhouettes.size(); ++i) {
       const Color c = s.silhouettes[i]->silhouette;
       glUniform4f(s.mu.color, c.r, c.g, c.b, c.a);
-      draw(s.silhouettes[i]->mesh.get(), i, 1);
+      draw(s.silhouettes[i]->mesh->drawShape(nullptr), i, 1, stats_.silhouetteDrawCalls);
     }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
 
-  // Transparent meshes, far to near; neighbours with the same mesh and material
-  // still share a draw.
+  // Transparent meshes, far to near; neighbours with the same shape and material
+  // state still share a draw.
   if (!s.transparent.empty()) {
     std::sort(s.transparent.begin(), s.transparent.end(),
               [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
     s.upload.clear();
+    auto materialOf = [&](const MeshRenderer* r) {
+      return r->sharedMaterial ? r->sharedMaterial.get() : &s.defaultMaterial;
+    };
     for (const TransparentItem& t : s.transparent) {
+      Vector3 stretch;
+      t.renderer->mesh->drawShape(&stretch);
       s.upload.emplace_back();
-      FillInstance(s.upload.back(), *t.renderer);
+      FillInstance(s.upload.back(), *t.renderer, stretch, materialOf(t.renderer));
     }
     UploadInstances(s.instanceVbo, s.upload);
     glEnable(GL_BLEND);
@@ -804,13 +861,15 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     size_t runStart = 0;
     for (size_t i = 1; i <= s.transparent.size(); ++i) {
       const MeshRenderer* a = s.transparent[runStart].renderer;
+      Mesh* shape = a->mesh->drawShape(nullptr);
       if (i < s.transparent.size()) {
         const MeshRenderer* b = s.transparent[i].renderer;
-        if (b->mesh == a->mesh && b->sharedMaterial == a->sharedMaterial && b->receiveShadows == a->receiveShadows)
+        if (BatchKey::Of(b->mesh->drawShape(nullptr), *materialOf(b), b->receiveShadows) ==
+            BatchKey::Of(shape, *materialOf(a), a->receiveShadows))
           continue;
       }
-      bindMaterial(a->sharedMaterial ? a->sharedMaterial.get() : &s.defaultMaterial, a->receiveShadows);
-      draw(a->mesh.get(), runStart, i - runStart);
+      bindMaterial(materialOf(a), a->receiveShadows);
+      draw(shape, runStart, i - runStart, stats_.transparentDrawCalls);
       runStart = i;
     }
     glDepthMask(GL_TRUE);
@@ -964,6 +1023,7 @@ void Renderer::DrawQuads(Camera* cam) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.quadDrawCalls;
   }
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
@@ -1014,6 +1074,7 @@ void Renderer::Draw2D(Vector2Int size) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.drawCalls2D;
     stats_.quads2D += static_cast<int>(cmd.indexCount / 6);
   }
   glDisable(GL_SCISSOR_TEST);

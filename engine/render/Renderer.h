@@ -1,9 +1,10 @@
 #pragma once
 // Draws the world every frame: for each enabled camera by depth, the shadow map
-// of the sun, the opaque renderers (instanced: renderers sharing mesh and
-// material go in one draw call), the sky, then transparent meshes, sprites and
-// particles back to front; finally the frame's 2D draw list on top. Exists only
-// when a GL ES 3 context is current (Platform::Init); headless runs have none.
+// of the sun, the opaque renderers (instanced: renderers sharing a shape and a
+// material state go in one draw call, their colours per instance), the sky, then
+// transparent meshes, sprites and particles back to front; finally the frame's 2D
+// draw list on top. Exists only when a GL ES 3 context is current
+// (Platform::Init); headless runs have none.
 #include <memory>
 #include <string>
 
@@ -16,13 +17,21 @@ namespace fl {
 
 class Camera;
 
-// What the last frame cost.
+// What the last frame cost. The draw calls of each pass add up to drawCalls.
 struct RenderStats {
-  int drawCalls = 0;        // every draw call: shadow map, sky, scene and 2D
-  int shadowDrawCalls = 0;  // of which for the shadow map
-  int triangles = 0;        // scene triangles drawn (shadow map not counted)
-  int instances = 0;        // mesh renderers drawn, summed over cameras
-  int culled = 0;           // mesh renderers outside a camera's view or mask
+  int drawCalls = 0;             // every draw call: shadow map, sky, scene and 2D
+  int shadowDrawCalls = 0;       // the sun's shadow map
+  int skyDrawCalls = 0;          // the sky gradient behind each skybox camera
+  int opaqueDrawCalls = 0;       // opaque meshes, one per shape, material state and shadow receiving
+  int silhouetteDrawCalls = 0;   // see-through outlines of hidden renderers
+  int transparentDrawCalls = 0;  // blended meshes, far to near
+  int quadDrawCalls = 0;         // world sprites and particles
+  int drawCalls2D = 0;           // the 2D draw list (interface, joystick)
+  int triangles = 0;             // scene triangles drawn (shadow map not counted)
+  int shadowTriangles = 0;       // triangles drawn into the shadow map
+  int instances = 0;             // mesh renderers drawn, summed over cameras
+  int shadowInstances = 0;       // mesh renderers drawn into the shadow map
+  int culled = 0;                // mesh renderers outside a camera's view or mask
   int cameras = 0;
   int particles = 0;  // particle quads drawn
   int quads2D = 0;    // triangles of the 2D draw list / 2

@@ -175,6 +175,8 @@ TEST_F(RenderFixture, EachMeshAndMaterialPairIsOneDraw) {
   auto sphere = MeshFactory::Sphere();
   auto blue = Material::Make("Blue", Color::Hex(0x3B7DFF));
   auto red = Material::Make("Red", Color::Hex(0xE5483B));
+  // Materials that differ only in colour would share a draw (BatchingTest).
+  red->unlit = true;
   for (int i = 0; i < 10; ++i) {
     MakeRenderer(box, blue, {i - 5.0f, 0, 0});
     MakeRenderer(box, red, {i - 5.0f, 0, 2});
