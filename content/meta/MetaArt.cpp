@@ -1,6 +1,7 @@
 #include "content/meta/MetaArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -16,15 +17,19 @@ namespace {
 using namespace shapes;
 
 float Polygon(V2 p, const std::vector<V2>& v) { return shapes::Polygon(p, v.data(), static_cast<int>(v.size())); }
-float Star(V2 p, V2 c, float r) {
-  std::vector<V2> pts;
+// A five-pointed star around `c` with outer radius `r`, built once per shape
+// (a paint asks for its distance at every pixel).
+using StarPoints = std::array<V2, 10>;
+StarPoints MakeStar(V2 c, float r) {
+  StarPoints pts;
   for (int i = 0; i < 10; ++i) {
     float a = (90.0f + 36.0f * i) * Mathf::Deg2Rad;
     float rr = i % 2 ? r * 0.45f : r;
-    pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+    pts[static_cast<size_t>(i)] = {c.x + rr * std::cos(a), c.y + rr * std::sin(a)};
   }
-  return Polygon(p, pts);
+  return pts;
 }
+float Star(V2 p, const StarPoints& pts) { return shapes::Polygon(p, pts.data(), static_cast<int>(pts.size())); }
 
 // A picture being drawn: straight RGBA floats, row 0 at the bottom.
 using Paper = SpritePaper;
@@ -135,7 +140,7 @@ const Sprite* RankBadge(const std::string& name, Color color, int chevrons, int 
   const float r = stars > 2 ? 0.085f * S : 0.11f * S;
   for (int i = 0; i < stars; ++i) {
     const float x = 0.5f * S + (i - (stars - 1) * 0.5f) * (2.3f * r);
-    p.Paint(Color::Hex(0xF5C542), [=](V2 q) { return Star(q, {x, starY}, r); });
+    p.Paint(Color::Hex(0xF5C542), [star = MakeStar({x, starY}, r)](V2 q) { return Star(q, star); });
   }
   return Finish(key, name, p);
 }
@@ -206,7 +211,7 @@ const Sprite* Icon(const std::string& name) {
   } else if (name == "privacy") {
     p.Paint(w, [](V2 q) { return Polygon(q, {{20, 78}, {76, 78}, {76, 46}, {48, 12}, {20, 46}}); });
   } else if (name == "rate") {
-    p.Paint(w, [](V2 q) { return Star(q, {48, 48}, 38); });
+    p.Paint(w, [star = MakeStar({48, 48}, 38)](V2 q) { return Star(q, star); });
   } else if (name == "cup") {
     p.Paint(w, [](V2 q) {
       float cup = std::max(Circle(q, {48, 64}, 26), -(q.y - 40) + 0 * q.x);
