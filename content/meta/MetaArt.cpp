@@ -165,13 +165,40 @@ const Sprite* SkinSilhouette(const std::string& name, SkinPicture kind, Color bo
   return Finish(key, name, p);
 }
 
+namespace {
+
+// A polygon's bounds grown by `margin` pixels: a point outside them is at least
+// `margin` from the outline, so a shape whose edge is sharp paints nothing there.
+struct Bounds {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  Bounds(const std::vector<V2>& pts, float margin) {
+    for (const V2& v : pts) {
+      x0 = std::min(x0, v.x);
+      y0 = std::min(y0, v.y);
+      x1 = std::max(x1, v.x);
+      y1 = std::max(y1, v.y);
+    }
+    x0 -= margin;
+    y0 -= margin;
+    x1 += margin;
+    y1 += margin;
+  }
+  bool Contains(V2 q) const { return q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1; }
+};
+
+// Far enough outside every shape that the pixel stays unpainted.
+constexpr float kOutside = 1e6f;
+
+}  // namespace
+
 const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& polygon, int pixels) {
   const std::string key = "shape_" + name;
   if (const Sprite* s = Cached(key)) return s;
   Paper p(pixels, pixels);
   std::vector<V2> pts;
   for (const Vector2& v : polygon) pts.push_back({v.x * pixels, v.y * pixels});
-  p.Paint(Color::white(), [&](V2 q) { return Polygon(q, pts); });
+  const Bounds near(pts, 1.0f);
+  p.Paint(Color::white(), [&](V2 q) { return near.Contains(q) ? Polygon(q, pts) : kOutside; });
   return Finish(key, name, p);
 }
 
@@ -181,14 +208,19 @@ const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vect
   if (const Sprite* s = Cached(key)) return s;
   Paper p(pixels, pixels);
   std::vector<std::vector<V2>> scaled;
+  std::vector<Bounds> near;
   for (const auto& poly : polygons) {
     std::vector<V2> pts;
     for (const Vector2& v : poly) pts.push_back({v.x * pixels, v.y * pixels});
+    near.emplace_back(pts, thickness * 0.5f + 1.0f);
     scaled.push_back(std::move(pts));
   }
+  // Outlines farther than a pixel beyond their half thickness cannot paint a pixel,
+  // nor be the nearest one where another outline paints it.
   p.Paint(Color::white(), [&](V2 q) {
-    float d = 1e6f;
-    for (const auto& pts : scaled) d = std::min(d, std::fabs(Polygon(q, pts)) - thickness * 0.5f);
+    float d = kOutside;
+    for (size_t i = 0; i < scaled.size(); ++i)
+      if (near[i].Contains(q)) d = std::min(d, std::fabs(Polygon(q, scaled[i])) - thickness * 0.5f);
     return d;
   });
   return Finish(key, name, p);
