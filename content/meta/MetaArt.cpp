@@ -1,6 +1,7 @@
 #include "content/meta/MetaArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -16,15 +17,19 @@ namespace {
 using namespace shapes;
 
 float Polygon(V2 p, const std::vector<V2>& v) { return shapes::Polygon(p, v.data(), static_cast<int>(v.size())); }
-float Star(V2 p, V2 c, float r) {
-  std::vector<V2> pts;
+// A five-pointed star around `c` with outer radius `r`, built once per shape
+// (a paint asks for its distance at every pixel).
+using StarPoints = std::array<V2, 10>;
+StarPoints MakeStar(V2 c, float r) {
+  StarPoints pts;
   for (int i = 0; i < 10; ++i) {
     float a = (90.0f + 36.0f * i) * Mathf::Deg2Rad;
     float rr = i % 2 ? r * 0.45f : r;
-    pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+    pts[static_cast<size_t>(i)] = {c.x + rr * std::cos(a), c.y + rr * std::sin(a)};
   }
-  return Polygon(p, pts);
+  return pts;
 }
+float Star(V2 p, const StarPoints& pts) { return shapes::Polygon(p, pts.data(), static_cast<int>(pts.size())); }
 
 // A picture being drawn: straight RGBA floats, row 0 at the bottom.
 using Paper = SpritePaper;
@@ -135,7 +140,7 @@ const Sprite* RankBadge(const std::string& name, Color color, int chevrons, int 
   const float r = stars > 2 ? 0.085f * S : 0.11f * S;
   for (int i = 0; i < stars; ++i) {
     const float x = 0.5f * S + (i - (stars - 1) * 0.5f) * (2.3f * r);
-    p.Paint(Color::Hex(0xF5C542), [=](V2 q) { return Star(q, {x, starY}, r); });
+    p.Paint(Color::Hex(0xF5C542), [star = MakeStar({x, starY}, r)](V2 q) { return Star(q, star); });
   }
   return Finish(key, name, p);
 }
@@ -160,13 +165,40 @@ const Sprite* SkinSilhouette(const std::string& name, SkinPicture kind, Color bo
   return Finish(key, name, p);
 }
 
+namespace {
+
+// A polygon's bounds grown by `margin` pixels: a point outside them is at least
+// `margin` from the outline, so a shape whose edge is sharp paints nothing there.
+struct Bounds {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  Bounds(const std::vector<V2>& pts, float margin) {
+    for (const V2& v : pts) {
+      x0 = std::min(x0, v.x);
+      y0 = std::min(y0, v.y);
+      x1 = std::max(x1, v.x);
+      y1 = std::max(y1, v.y);
+    }
+    x0 -= margin;
+    y0 -= margin;
+    x1 += margin;
+    y1 += margin;
+  }
+  bool Contains(V2 q) const { return q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1; }
+};
+
+// Far enough outside every shape that the pixel stays unpainted.
+constexpr float kOutside = 1e6f;
+
+}  // namespace
+
 const Sprite* ShapeSprite(const std::string& name, const std::vector<Vector2>& polygon, int pixels) {
   const std::string key = "shape_" + name;
   if (const Sprite* s = Cached(key)) return s;
   Paper p(pixels, pixels);
   std::vector<V2> pts;
   for (const Vector2& v : polygon) pts.push_back({v.x * pixels, v.y * pixels});
-  p.Paint(Color::white(), [&](V2 q) { return Polygon(q, pts); });
+  const Bounds near(pts, 1.0f);
+  p.Paint(Color::white(), [&](V2 q) { return near.Contains(q) ? Polygon(q, pts) : kOutside; });
   return Finish(key, name, p);
 }
 
@@ -176,14 +208,19 @@ const Sprite* OutlineSprite(const std::string& name, const std::vector<std::vect
   if (const Sprite* s = Cached(key)) return s;
   Paper p(pixels, pixels);
   std::vector<std::vector<V2>> scaled;
+  std::vector<Bounds> near;
   for (const auto& poly : polygons) {
     std::vector<V2> pts;
     for (const Vector2& v : poly) pts.push_back({v.x * pixels, v.y * pixels});
+    near.emplace_back(pts, thickness * 0.5f + 1.0f);
     scaled.push_back(std::move(pts));
   }
+  // Outlines farther than a pixel beyond their half thickness cannot paint a pixel,
+  // nor be the nearest one where another outline paints it.
   p.Paint(Color::white(), [&](V2 q) {
-    float d = 1e6f;
-    for (const auto& pts : scaled) d = std::min(d, std::fabs(Polygon(q, pts)) - thickness * 0.5f);
+    float d = kOutside;
+    for (size_t i = 0; i < scaled.size(); ++i)
+      if (near[i].Contains(q)) d = std::min(d, std::fabs(Polygon(q, scaled[i])) - thickness * 0.5f);
     return d;
   });
   return Finish(key, name, p);
@@ -206,7 +243,7 @@ const Sprite* Icon(const std::string& name) {
   } else if (name == "privacy") {
     p.Paint(w, [](V2 q) { return Polygon(q, {{20, 78}, {76, 78}, {76, 46}, {48, 12}, {20, 46}}); });
   } else if (name == "rate") {
-    p.Paint(w, [](V2 q) { return Star(q, {48, 48}, 38); });
+    p.Paint(w, [star = MakeStar({48, 48}, 38)](V2 q) { return Star(q, star); });
   } else if (name == "cup") {
     p.Paint(w, [](V2 q) {
       float cup = std::max(Circle(q, {48, 64}, 26), -(q.y - 40) + 0 * q.x);

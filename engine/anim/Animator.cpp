@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimationSystem.h"
@@ -24,6 +25,11 @@ Vector4 Lerp4(const Vector4& a, const Vector4& b, float t) {
   const float s = 1.0f - t;
   return {a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t, a.w * s + b.w * t};
 }
+
+// Bit-for-bit equal: a write of the same value changes nothing, while any other
+// value (even -0 for 0) is written.
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool IsGeneric(AnimProperty p) { return p == AnimProperty::Float || p == AnimProperty::Color; }
 
@@ -361,15 +367,20 @@ Vector4 Animator::TargetValue(const Binding& b, float sampleTime) const {
 void Animator::Write(const Binding& b, const Vector4& v) const {
   Transform* t = b.target.get();
   if (!t) return;
+  // A bone held still keeps its value: the transform (and what follows it, such as
+  // colliders and cached world values below it) is left alone.
   switch (b.property) {
     case AnimProperty::LocalPosition:
-      t->SetLocalPosition(V3(v));
+      if (!SameBits(t->localPosition(), V3(v))) t->SetLocalPosition(V3(v));
       break;
-    case AnimProperty::LocalRotation:
-      t->SetLocalRotation(Q(v).normalized());
+    case AnimProperty::LocalRotation: {
+      const Quaternion q = Q(v).normalized();
+      // What the transform would store (it normalises what it is given).
+      if (!SameBits(t->localRotation(), q.normalized())) t->SetLocalRotation(q);
       break;
+    }
     case AnimProperty::LocalScale:
-      t->SetLocalScale(V3(v));
+      if (!SameBits(t->localScale(), V3(v))) t->SetLocalScale(V3(v));
       break;
     case AnimProperty::Active: {
       const bool active = v.x > 0.5f;

@@ -8,71 +8,94 @@
 
 namespace fl {
 
-namespace {
-
-struct Projection {
-  bool visible = false;
-  Vector2 screen;
-  float distance = 0;
-  float pixelsPerUnit = 0;
-};
-
-Projection Project(const Canvas& c) {
-  Projection p;
-  Camera* cam = Camera::main();
-  if (!cam) return p;
-  Vector3 world = c.transform()->position();
-  Vector3 s = cam->WorldToScreenPoint(world);
-  if (s.z <= 0) return p;  // behind the camera
-  p.visible = true;
-  p.screen = {s.x, s.y};
-  p.distance = s.z;
-  if (c.worldScaleMode == WorldScaleMode::ConstantPixelSize) {
-    p.pixelsPerUnit =
-        uilayout::ScaleFactor(Input::screenSize(), c.referenceResolution, c.matchWidthOrHeight) * c.constantScale;
-  } else {
-    // Project one canvas unit along the camera's right to see how many pixels it covers.
-    Vector3 side = cam->WorldToScreenPoint(world + cam->transform()->right() * c.worldUnitsPerCanvasUnit);
-    p.pixelsPerUnit = Vector2::Distance({side.x, side.y}, p.screen);
-  }
-  return p;
-}
-
-}  // namespace
-
-float Canvas::scaleFactor() const {
-  if (renderMode == RenderMode::ScreenSpaceOverlay)
-    return uilayout::ScaleFactor(Input::screenSize(), referenceResolution, matchWidthOrHeight);
-  Projection p = Project(*this);
-  return p.visible ? p.pixelsPerUnit : 0.0f;
-}
+float Canvas::scaleFactor() const { return PlaceOnScreen(Camera::main()).pixelsPerUnit; }
 
 float Canvas::cameraDistance() const {
   if (renderMode == RenderMode::ScreenSpaceOverlay) return 0.0f;
-  return Project(*this).distance;
+  return PlaceOnScreen(Camera::main()).distance;
 }
 
-UIPlacement Canvas::RootPlacement() const {
-  UIPlacement out;
+UIPlacement Canvas::RootPlacement() const { return PlaceOnScreen(Camera::main()).placement; }
+
+const Canvas::ScreenPlace& Canvas::PlaceOnScreen(const Camera* cam) const {
+  PlaceInputs in;
+  in.mode = renderMode;
+  const Vector2 screenSize = Input::screenSize();
+  in.canvas[0] = screenSize.x;
+  in.canvas[1] = screenSize.y;
+  in.canvas[2] = referenceResolution.x;
+  in.canvas[3] = referenceResolution.y;
+  in.canvas[4] = matchWidthOrHeight;
+  const RectTransform* rt = nullptr;
+  if (renderMode == RenderMode::WorldSpace) {
+    in.scaleMode = worldScaleMode;
+    in.canvas[5] = constantScale;
+    in.canvas[6] = worldUnitsPerCanvasUnit;
+    const Transform* t = transform();
+    in.stamp = t->changeStamp();
+    if ((rt = GetComponent<RectTransform>())) {
+      in.rect = rt;
+      in.canvas[7] = rt->sizeDelta.x;
+      in.canvas[8] = rt->sizeDelta.y;
+      in.canvas[9] = rt->pivot.x;
+      in.canvas[10] = rt->pivot.y;
+    }
+    const Vector3 ls = t->localScale();
+    in.canvas[11] = ls.x;
+    in.canvas[12] = ls.y;
+    if (cam) {
+      in.camera = cam;
+      in.cameraId = cam->id();
+      in.cameraGeneration = cam->generation();
+      in.cameraStamp = cam->transform()->changeStamp();
+      in.lens[0] = cam->fieldOfView;
+      in.lens[1] = cam->nearClipPlane;
+      in.lens[2] = cam->farClipPlane;
+      in.lens[3] = cam->orthographicSize;
+      in.lens[4] = cam->rect.x;
+      in.lens[5] = cam->rect.y;
+      in.lens[6] = cam->rect.z;
+      in.lens[7] = cam->rect.w;
+      in.orthographic = cam->orthographic;
+    }
+  }
+  if (placeValid_ && in == placeOf_) return place_;
+  placeOf_ = in;
+  placeValid_ = true;
+  ScreenPlace& out = place_;
+  out = ScreenPlace{};
   if (renderMode == RenderMode::ScreenSpaceOverlay) {
-    Vector2 screen = Input::screenSize();
-    float s = uilayout::ScaleFactor(screen, referenceResolution, matchWidthOrHeight);
-    float w = screen.x / s, h = screen.y / s;
-    out.rect = {-w * 0.5f, -h * 0.5f, w, h};
-    out.world = Affine2D::Translate(screen.x * 0.5f, screen.y * 0.5f) * Affine2D::Scale(s, s);
+    const Vector2 screen = screenSize;
+    const float s = uilayout::ScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+    const float w = screen.x / s, h = screen.y / s;
+    out.placement.rect = {-w * 0.5f, -h * 0.5f, w, h};
+    out.placement.world = Affine2D::Translate(screen.x * 0.5f, screen.y * 0.5f) * Affine2D::Scale(s, s);
+    out.pixelsPerUnit = s;
     return out;
   }
-  Projection p = Project(*this);
-  Vector2 size{100, 100}, pivot{0.5f, 0.5f};
-  if (auto* rt = GetComponent<RectTransform>()) {
-    size = rt->sizeDelta;
-    pivot = rt->pivot;
+  const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100}, pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+  out.placement.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  Vector2 screen;
+  out.placement.visible = false;
+  if (cam) {
+    const Vector3 world = transform()->position();
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z > 0) {  // in front of the camera
+      out.placement.visible = true;
+      screen = {s.x, s.y};
+      out.distance = s.z;
+      if (worldScaleMode == WorldScaleMode::ConstantPixelSize) {
+        out.pixelsPerUnit = uilayout::ScaleFactor(screenSize, referenceResolution, matchWidthOrHeight) * constantScale;
+      } else {
+        // Project one canvas unit along the camera's right to see how many pixels it covers.
+        const Vector3 side = cam->WorldToScreenPoint(world + cam->transform()->right() * worldUnitsPerCanvasUnit);
+        out.pixelsPerUnit = Vector2::Distance({side.x, side.y}, screen);
+      }
+    }
   }
-  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  out.visible = p.visible;
-  Vector3 ls = transform()->localScale();
-  out.world =
-      Affine2D::Translate(p.screen.x, p.screen.y) * Affine2D::Scale(p.pixelsPerUnit * ls.x, p.pixelsPerUnit * ls.y);
+  const Vector3 ls = transform()->localScale();
+  out.placement.world =
+      Affine2D::Translate(screen.x, screen.y) * Affine2D::Scale(out.pixelsPerUnit * ls.x, out.pixelsPerUnit * ls.y);
   return out;
 }
 

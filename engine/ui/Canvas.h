@@ -18,6 +18,8 @@
 
 namespace fl {
 
+class Camera;
+
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class WorldScaleMode {
   ConstantPixelSize,  // a canvas unit is as large as on an overlay canvas, at any distance
@@ -52,9 +54,41 @@ class Canvas : public Behaviour {
   float cameraDistance() const;
   bool isRootCanvas() const;
 
+  // Where the canvas is on the screen as seen from `camera` (the main camera for
+  // the queries above): its root placement and its distance in front of the camera.
+  struct ScreenPlace {
+    UIPlacement placement;
+    float distance = 0;       // world units in front of the camera; 0 for overlay canvases
+    float pixelsPerUnit = 0;  // screen pixels per canvas unit; 0 when hidden
+  };
+  const ScreenPlace& PlaceOnScreen(const Camera* camera) const;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // Everything PlaceOnScreen reads, as of the kept place_: equal inputs give the
+  // same place, so the projection is not redone. Plain floats, compared exactly.
+  struct PlaceInputs {
+    RenderMode mode = RenderMode::ScreenSpaceOverlay;
+    WorldScaleMode scaleMode = WorldScaleMode::ConstantPixelSize;
+    // screen w, h; reference w, h; match; constant scale; units per canvas unit;
+    // rect size w, h; pivot x, y; local scale x, y
+    float canvas[13] = {};
+    uint32_t stamp = 0;  // this canvas's transform change stamp
+    const void* rect = nullptr;
+    // The camera: identity, transform stamp and lens (fov, near, far, orthographic
+    // size, viewport x, y, w, h).
+    const Camera* camera = nullptr;
+    uint32_t cameraId = 0, cameraGeneration = 0, cameraStamp = 0;
+    float lens[8] = {};
+    bool orthographic = false;
+    bool operator==(const PlaceInputs&) const = default;
+  };
+  mutable PlaceInputs placeOf_{};
+  mutable ScreenPlace place_;
+  mutable bool placeValid_ = false;
 };
 
 }  // namespace fl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -44,6 +45,7 @@ struct SortKey {
   bool overlay;
   int order;
   float distance;
+  UIPlacement placement;  // the canvas's root placement
 };
 
 }  // namespace
@@ -137,6 +139,7 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
 const std::vector<UISystem::Element>& UISystem::Layout() {
   static thread_local std::vector<SortKey> keys;
   keys.clear();
+  const Camera* camera = Camera::main();
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
     CanvasLayout& cl = *layouts_[i];
@@ -149,21 +152,31 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     }
     if (!cl.isRoot) continue;
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
-    keys.push_back({&cl, c, overlay, c->sortingOrder, overlay ? 0.0f : c->cameraDistance()});
+    const Canvas::ScreenPlace& place = c->PlaceOnScreen(camera);
+    keys.push_back({&cl, c, overlay, c->sortingOrder, overlay ? 0.0f : place.distance, place.placement});
   }
-  // World labels first (farthest first), then overlay canvases; by sorting order within each.
-  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+  // World labels first (farthest first), then overlay canvases; by sorting order within
+  // each. An insertion sort: stable, allocation-free, and the order rarely changes
+  // between calls.
+  auto before = [](const SortKey& a, const SortKey& b) {
     if (a.overlay != b.overlay) return !a.overlay;
     if (a.order != b.order) return a.order < b.order;
     return a.distance > b.distance;
-  });
+  };
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (!before(keys[i], keys[i - 1])) continue;
+    SortKey k = keys[i];
+    size_t j = i;
+    for (; j > 0 && before(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
+    keys[j] = k;
+  }
   bool joinAgain = keys.size() != drawOrder_.size();
   bool laidOut = false;
   for (size_t k = 0; k < keys.size(); ++k) {
     CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
     Canvas* canvas = cl.canvas;
     if (!joinAgain && drawOrder_[k] != &cl) joinAgain = true;
-    const UIPlacement root = canvas->RootPlacement();
+    const UIPlacement& root = keys[k].placement;
     cl.world = root.world;
     if (!Same(cl.joinedWorld, root.world)) joinAgain = true;
     if (cl.valid && cl.structureVersion == structureVersion_ && cl.visible == root.visible &&

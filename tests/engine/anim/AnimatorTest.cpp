@@ -2,6 +2,7 @@
 // model swaps, update modes, rest pose and procedural clips.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -355,6 +356,49 @@ TEST_F(AnimatorTest, OnlyEnabledAnimatorsAreUpdated) {
   const float t = anim->stateTime();
   Step(10);
   EXPECT_EQ(anim->stateTime(), t);
+}
+
+// A clip holding a pose keeps writing it; the parts that do not move must not be
+// marked as moved (colliders and world caches below them follow such marks), while
+// what is moved, or pushed off the pose by other code, is written.
+TEST_F(AnimatorTest, APoseHeldStillLeavesItsTransformsUnmarked) {
+  auto hold = AnimationClip::Create("Hold", 1.0f, true);
+  hold->AddTrack("Body/ArmL", AnimProperty::LocalRotation).Key(0, Vector3{20, 0, 0});
+  hold->AddTrack("Body/LegL", AnimProperty::LocalRotation).Key(0, Vector3{0, 0, 0}).Key(1, Vector3{40, 0, 0});
+  hold->AddTrack("Body/Gun", AnimProperty::LocalPosition).Key(0, Vector3{0.3f, 0.2f, 0.5f});
+  hold->AddTrack("Body/ArmR", AnimProperty::LocalScale).Key(0, Vector3{1, 2, 1});
+  auto c = AnimatorController::Create("Holder");
+  c->AddState("Hold", hold);
+  Transform* statue = BuildSoldier("Statue");
+  statue->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(c);
+  Step(2);
+  Transform* arm = statue->Find("Body/ArmL");
+  Transform* armR = statue->Find("Body/ArmR");
+  Transform* leg = statue->Find("Body/LegL");
+  Transform* gun = statue->Find("Body/Gun");
+  const Quaternion held = arm->localRotation();
+  EXPECT_EQ(held, Quaternion::Euler(20, 0, 0));
+  EXPECT_EQ(gun->localPosition(), Vector3(0.3f, 0.2f, 0.5f));
+  EXPECT_EQ(armR->localScale(), Vector3(1, 2, 1));
+  const uint32_t armStamp = arm->changeStamp(), armRStamp = armR->changeStamp(), gunStamp = gun->changeStamp();
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t legStamp = leg->changeStamp();
+    Step();
+    EXPECT_NE(leg->changeStamp(), legStamp) << "the swinging leg is written every frame";
+  }
+  EXPECT_EQ(arm->changeStamp(), armStamp);
+  EXPECT_EQ(armR->changeStamp(), armRStamp);
+  EXPECT_EQ(gun->changeStamp(), gunStamp);
+  const Quaternion now = arm->localRotation();
+  EXPECT_EQ(std::memcmp(&held, &now, sizeof held), 0) << "the same bits as the first write";
+
+  // Code turns the arm away: the animator puts the pose back on its next frame.
+  arm->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  gun->SetLocalPosition({0, 0, 0});
+  Step();
+  const Quaternion back = arm->localRotation();
+  EXPECT_EQ(std::memcmp(&held, &back, sizeof held), 0);
+  EXPECT_EQ(gun->localPosition(), Vector3(0.3f, 0.2f, 0.5f));
 }
 
 }  // namespace
