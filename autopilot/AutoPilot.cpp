@@ -43,6 +43,11 @@ constexpr double kFightButtonWait = 1.5;   // on the pad without the button: ste
 const Vector3 kHoldOffset{-3.5f, 0, 0};
 constexpr float kWatchDistance = 2.0f;  // a fight is watched from this far outside a zone's fire
 
+
+bool SilverSpot(SpotKind kind) { return kind != SpotKind::LevelUp; }
+
+}  // namespace
+
 const char* OutcomeWord(AutoPilotResult::Outcome o) {
   switch (o) {
     case AutoPilotResult::Outcome::Won:
@@ -54,10 +59,6 @@ const char* OutcomeWord(AutoPilotResult::Outcome o) {
   }
   return "?";
 }
-
-bool SilverSpot(SpotKind kind) { return kind != SpotKind::LevelUp; }
-
-}  // namespace
 
 const char* PhaseName(AutoPilotPhase phase) {
   switch (phase) {

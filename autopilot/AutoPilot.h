@@ -64,6 +64,9 @@ struct AutoPilotResult {
   std::string Record() const;
 };
 
+// "won", "lost" or "gave up", as the summary line and the record write it.
+const char* OutcomeWord(AutoPilotResult::Outcome o);
+
 enum class AutoPilotPhase {
   Menu,            // pressing Play
   WaitForControl,  // loading, frozen figure (capture, truck trip), paused game

@@ -5,55 +5,10 @@
 #include <cstring>
 
 #include "autopilot/AutoPilot.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace fl {
-
-namespace {
-
-const char* OutcomeName(AutoPilotResult::Outcome o) {
-  switch (o) {
-    case AutoPilotResult::Outcome::Won:
-      return "won";
-    case AutoPilotResult::Outcome::Lost:
-      return "lost";
-    case AutoPilotResult::Outcome::GaveUp:
-      return "gave up";
-  }
-  return "?";
-}
-
-// `text` as a JSON string literal.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char esc[8];
-          std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += esc;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 const char* SpotKindName(SpotKind kind) {
   switch (kind) {
@@ -79,14 +34,14 @@ std::string AutoPilotResult::Record() const {
   char head[160];
   std::snprintf(head, sizeof head, "{\"level\":%d,\"name\":", levelNumber);
   std::string out = head;
-  out += Quoted(levelName);
+  AppendJsonString(out, levelName);
   char body[600];
   std::snprintf(body, sizeof body,
                 ",\"result\":\"%s\",\"attempt\":%d,\"game_seconds\":%.2f,\"silver_picked\":%d,\"gold_picked\":%d,"
                 "\"gold_carried\":%d,\"gold_banked\":%d,\"kills\":%d,\"allies_lost\":%d,\"health_left\":%d,"
                 "\"health_max\":%d,\"nukes\":%d,\"drones\":%d,\"boxes\":%d,\"storage_coins\":%d,\"truck_trips\":%d,"
                 "\"direct_steering_met\":%d,\"factory_tanks_met\":%d,\"spent\":{",
-                OutcomeName(outcome), attempt, gameSeconds, silverPicked, goldPicked, goldCarried, goldBanked, kills,
+                OutcomeWord(outcome), attempt, gameSeconds, silverPicked, goldPicked, goldCarried, goldBanked, kills,
                 alliesLost, healthLeft, healthMax, nukes, drones, boxes, storageCoins, truckTrips, directSteeringMet,
                 factoryTanksMet);
   out += body;

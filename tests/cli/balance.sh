@@ -4,24 +4,7 @@
 # targets; a report without gnuplot; and the arguments it refuses, with the bot's
 # own --start-level and --record. $1 is the flagline binary.
 bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() {  # description, then a command that must succeed
-  what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fails=$((fails + 1))
-  fi
-}
-run() {
-  "$bin" "$@" >"$tmp/out" 2>"$tmp/err"
-  echo $? >"$tmp/rc"
-}
-rc() { [ "$(cat "$tmp/rc")" = "$1" ]; }
-out_has() { grep -q -- "$1" "$tmp/out"; }
-err_has() { grep -q -- "$1" "$tmp/err"; }
+. "$(dirname "$0")/checks.sh"
 
 # --- A short lab run.
 lab=$tmp/lab

@@ -2,24 +2,7 @@
 # The command line as a person types it: refusals, screenshot times and paths,
 # and a quiet console. $1 is the flagline binary.
 bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() {  # description, then a command that must succeed
-  what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fails=$((fails + 1))
-  fi
-}
-# Runs flagline; the exit code goes to $tmp/rc, stdout to $tmp/out, stderr to $tmp/err.
-run() {
-  "$bin" "$@" >"$tmp/out" 2>"$tmp/err"
-  echo $? >"$tmp/rc"
-}
-rc() { [ "$(cat "$tmp/rc")" = "$1" ]; }
-err_has() { grep -q -- "$1" "$tmp/err"; }
+. "$(dirname "$0")/checks.sh"
 
 for bad in "--seconds -1" "--frames -3" "--frames 2.5" "--at -1 --screenshot $tmp/a.png" "--at 5,x --screenshot $tmp/a.png"; do
   # shellcheck disable=SC2086

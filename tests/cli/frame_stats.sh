@@ -4,22 +4,7 @@
 # summary script's figures. $1 is the source tree, $2 the flagline binary.
 src=$1
 bin=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() {  # description, then a command that must succeed
-  what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fails=$((fails + 1))
-  fi
-}
-run() {
-  "$bin" "$@" >"$tmp/out" 2>"$tmp/err"
-  echo $? >"$tmp/rc"
-}
-rc() { [ "$(cat "$tmp/rc")" = "$1" ]; }
+. "$(dirname "$0")/checks.sh"
 header="frame,time,battle,draw_calls,draws_shadow,draws_sky,draws_opaque,draws_silhouette,draws_transparent,draws_world_quads,draws_2d,triangles,shadow_triangles,instances,shadow_instances,work_ms,simulation_ms,render_ms"
 
 # An unwritable path stops the run at once with one line naming it.
