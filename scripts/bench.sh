@@ -65,6 +65,11 @@ def bench(name):
         return {b["name"]: b for b in json.load(f)["benchmarks"]}
 
 
+def entry(results, name):
+    """The result named `name` or `name/<arguments>` (so "X/100" never takes "X/1000")."""
+    return next((v for n, v in results.items() if n == name or n.startswith(name + "/")), None)
+
+
 rows = []
 
 
@@ -80,8 +85,8 @@ if d:
         "bench_core BM_UpdateDispatchVsBareVirtual")
 
 battle = bench("battle")
-small = next((b for n, b in battle.items() if n.startswith("BM_Battle/40/60/")), None)
-large = next((b for n, b in battle.items() if n.startswith("BM_Battle/1000/1000/")), None)
+small = entry(battle, "BM_Battle/40/60")
+large = entry(battle, "BM_Battle/1000/1000")
 if small and large:
     r = large["unit_us"] / small["unit_us"]
     row("battle cost per unit, 2,000 vs 100 units", f"{r:.2f}x ({large['unit_us']:.2f} vs {small['unit_us']:.2f} us)",
@@ -102,8 +107,8 @@ row("headless 6-level autopilot, game seconds per wall second",
     "flagline --headless --autoplay --levels 6 --seed 7 --fast")
 
 physics = bench("physics")
-a = next((v for n, v in physics.items() if n.startswith("BM_OverlapSphere/200")), None)
-b = next((v for n, v in physics.items() if n.startswith("BM_OverlapSphere/8000")), None)
+a = entry(physics, "BM_OverlapSphere/200")
+b = entry(physics, "BM_OverlapSphere/8000")
 if a and b:
     r = b["ns_per_query"] / a["ns_per_query"]
     row("OverlapSphere per query, 8,000 vs 200 colliders",
@@ -111,8 +116,8 @@ if a and b:
         "bench_physics BM_OverlapSphere")
 
 nav = bench("nav")
-a = next((v for n, v in nav.items() if n.startswith("BM_CrowdFrame/100")), None)
-b = next((v for n, v in nav.items() if n.startswith("BM_CrowdFrame/1000")), None)
+a = entry(nav, "BM_CrowdFrame/100")
+b = entry(nav, "BM_CrowdFrame/1000")
 if a and b:
     r = b["per_agent"] / a["per_agent"]
     row("crowd cost per agent, 1,000 vs 100 agents",
