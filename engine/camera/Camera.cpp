@@ -105,9 +105,8 @@ Matrix4x4 Camera::projectionMatrix() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // The camera's rotation and position only; its scale does not zoom.
   const Transform* t = transform();
-  if (t != viewOf_ || t->changeStamp() != viewStamp_) {
+  if (t->changeStamp() != viewStamp_) {
     view_ = Matrix4x4::View(t->position(), t->rotation());
-    viewOf_ = t;
     viewStamp_ = t->changeStamp();
   }
   return view_;

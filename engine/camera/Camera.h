@@ -54,7 +54,6 @@ class Camera : public Behaviour {
     bool operator==(const ProjectionInputs&) const = default;
   };
   mutable Matrix4x4 view_;
-  mutable const Transform* viewOf_ = nullptr;
   mutable uint32_t viewStamp_ = 0;  // the transform's change stamp view_ was built at; 0: none
   mutable Matrix4x4 projection_;
   mutable ProjectionInputs projectionOf_{};

@@ -165,15 +165,6 @@ namespace detail {
 // objects were created and then as the components were added. Entries whose
 // id() is 0 were destroyed this frame and are skipped by every search.
 const std::vector<std::vector<Component*>>& ComponentsByClass();
-// True when components of this class can be cast to T (learnt from `sample`).
-template <class T> bool ClassIsA(uint32_t classId, Component* sample) {
-  const std::vector<std::ptrdiff_t>& table = castTable<std::remove_cv_t<T>>;
-  if (classId < table.size()) {
-    if (table[classId] == kCastNone) return false;
-    if (table[classId] != kCastUnknown) return true;
-  }
-  return ComponentCast<T>(sample) != nullptr;
-}
 // Grows whenever some class list of some world gains its first entry (or a world
 // comes or goes): while it stands still, no class a search has not yet been able
 // to test can have entered the lists.
@@ -187,7 +178,7 @@ template <class T> const std::vector<uint32_t>& ClassesOf(const std::vector<std:
     epoch = classListEpoch;
     ids.clear();
     for (uint32_t id = 1; id < lists.size(); ++id)
-      if (!lists[id].empty() && ClassIsA<T>(id, lists[id].front())) ids.push_back(id);
+      if (!lists[id].empty() && ComponentCast<T>(lists[id].front())) ids.push_back(id);
   }
   return ids;
 }

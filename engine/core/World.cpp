@@ -61,7 +61,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   byTag_[go->tag_].push_back(go);
   auto t = std::make_unique<Transform>();
   t->gameObject_ = go;
-  t->classId_ = detail::ClassIdOf(typeid(Transform));
+  static const uint32_t kTransformClass = detail::ClassIdOf(typeid(Transform));
+  t->classId_ = kTransformClass;
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
   ListComponent(go->transform_);
