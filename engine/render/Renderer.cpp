@@ -701,7 +701,9 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       ++stats_.culled;
       continue;
     }
-    if (!s.cache.MeshVao(*r->mesh->drawShape(nullptr))) continue;
+    Vector3 stretch;
+    Mesh* shape = r->mesh->drawShape(&stretch);
+    if (!s.cache.MeshVao(*shape)) continue;
     const BoundingBox b = r->worldBounds();
     if (!frustum.Intersects(b)) {
       ++stats_.culled;
@@ -713,8 +715,6 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       continue;
     }
     if (r->silhouette.a > 0) s.silhouettes.push_back(r);
-    Vector3 stretch;
-    Mesh* shape = r->mesh->drawShape(&stretch);
     const BatchKey key = BatchKey::Of(shape, *mat, r->receiveShadows);
     auto [it, added] = s.batchIndex.try_emplace(key, static_cast<uint32_t>(s.batches.size()));
     if (added) s.batches.emplace_back();

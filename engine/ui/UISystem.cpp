@@ -41,7 +41,6 @@ Rect ScreenBounds(const UIPlacement& p) {
 
 struct SortKey {
   void* layout;  // the canvas's UISystem::CanvasLayout
-  Canvas* canvas;
   bool overlay;
   int order;
   float distance;
@@ -153,7 +152,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     if (!cl.isRoot) continue;
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
     const Canvas::ScreenPlace& place = c->PlaceOnScreen(camera);
-    keys.push_back({&cl, c, overlay, c->sortingOrder, overlay ? 0.0f : place.distance, place.placement});
+    keys.push_back({&cl, overlay, c->sortingOrder, overlay ? 0.0f : place.distance, place.placement});
   }
   // World labels first (farthest first), then overlay canvases; by sorting order within
   // each. An insertion sort: stable, allocation-free, and the order rarely changes
@@ -219,18 +218,22 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
   return elements_;
 }
 
+// Appends `t`'s identity to the record a kept layout is checked against; the rest of
+// the node is filled in by the walk when `t` is laid out.
+void UISystem::RecordNode(CanvasLayout& out, Transform* t, bool active) {
+  Node n;
+  n.transform = t;
+  n.id = t->id();
+  n.generation = t->generation();
+  n.active = active;
+  out.nodes.push_back(n);
+}
+
 // `placement` is this node's own placement (the canvas root's, or placed in its parent).
 void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UIPlacement& placement) {
   GameObject* go = t->gameObject();
   const size_t self = out.nodes.size();
-  {
-    Node n;
-    n.transform = t;
-    n.id = t->id();
-    n.generation = t->generation();
-    n.active = go->activeSelf();
-    out.nodes.push_back(n);
-  }
+  RecordNode(out, t, go->activeSelf());
   if (!go->activeInHierarchy()) return;
   RectTransform* rt = go->GetComponent<RectTransform>();
   Graphic* g;
@@ -285,12 +288,7 @@ void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UI
   }
   for (Transform* child : t->children()) {
     if (!child->gameObject()->activeSelf()) {
-      Node n;
-      n.transform = child;
-      n.id = child->id();
-      n.generation = child->generation();
-      n.active = false;
-      out.nodes.push_back(n);
+      RecordNode(out, child, false);
       continue;
     }
     UIPlacement cp = uilayout::PlaceChild(child, child->gameObject()->GetComponent<RectTransform>(), placement);

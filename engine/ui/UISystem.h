@@ -110,6 +110,7 @@ class UISystem : public EngineModule {
     // Where it is on the screen now, and when elements_ was joined.
     Affine2D world, joinedWorld;
   };
+  static void RecordNode(CanvasLayout& out, Transform* t, bool active);
   void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
   static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
 
