@@ -231,7 +231,7 @@ int Main(int argc, char** argv) {
                   std::to_string(count) + ")");
     // Both level counters, as N - 1 won levels leave them: the HUD's level number,
     // the first level's hints and the older placement rules read the second one.
-    PlayerPrefs::SetInt(save::kCurrentLevelIndex.name, opt.startLevel - 1);
+    save::Set(save::kCurrentLevelIndex, opt.startLevel - 1);
     save::Set(save::kOlderLevel, opt.startLevel - 1);
   }
   static bool takeAdOffers = false;

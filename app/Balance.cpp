@@ -43,26 +43,22 @@ int Usage(const std::string& message) {
   return 2;
 }
 
-// "7" or "3-12" into [first, last]; false on anything else.
-bool ParseRange(const std::string& text, int& first, int& last) {
-  const size_t dash = text.find('-');
-  auto whole = [](const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoi(s);
-    return true;
-  };
-  if (dash == std::string::npos) {
-    if (!whole(text, first)) return false;
-    last = first;
-    return true;
-  }
-  return whole(text.substr(0, dash), first) && whole(text.substr(dash + 1), last);
-}
-
+// A whole number of at most six digits; false on anything else.
 bool ParseCount(const std::string& text, int& out) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   out = std::stoi(text);
   return true;
+}
+
+// "7" or "3-12" into [first, last]; false on anything else.
+bool ParseRange(const std::string& text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) {
+    if (!ParseCount(text, first)) return false;
+    last = first;
+    return true;
+  }
+  return ParseCount(text.substr(0, dash), first) && ParseCount(text.substr(dash + 1), last);
 }
 
 // The binary that runs: the children are the same game.

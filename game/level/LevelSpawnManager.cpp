@@ -30,10 +30,7 @@ void LevelSpawnManager::Awake() {
 }
 
 void LevelSpawnManager::OnDestroy() {
-  if (!skySet_) return;
-  RenderSettings::skyColor = skyBefore_.sky;
-  RenderSettings::fogColor = skyBefore_.fog;
-  RenderSettings::fogDensity = skyBefore_.fogDensity;
+  if (skySet_) skyBefore_.Apply();
 }
 
 void LevelSpawnManager::Start() {

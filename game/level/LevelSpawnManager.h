@@ -6,6 +6,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/GameObject.h"
+#include "game/level/SO_World.h"
 
 namespace fl {
 
@@ -14,12 +15,6 @@ struct SO_Level;
 struct SO_World;
 class Image;
 class TilesScript;
-
-// The scene-wide sky settings a world's sky replaces, kept to be put back.
-struct WorldSkyState {
-  Color sky, fog;
-  float fogDensity = 0;
-};
 
 class LevelSpawnManager : public Behaviour {
  public:
@@ -65,7 +60,7 @@ class LevelSpawnManager : public Behaviour {
   void LevelWon();
   TilesScript* TileAt(int index) const;
   bool skySet_ = false;  // a world's sky replaced skyBefore_
-  WorldSkyState skyBefore_;
+  WorldSky skyBefore_;    // the scene's sky before the world's, put back on destroy
 };
 
 }  // namespace fl

@@ -68,7 +68,9 @@ Transform* ShowOneRandomChild(Transform* parent, int skip) {
 
 void CollectZones(std::vector<Ref<GameObject>>& zones) {
   zones.clear();
-  for (GameObject* z : GameObject::FindGameObjectsWithTag(tags::kEnemyZone)) zones.emplace_back(z);
+  // The tag list itself (no temporary copy): this runs every fight frame for every ally.
+  for (GameObject* z : GameObject::TaggedObjects(tags::kEnemyZone))
+    if (!z->freed() && z->activeInHierarchy()) zones.emplace_back(z);
 }
 
 }  // namespace fl::steering
