@@ -17,14 +17,14 @@ uint64_t gHandlerCalls = 0;
 
 bool Receives(Component* c) {
   if (!c->gameObject()->activeInHierarchy()) return false;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->enabled();
+  if (auto* b = ComponentCast<Behaviour>(c)) return b->enabled();
   return true;
 }
 
 template <class H>
 bool HasHandler(GameObject* go) {
   for (auto& c : go->components())
-    if (dynamic_cast<H*>(c.get()) && Receives(c.get())) return true;
+    if (ComponentCast<H>(c.get()) && Receives(c.get())) return true;
   return false;
 }
 
@@ -49,7 +49,7 @@ void Execute(GameObject* go, F fn) {
   size_t n = 0;
   for (auto& c : go->components()) {
     if (n == targets.size()) break;
-    if (auto* h = dynamic_cast<H*>(c.get()); h && Receives(c.get())) targets[n++] = {Ref<Component>(c.get()), h};
+    if (auto* h = ComponentCast<H>(c.get()); h && Receives(c.get())) targets[n++] = {Ref<Component>(c.get()), h};
   }
   for (size_t i = 0; i < n; ++i)
     if (targets[i].owner) {
