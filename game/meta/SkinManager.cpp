@@ -23,8 +23,8 @@ void PlayerSkinClass::CheckLockStatus() {
 
 void SkinManager::Awake() {
   if (!ClaimSingleton(instance, this)) return;
-  if (PlayerPrefs::HasKey(kCurrentSkinKey)) {
-    const int stored = PlayerPrefs::GetInt(kCurrentSkinKey, 0);
+  if (save::Has(save::kCurrentSkinIndex)) {
+    const int stored = save::Get(save::kCurrentSkinIndex);
     if (IsIndex(stored)) {
       currentlySelectedSkinIndex = stored;
     } else {
@@ -40,7 +40,7 @@ void SkinManager::Awake() {
 void SkinManager::ChangePlayerSkin(int index) {
   if (!IsIndex(index)) return;
   currentlySelectedSkinIndex = index;
-  PlayerPrefs::SetInt(kCurrentSkinKey, index);
+  save::Set(save::kCurrentSkinIndex, index);
 }
 
 bool SkinManager::ShareSkinLockStatus(int index) const {
@@ -95,7 +95,7 @@ int SkinManager::GiveNearestSkinToUnlock() const {
 
 void SkinManager::ResetSkinSaveFile() {
   for (PlayerSkinClass& s : playerSkins) s.LockSkin();
-  PlayerPrefs::DeleteKey(kCurrentSkinKey);
+  save::Delete(save::kCurrentSkinIndex);
   if (!playerSkins.empty()) playerSkins[0].UnlockSkin();
 }
 

@@ -45,7 +45,6 @@ struct PlayerSkinClass {
 class SkinManager : public Behaviour {
  public:
   static inline Ref<SkinManager> instance;
-  static constexpr std::string_view kCurrentSkinKey = save::kCurrentSkinIndex.name;
 
   std::vector<PlayerSkinClass> playerSkins;  // index = skin index; entry 0 is never locked
   // Always a position in playerSkins (0 when the stored one is outside the list).
