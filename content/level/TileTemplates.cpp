@@ -134,13 +134,7 @@ SplinePath* BuildTruckPath(Transform* root, bool right) {
 }
 
 Text* BuildNameLabel(Transform* root) {
-  RectTransform* rt = RectTransform::Create("City Name", root);
-  rt->transform()->SetLocalPosition({0, 7, Tile().grassDepth * 0.5f - 2});
-  rt->sizeDelta = {900, 160};
-  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::WorldSpace;
-  canvas->receivesPointerEvents = false;
-  rt->gameObject()->SetLayer(5);
+  RectTransform* rt = ui::MakeWorldCanvas("City Name", root, {0, 7, Tile().grassDepth * 0.5f - 2}, {900, 160}, 1.0f);
   rt->gameObject()->AddComponent<HudBandFade>();
   return ui::MakeWorldText("City Name Text", rt->transform(), ui::Place::Fill(), "", 72);
 }

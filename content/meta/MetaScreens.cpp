@@ -33,7 +33,6 @@ using namespace fl::ui;
 
 namespace {
 
-const Color kDim(0, 0, 0, 0.45f);
 
 // An animator over `model` that plays `clip` once in real time, so a paused game
 // does not stop the panels.
@@ -163,7 +162,7 @@ GameObject* BuildRankUpPanel(Transform* canvas) {
   GameObject* root = holder->gameObject();
   // Off before its component exists: each enable grants the won level's points.
   root->SetActive(false);
-  MakeImage("Rank Up Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  MakeImage("Rank Up Dim", holder->transform(), Place::Fill(), "pixel", ui::palette::kDim);
   Image* panel = MakePanel("Rank Up Card", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, {860, 1000}));
   Transform* p = panel->transform();
   auto* ui = root->AddComponent<RankUPUI>();
@@ -402,7 +401,7 @@ Image* MakeModal(const std::string& name, Transform* canvas, Vector2 size, GameO
   RectTransform* holder = MakeRect(name, canvas, Place::Fill());
   *root = holder->gameObject();
   (*root)->SetActive(false);
-  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", ui::palette::kDim);
   Image* card = MakePanel(name + " Card", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, size));
   Button* close = MakeIconButton("Close Button", card->transform(), Place::At({1, 1}, {-70, -70}, {100, 100}),
                                  "icon_close", palette::kSecondary);

@@ -24,13 +24,12 @@ namespace {
 
 constexpr int kScreensSortingOrder = 20;
 constexpr float kHudRowY = -95;  // centre of the HUD's top row, from the top edge (1080 x 1920 units)
-const Color kDim(0, 0, 0, 0.45f);
 
 // A full-screen holder: a dimmed backdrop and a centred white panel; the panel is returned.
 Image* MakeScreen(const std::string& name, Transform* parent, Vector2 panelSize, GameObject** root) {
   RectTransform* holder = MakeRect(name, parent, Place::Fill());
   *root = holder->gameObject();
-  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", ui::palette::kDim);
   return MakePanel(name + " Panel", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, panelSize));
 }
 

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kPopupSortingOrder = 30;    // over the HUD, the pause menu and the result screens
 constexpr int kCounterSortingOrder = 11;  // the HUD's own layer, over the pause control
-const Color kDim(0, 0, 0, 0.45f);
 
 // Tunables of content/services/ads.json.
 struct AdTuning {
@@ -59,7 +58,7 @@ AdTuning& Tuning() {
 Image* MakePopup(const std::string& name, Transform* parent, Vector2 size, GameObject** root) {
   RectTransform* holder = MakeRect(name, parent, Place::Fill());
   *root = holder->gameObject();
-  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", kDim);
+  MakeImage(name + " Dim", holder->transform(), Place::Fill(), "pixel", ui::palette::kDim);
   return MakePanel(name + " Panel", holder->transform(), Place::At({0.5f, 0.5f}, {0, 0}, size));
 }
 

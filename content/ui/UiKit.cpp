@@ -39,7 +39,7 @@ RectTransform* MakeWorldCanvas(const std::string& name, Transform* parent, Vecto
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place) {
   RectTransform* rt = RectTransform::Create(name, parent);
   Apply(rt, place);
-  rt->gameObject()->SetLayer(5);
+  rt->gameObject()->SetLayer(kUiLayer);
   return rt;
 }
 

@@ -25,6 +25,7 @@ inline constexpr Color kOffer = Color::Hex(0xFF9F0A);
 inline constexpr Color kSecondary = Color::Hex(0x8E8E93);
 inline constexpr Color kPanel = Color::Hex(0xFFFFFF, 0.92f);
 inline constexpr Color kShadow = Color::Hex(0x000000, 0.28f);
+inline constexpr Color kDim = Color::Hex(0x000000, 0.45f);  // behind a modal panel
 inline constexpr Color kText = Color::Hex(0x1C1C1E);
 inline constexpr Color kGold = Color::Hex(0xF5C542);
 inline constexpr Color kSilver = Color::Hex(0xC9CFD6);
