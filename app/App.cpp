@@ -40,6 +40,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/LevelManager.h"
+#include "game/core/older/gamemanager.h"
 #include "game/core/SceneNames.h"
 
 namespace fl::app {
@@ -231,6 +232,8 @@ int Main(int argc, char** argv) {
                   std::to_string(count) + ")");
     // Both level counters, as N - 1 won levels leave them: the HUD's level number,
     // the first level's hints and the older placement rules read the second one.
+    // The first run's defaults go in first, or they would reset that counter to 0.
+    gamemanager::onstartfirsttime();
     save::Set(save::kCurrentLevelIndex, opt.startLevel - 1);
     save::Set(save::kOlderLevel, opt.startLevel - 1);
   }

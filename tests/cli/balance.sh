@@ -91,8 +91,9 @@ EOF
 check "a refused lab run played nothing" test ! -e "$tmp/x/runs.csv"
 
 # --start-level leaves both level counters as the won levels before it would.
-# (Two frames end the run before the bot has played, which it reports with exit 1.)
-run --headless --autoplay --fast --no-network --data-dir "$tmp/start" --start-level 3 --frames 2
+# Thirty seconds reach the level, so the first run's defaults have been written by
+# then; the run ends before the bot has played, which it reports with exit 1.
+run --headless --autoplay --fast --no-network --data-dir "$tmp/start" --start-level 3 --seconds 30
 run prefs --data-dir "$tmp/start"
 check "--start-level 3 sets the level index to 2" grep -Eq '^CurrentLevelIndex +int +2$' "$tmp/out"
 check "--start-level 3 sets the HUD's level counter to 2" grep -Eq '^level +int +2$' "$tmp/out"

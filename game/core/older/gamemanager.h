@@ -36,7 +36,8 @@ class gamemanager : public Behaviour {
   int getskin(int number) const;
   void setskin(int number, int v);
 
-  void onstartfirsttime();
+  // Writes the first run's defaults unless they were written before (touches no instance).
+  static void onstartfirsttime();
   void instantiateLevel();
   void resetall();
   void LevelToLoad();
