@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-asan}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGLINE_SANITIZE=ON -DFLAGLINE_BENCH=OFF
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGLINE_SANITIZE=ON -DFLAGLINE_BENCH=OFF \
+  -DFLAGLINE_SHARED_LIBS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 reports="$PWD/$BUILD_DIR/sanitizer-reports"
