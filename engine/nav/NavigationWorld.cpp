@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,15 +24,17 @@ namespace fl {
 namespace {
 
 constexpr int kQueryNodes = 4096;
-constexpr int kMaxQueryPath = 1024;       // polygons and corners of public path queries
-constexpr int kMaxAgentPath = 255;        // polygons an agent's corridor holds (crowd limit 256)
-constexpr int kInitialCrowdCapacity = 1024;
+constexpr int kMaxQueryPath = 1024;  // polygons and corners of public path queries
+constexpr int kMaxAgentPath = 255;   // polygons an agent's corridor holds (crowd limit 256)
+// The crowd walks every slot it was set up for several times a step, placed or
+// not, so it starts small and doubles when full (a level fields under fifty).
+constexpr int kInitialCrowdCapacity = 32;
 // The crowd's neighbour grid has cells of three times the largest agent radius,
 // and a neighbour search keeps only the first 32 agents of the cells it touches.
 // Small cells and a short search range keep a dense group under that cap, so an
 // agent always sees its nearest neighbours and bodies never pass through each other.
-constexpr float kMinCrowdRadius = 0.5f;   // metres
-constexpr float kNeighbourRange = 3.5f;   // agent radii
+constexpr float kMinCrowdRadius = 0.5f;  // metres
+constexpr float kNeighbourRange = 3.5f;  // agent radii
 // Crowds far larger than a level ever fields (the 24 campaign levels peak at
 // under fifty agents at once) trade avoidance quality for time where they are dense:
 // an agent that had many neighbours last step samples fewer velocities and
@@ -44,23 +47,23 @@ constexpr int kPackedNeighbours = 4;            // ...and from here as packed
 constexpr float kCrowdedNeighbourRange = 2.5f;  // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
 constexpr int kSeparationPasses = 2;
-constexpr int kFlushLimit = 100000;       // tile rebuilds before giving up on a flush
+constexpr int kFlushLimit = 100000;  // tile rebuilds before giving up on a flush
 
 // Search boxes (half sizes, metres) for snapping points to the mesh.
 constexpr float kPlaceExtents[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kDestinationExtents[3] = {10.0f, 6.0f, 10.0f};
 
-constexpr float kSameDestination = 0.1f;  // metres; a closer SetDestination keeps the path
-constexpr float kArriveTolerance = 0.05f; // metres; arrival when the path left is below this
-constexpr float kResumeSlack = 0.25f;     // metres an arrived agent may be pushed before it walks back
-constexpr float kMinBrakeSpeed = 0.5f;    // metres per second; braking never crawls slower
-constexpr float kTurnSpeed = 0.1f;        // metres per second; slower agents do not turn
+constexpr float kSameDestination = 0.1f;   // metres; a closer SetDestination keeps the path
+constexpr float kArriveTolerance = 0.05f;  // metres; arrival when the path left is below this
+constexpr float kResumeSlack = 0.25f;      // metres an arrived agent may be pushed before it walks back
+constexpr float kMinBrakeSpeed = 0.5f;     // metres per second; braking never crawls slower
+constexpr float kTurnSpeed = 0.1f;         // metres per second; slower agents do not turn
 // Avoidance steers off the mesh edges by an agent radius (on top of the radius
 // the mesh is already shrunk by), so an agent could never reach a destination at
 // the edge. Over its last few radii it walks straight in; bodies still push apart.
-constexpr float kFinalApproach = 3.0f;    // agent radii
-constexpr float kFollowStep = 1.0f;       // metres; longer code moves re-place the agent
-constexpr float kMovedSq = 1e-6f;         // squared metres a transform must move to count
+constexpr float kFinalApproach = 3.0f;  // agent radii
+constexpr float kFollowStep = 1.0f;     // metres; longer code moves re-place the agent
+constexpr float kMovedSq = 1e-6f;       // squared metres a transform must move to count
 
 Vector3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 void ToArr(Vector3 v, float* out) {
@@ -71,11 +74,16 @@ void ToArr(Vector3 v, float* out) {
 
 int AvoidanceIndex(NavObstacleAvoidance a) {
   switch (a) {
-    case NavObstacleAvoidance::Low: return 0;
-    case NavObstacleAvoidance::Medium: return 1;
-    case NavObstacleAvoidance::Good: return 2;
-    case NavObstacleAvoidance::High: return 3;
-    case NavObstacleAvoidance::None: break;
+    case NavObstacleAvoidance::Low:
+      return 0;
+    case NavObstacleAvoidance::Medium:
+      return 1;
+    case NavObstacleAvoidance::Good:
+      return 2;
+    case NavObstacleAvoidance::High:
+      return 3;
+    case NavObstacleAvoidance::None:
+      break;
   }
   return 0;
 }
@@ -110,7 +118,8 @@ struct NavigationWorld::Impl {
   dtNavMeshQuery* query = nullptr;      // public queries and agent paths
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
-  int crowdCapacity = kInitialCrowdCapacity;
+  int crowdCapacity = kInitialCrowdCapacity;  // slots of the current crowd; >= placed
+  int reservedCapacity = 0;                   // slots a new crowd starts with at least (ReserveCrowd)
   float crowdRadius = kMinCrowdRadius;
   int placed = 0;  // agents with a crowd slot
   bool carvingUpToDate = true;
@@ -119,7 +128,8 @@ struct NavigationWorld::Impl {
   // Registered (enabled, active) components. Agents and obstacles are
   // swap-removed; sources keep their enable order, so builds are repeatable.
   std::vector<NavMeshAgent*> agents;
-  std::vector<int> liveSlots;  // scratch: crowd slots of the placed agents, ascending
+  std::vector<int> liveSlots;  // crowd slots of the placed agents, ascending; valid while !slotsChanged
+  bool slotsChanged = true;    // an agent gained or lost its slot since liveSlots was listed
   std::vector<NavMeshObstacle*> obstacles;
   std::vector<NavMeshSource*> sources;
 
@@ -204,6 +214,7 @@ struct NavigationWorld::Impl {
     crowdCapacity = capacity;
     crowdRadius = radius;
     placed = 0;
+    slotsChanged = true;
     if (!InitCrowd()) {
       Log::Error("Navigation: the crowd could not be set up");
       for (NavMeshAgent* a : agents) Unplaced(*a);
@@ -225,6 +236,69 @@ struct NavigationWorld::Impl {
     }
   }
 
+  // Moves the crowd into one with `capacity` slots, every agent in the slot it
+  // had and with all of its state: the crowd steps agents (and numbers their
+  // neighbours) in slot order, so motion carries on exactly as if the crowd had
+  // been this large from the start.
+  bool GrowCrowd(int capacity) {
+    dtCrowd* old = crowd;
+    const int oldCapacity = crowdCapacity;
+    crowd = nullptr;
+    crowdCapacity = capacity;
+    if (!InitCrowd()) {
+      dtFreeCrowd(crowd);
+      crowd = old;
+      crowdCapacity = oldCapacity;
+      Log::Error("Navigation: the crowd could not grow to " + std::to_string(capacity) + " agents");
+      return false;
+    }
+    // Free slots are filled too (and emptied below) so each agent lands in its own.
+    dtCrowdAgentParams filler{};
+    filler.radius = crowdRadius;
+    filler.height = 1.0f;
+    const float nowhere[3] = {0, 0, 0};
+    for (int i = 0; i < oldCapacity; ++i) {
+      const dtCrowdAgent& from = *old->getAgent(i);
+      const int slot = from.active ? crowd->addAgent(from.npos, &from.params) : crowd->addAgent(nowhere, &filler);
+      if (from.active && slot == i) CopyAgentState(from, *crowd->getEditableAgent(slot));
+    }
+    for (int i = 0; i < oldCapacity; ++i)
+      if (!old->getAgent(i)->active) crowd->removeAgent(i);
+    dtFreeCrowd(old);
+    return true;
+  }
+
+  static void CopyAgentState(const dtCrowdAgent& from, dtCrowdAgent& to) {
+    to.state = from.state;
+    to.partial = from.partial;
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    // The boundary is plain data (a segment cache) that the library will not copy.
+    std::memcpy(static_cast<void*>(&to.boundary), static_cast<const void*>(&from.boundary), sizeof(to.boundary));
+    to.topologyOptTime = from.topologyOptTime;
+    std::memcpy(to.neis, from.neis, sizeof(to.neis));
+    to.nneis = from.nneis;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    to.params = from.params;
+    std::memcpy(to.cornerVerts, from.cornerVerts, sizeof(to.cornerVerts));
+    std::memcpy(to.cornerFlags, from.cornerFlags, sizeof(to.cornerFlags));
+    std::memcpy(to.cornerPolys, from.cornerPolys, sizeof(to.cornerPolys));
+    to.ncorners = from.ncorners;
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    // Paths are always settled by the end of a navigation update, so no agent
+    // waits on the old crowd's path queue.
+    to.targetPathqRef = DT_PATHQ_INVALID;
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+  }
+
   // Placing agents.
 
   static Vector3 BasePosition(const NavMeshAgent& a) { return a.transform_->position() - Vector3(0, a.baseOffset, 0); }
@@ -242,6 +316,7 @@ struct NavigationWorld::Impl {
     if (a.crowdIndex_ >= 0 && crowd) {
       crowd->removeAgent(a.crowdIndex_);
       --placed;
+      slotsChanged = true;
     }
     Unplaced(a);
   }
@@ -266,11 +341,12 @@ struct NavigationWorld::Impl {
     float nearest[3];
     if (!navMesh() || !FindNearest(BasePosition(a), kPlaceExtents, ref, nearest)) return false;
     if (a.radius > crowdRadius) RebuildCrowd(crowdCapacity, a.radius);
-    if (placed >= crowdCapacity) RebuildCrowd(crowdCapacity * 2, crowdRadius);
+    if (placed >= crowdCapacity && !GrowCrowd(crowdCapacity * 2)) return false;
     const dtCrowdAgentParams p = ParamsFor(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.crowdIndex_ = crowd->addAgent(nearest, &p);
     if (a.crowdIndex_ < 0) return false;
     ++placed;
+    slotsChanged = true;
     NoteApplied(a, a.speed, a.obstacleAvoidance, kNeighbourRange);
     a.onMesh_ = true;
     a.velocity_ = {};
@@ -474,11 +550,14 @@ struct NavigationWorld::Impl {
   // Walks the slots of the placed agents only (in slot order, as the crowd
   // numbers them), not every slot of the crowd's capacity.
   void SeparateBodies() {
-    liveSlots.clear();
-    for (const NavMeshAgent* a : agents)
-      if (a->crowdIndex_ >= 0) liveSlots.push_back(a->crowdIndex_);
+    if (slotsChanged) {
+      liveSlots.clear();
+      for (const NavMeshAgent* a : agents)
+        if (a->crowdIndex_ >= 0) liveSlots.push_back(a->crowdIndex_);
+      std::sort(liveSlots.begin(), liveSlots.end());
+      slotsChanged = false;
+    }
     if (liveSlots.empty()) return;
-    std::sort(liveSlots.begin(), liveSlots.end());
     dtCrowdAgent* slots = crowd->getEditableAgent(0);
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
       for (const int i : liveSlots) {
@@ -555,7 +634,8 @@ struct NavigationWorld::Impl {
     c.center = t->TransformPoint(o.center);
     const Vector3 f = t->forward();
     c.yaw = std::atan2(f.x, f.z);
-    c.halfExtents = Vector3(std::fabs(o.size.x * scale.x), std::fabs(o.size.y * scale.y), std::fabs(o.size.z * scale.z)) * 0.5f;
+    c.halfExtents =
+        Vector3(std::fabs(o.size.x * scale.x), std::fabs(o.size.y * scale.y), std::fabs(o.size.z * scale.z)) * 0.5f;
     c.radius = std::fabs(o.radius) * std::max(std::fabs(scale.x), std::fabs(scale.z));
     c.height = std::fabs(o.height * scale.y);
     return c;
@@ -613,16 +693,15 @@ struct NavigationWorld::Impl {
     const float tileWorld = s.cellSize * static_cast<float>(s.tileSize);
     o.carve_ = c;
     carvingUpToDate = false;
-    const float bottom = c.shape == NavMeshObstacleShape::Box ? c.center.y - c.halfExtents.y
-                                                              : c.center.y - c.height * 0.5f;
-    const float top = c.shape == NavMeshObstacleShape::Box ? c.center.y + c.halfExtents.y
-                                                           : c.center.y + c.height * 0.5f;
+    const float bottom =
+        c.shape == NavMeshObstacleShape::Box ? c.center.y - c.halfExtents.y : c.center.y - c.height * 0.5f;
+    const float top =
+        c.shape == NavMeshObstacleShape::Box ? c.center.y + c.halfExtents.y : c.center.y + c.height * 0.5f;
     const float low = bottom - s.agentHeight;
     if (c.shape == NavMeshObstacleShape::Cylinder && 2.0f * (c.radius + s.agentRadius) <= tileWorld) {
       float base[3] = {c.center.x, low, c.center.z};
-      AddPiece(o, [&](dtObstacleRef& ref) {
-        return cache->addObstacle(base, c.radius + s.agentRadius, top - low, &ref);
-      });
+      AddPiece(o,
+               [&](dtObstacleRef& ref) { return cache->addObstacle(base, c.radius + s.agentRadius, top - low, &ref); });
       return;
     }
     // A box, or a cylinder too wide for one piece (cut as its square).
@@ -685,8 +764,8 @@ struct NavigationWorld::Impl {
   }
 
   static bool FieldsEdited(const NavMeshObstacle& o) {
-    return o.shape != o.seenShape_ || o.center != o.seenCenter_ || o.size != o.seenSize_ ||
-           o.radius != o.seenRadius_ || o.height != o.seenHeight_;
+    return o.shape != o.seenShape_ || o.center != o.seenCenter_ || o.size != o.seenSize_ || o.radius != o.seenRadius_ ||
+           o.height != o.seenHeight_;
   }
 
   // Field edits re-cut at once; moves of the transform only past the threshold.
@@ -723,6 +802,9 @@ struct NavigationWorld::Impl {
     FreeRuntime();
     tiles.reset();
     placed = 0;
+    slotsChanged = true;
+    // The next mesh's crowd starts small again; it grows as agents are placed.
+    crowdCapacity = std::max(kInitialCrowdCapacity, reservedCapacity);
     carvingUpToDate = true;
   }
 
@@ -772,6 +854,15 @@ int NavigationWorld::tileCount() const { return impl_->tiles ? impl_->tiles->lay
 int NavigationWorld::polygonCount() const { return impl_->tiles ? impl_->tiles->polygonCount() : 0; }
 int NavigationWorld::placedAgentCount() const { return impl_->placed; }
 int NavigationWorld::crowdCapacity() const { return impl_->crowdCapacity; }
+
+void NavigationWorld::ReserveCrowd(int agents) {
+  Impl& m = *impl_;
+  m.reservedCapacity = std::max(0, agents);
+  if (m.crowd && m.crowdCapacity < agents)
+    m.GrowCrowd(agents);
+  else if (!m.crowd)
+    m.crowdCapacity = std::max(kInitialCrowdCapacity, m.reservedCapacity);
+}
 bool NavigationWorld::carvingUpToDate() const { return impl_->carvingUpToDate; }
 
 bool NavigationWorld::SamplePosition(Vector3 point, float maxDistance, Vector3& out) const {
