@@ -24,8 +24,8 @@ namespace fl {
 namespace {
 
 constexpr int kQueryNodes = 4096;
-constexpr int kMaxQueryPath = 1024;  // polygons and corners of public path queries
-constexpr int kMaxAgentPath = 255;   // polygons an agent's corridor holds (crowd limit 256)
+constexpr int kMaxQueryPath = 1024;       // polygons and corners of public path queries
+constexpr int kMaxAgentPath = 255;        // polygons an agent's corridor holds (crowd limit 256)
 // The crowd walks every slot it was set up for several times a step, placed or
 // not, so it starts small and doubles when full (a level fields under fifty).
 constexpr int kInitialCrowdCapacity = 32;
@@ -33,8 +33,8 @@ constexpr int kInitialCrowdCapacity = 32;
 // and a neighbour search keeps only the first 32 agents of the cells it touches.
 // Small cells and a short search range keep a dense group under that cap, so an
 // agent always sees its nearest neighbours and bodies never pass through each other.
-constexpr float kMinCrowdRadius = 0.5f;  // metres
-constexpr float kNeighbourRange = 3.5f;  // agent radii
+constexpr float kMinCrowdRadius = 0.5f;   // metres
+constexpr float kNeighbourRange = 3.5f;   // agent radii
 // Crowds far larger than a level ever fields (the 24 campaign levels peak at
 // under fifty agents at once) trade avoidance quality for time where they are dense:
 // an agent that had many neighbours last step samples fewer velocities and
@@ -47,23 +47,23 @@ constexpr int kPackedNeighbours = 4;            // ...and from here as packed
 constexpr float kCrowdedNeighbourRange = 2.5f;  // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
 constexpr int kSeparationPasses = 2;
-constexpr int kFlushLimit = 100000;  // tile rebuilds before giving up on a flush
+constexpr int kFlushLimit = 100000;       // tile rebuilds before giving up on a flush
 
 // Search boxes (half sizes, metres) for snapping points to the mesh.
 constexpr float kPlaceExtents[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kDestinationExtents[3] = {10.0f, 6.0f, 10.0f};
 
-constexpr float kSameDestination = 0.1f;   // metres; a closer SetDestination keeps the path
-constexpr float kArriveTolerance = 0.05f;  // metres; arrival when the path left is below this
-constexpr float kResumeSlack = 0.25f;      // metres an arrived agent may be pushed before it walks back
-constexpr float kMinBrakeSpeed = 0.5f;     // metres per second; braking never crawls slower
-constexpr float kTurnSpeed = 0.1f;         // metres per second; slower agents do not turn
+constexpr float kSameDestination = 0.1f;  // metres; a closer SetDestination keeps the path
+constexpr float kArriveTolerance = 0.05f; // metres; arrival when the path left is below this
+constexpr float kResumeSlack = 0.25f;     // metres an arrived agent may be pushed before it walks back
+constexpr float kMinBrakeSpeed = 0.5f;    // metres per second; braking never crawls slower
+constexpr float kTurnSpeed = 0.1f;        // metres per second; slower agents do not turn
 // Avoidance steers off the mesh edges by an agent radius (on top of the radius
 // the mesh is already shrunk by), so an agent could never reach a destination at
 // the edge. Over its last few radii it walks straight in; bodies still push apart.
-constexpr float kFinalApproach = 3.0f;  // agent radii
-constexpr float kFollowStep = 1.0f;     // metres; longer code moves re-place the agent
-constexpr float kMovedSq = 1e-6f;       // squared metres a transform must move to count
+constexpr float kFinalApproach = 3.0f;    // agent radii
+constexpr float kFollowStep = 1.0f;       // metres; longer code moves re-place the agent
+constexpr float kMovedSq = 1e-6f;         // squared metres a transform must move to count
 
 Vector3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 void ToArr(Vector3 v, float* out) {
@@ -74,16 +74,11 @@ void ToArr(Vector3 v, float* out) {
 
 int AvoidanceIndex(NavObstacleAvoidance a) {
   switch (a) {
-    case NavObstacleAvoidance::Low:
-      return 0;
-    case NavObstacleAvoidance::Medium:
-      return 1;
-    case NavObstacleAvoidance::Good:
-      return 2;
-    case NavObstacleAvoidance::High:
-      return 3;
-    case NavObstacleAvoidance::None:
-      break;
+    case NavObstacleAvoidance::Low: return 0;
+    case NavObstacleAvoidance::Medium: return 1;
+    case NavObstacleAvoidance::Good: return 2;
+    case NavObstacleAvoidance::High: return 3;
+    case NavObstacleAvoidance::None: break;
   }
   return 0;
 }
@@ -634,8 +629,7 @@ struct NavigationWorld::Impl {
     c.center = t->TransformPoint(o.center);
     const Vector3 f = t->forward();
     c.yaw = std::atan2(f.x, f.z);
-    c.halfExtents =
-        Vector3(std::fabs(o.size.x * scale.x), std::fabs(o.size.y * scale.y), std::fabs(o.size.z * scale.z)) * 0.5f;
+    c.halfExtents = Vector3(std::fabs(o.size.x * scale.x), std::fabs(o.size.y * scale.y), std::fabs(o.size.z * scale.z)) * 0.5f;
     c.radius = std::fabs(o.radius) * std::max(std::fabs(scale.x), std::fabs(scale.z));
     c.height = std::fabs(o.height * scale.y);
     return c;
@@ -693,15 +687,16 @@ struct NavigationWorld::Impl {
     const float tileWorld = s.cellSize * static_cast<float>(s.tileSize);
     o.carve_ = c;
     carvingUpToDate = false;
-    const float bottom =
-        c.shape == NavMeshObstacleShape::Box ? c.center.y - c.halfExtents.y : c.center.y - c.height * 0.5f;
-    const float top =
-        c.shape == NavMeshObstacleShape::Box ? c.center.y + c.halfExtents.y : c.center.y + c.height * 0.5f;
+    const float bottom = c.shape == NavMeshObstacleShape::Box ? c.center.y - c.halfExtents.y
+                                                              : c.center.y - c.height * 0.5f;
+    const float top = c.shape == NavMeshObstacleShape::Box ? c.center.y + c.halfExtents.y
+                                                           : c.center.y + c.height * 0.5f;
     const float low = bottom - s.agentHeight;
     if (c.shape == NavMeshObstacleShape::Cylinder && 2.0f * (c.radius + s.agentRadius) <= tileWorld) {
       float base[3] = {c.center.x, low, c.center.z};
-      AddPiece(o,
-               [&](dtObstacleRef& ref) { return cache->addObstacle(base, c.radius + s.agentRadius, top - low, &ref); });
+      AddPiece(o, [&](dtObstacleRef& ref) {
+        return cache->addObstacle(base, c.radius + s.agentRadius, top - low, &ref);
+      });
       return;
     }
     // A box, or a cylinder too wide for one piece (cut as its square).
@@ -764,8 +759,8 @@ struct NavigationWorld::Impl {
   }
 
   static bool FieldsEdited(const NavMeshObstacle& o) {
-    return o.shape != o.seenShape_ || o.center != o.seenCenter_ || o.size != o.seenSize_ || o.radius != o.seenRadius_ ||
-           o.height != o.seenHeight_;
+    return o.shape != o.seenShape_ || o.center != o.seenCenter_ || o.size != o.seenSize_ ||
+           o.radius != o.seenRadius_ || o.height != o.seenHeight_;
   }
 
   // Field edits re-cut at once; moves of the transform only past the threshold.

@@ -23,9 +23,9 @@ class NavMeshSource;
 
 // Result of a navigation-mesh ray cast.
 struct NavMeshHit {
-  Vector3 position;    // where the ray stopped (at the target when nothing was hit)
-  Vector3 normal;      // of the edge that stopped it; zero when nothing was hit
-  float distance = 0;  // metres from the start to position
+  Vector3 position;     // where the ray stopped (at the target when nothing was hit)
+  Vector3 normal;       // of the edge that stopped it; zero when nothing was hit
+  float distance = 0;   // metres from the start to position
   bool hit = false;
 };
 
@@ -43,7 +43,7 @@ class NavigationWorld : public EngineModule {
   bool Build(const NavMeshGeometry& extra);
   void Clear();
   bool hasMesh() const;
-  int tileCount() const;  // walkable tile layers
+  int tileCount() const;     // walkable tile layers
   int polygonCount() const;
 
   // Queries; all false without a mesh.
