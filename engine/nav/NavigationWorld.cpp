@@ -512,6 +512,9 @@ struct NavigationWorld::Impl {
       }
       if (left < kFinalApproach * a.radius) avoidance = NavObstacleAvoidance::None;
     }
+    // A held agent on a path gets a top speed of 0 from the crowd's steering, so
+    // every velocity avoidance could sample is zero: skip sampling, same result.
+    if (top == 0.0f && ag->targetState == DT_CROWDAGENT_TARGET_VALID) avoidance = NavObstacleAvoidance::None;
     float range = kNeighbourRange;
     if (placed >= kLargeCrowd) ScaleForDensity(*ag, avoidance, range);
     if (top != a.appliedSpeed_ || a.radius != a.appliedRadius_ || a.height != a.appliedHeight_ ||
