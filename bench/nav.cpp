@@ -2,6 +2,9 @@
 // number of agents walking over it.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,8 +61,20 @@ BENCHMARK(BM_BuildRow500x100)->Unit(benchmark::kMillisecond);
 
 Vector3 RandomPointInFirstTile() { return {Random::Range(-45.0f, 45.0f), 0, Random::Range(5.0f, 95.0f)}; }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One frame (engine tick) with N agents crossing the first tile; agents that
-// arrive get a new destination, so the crowd keeps moving.
+// arrive get a new destination, so the crowd keeps moving. Every run steps the
+// same frames. `per_agent` is the thread's CPU time per agent and frame in the
+// median block of kBlockFrames frames, so a burst of load from other programs
+// on a shared machine does not move it; the mean is the benchmark's own time.
+constexpr int kBlockFrames = 60;
+constexpr int kBlocks = 9;
+
 void BM_CrowdFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto engine = HeadlessEngine();
@@ -77,17 +92,31 @@ void BM_CrowdFrame(benchmark::State& state) {
     agents.back()->SetDestination(RandomPointInFirstTile());
   }
   engine->RunFrames(120);  // spread out and get going
+  std::vector<double> blocks;
+  int frame = 0;
+  double blockStart = ThreadSeconds();
   for (auto _ : state) {
     engine->Tick();
     for (NavMeshAgent* a : agents)
       if (a->remainingDistance() <= a->stoppingDistance) a->SetDestination(RandomPointInFirstTile());
+    if (++frame % kBlockFrames == 0) {
+      const double now = ThreadSeconds();
+      blocks.push_back(now - blockStart);
+      blockStart = now;
+    }
   }
+  std::sort(blocks.begin(), blocks.end());
   state.counters["agents"] = count;
   state.counters["per_agent"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+      blocks.empty() ? 0.0 : blocks[blocks.size() / 2] / (static_cast<double>(kBlockFrames) * count);
 }
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(100)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(kBlockFrames* kBlocks)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

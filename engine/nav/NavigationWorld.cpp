@@ -36,14 +36,13 @@ constexpr int kInitialCrowdCapacity = 32;
 constexpr float kMinCrowdRadius = 0.5f;   // metres
 constexpr float kNeighbourRange = 3.5f;   // agent radii
 // Crowds far larger than a level ever fields (the 24 campaign levels peak at
-// under fifty agents at once) trade avoidance quality for time where they are dense:
-// an agent that had many neighbours last step samples fewer velocities and
-// looks for others over a shorter range, which still reaches every agent of its
-// size it could touch this step (two radii and the step's movement); a larger
-// agent finds the smaller ones from its own, longer range.
+// under fifty agents at once) trade avoidance quality for time: every agent
+// samples fewer velocities (fewer still where it had many neighbours last step)
+// and looks for others over a shorter range, which still reaches every agent of
+// its size it could touch this step (two radii and the step's movement); a
+// larger agent finds the smaller ones from its own, longer range.
 constexpr int kLargeCrowd = 200;                // placed agents at which the trade starts
-constexpr int kCrowdedNeighbours = 2;           // from here an agent counts as crowded...
-constexpr int kPackedNeighbours = 4;            // ...and from here as packed
+constexpr int kPackedNeighbours = 4;            // neighbours from which an agent counts as packed
 constexpr float kCrowdedNeighbourRange = 2.5f;  // agent radii
 constexpr int kTileRebuildsPerFrame = 16;
 constexpr int kSeparationPasses = 2;
@@ -530,9 +529,8 @@ struct NavigationWorld::Impl {
   }
 
   // Steps avoidance down by how many neighbours the agent had last step: one
-  // level when crowded, two when packed (never below Low; None stays None).
+  // level, two when packed (never below Low; None stays None).
   static void ScaleForDensity(const dtCrowdAgent& ag, NavObstacleAvoidance& avoidance, float& range) {
-    if (ag.nneis < kCrowdedNeighbours) return;
     range = kCrowdedNeighbourRange;
     if (avoidance == NavObstacleAvoidance::None) return;
     const int steps = ag.nneis >= kPackedNeighbours ? 2 : 1;
