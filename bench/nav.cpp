@@ -74,6 +74,7 @@ double ThreadSeconds() {
 // on a shared machine does not move it; the mean is the benchmark's own time.
 constexpr int kBlockFrames = 60;
 constexpr int kBlocks = 9;
+constexpr int kMeasuredFrames = kBlockFrames * kBlocks;
 
 void BM_CrowdFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -115,7 +116,7 @@ BENCHMARK(BM_CrowdFrame)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
-    ->Iterations(kBlockFrames* kBlocks)
+    ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
