@@ -111,8 +111,8 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
   if (go->activeSelf() != n.active) return false;
   if (!n.active) return true;
   if (RectTransform* rt = n.rect) {
-    if (!Same(rt->anchorMin, n.anchorMin) || !Same(rt->anchorMax, n.anchorMax) || !Same(rt->pivot, n.pivot) ||
-        !Same(rt->anchoredPosition, n.anchoredPosition) || !Same(rt->sizeDelta, n.sizeDelta))
+    if (!Same(rt->anchorMin(), n.anchorMin) || !Same(rt->anchorMax(), n.anchorMax) || !Same(rt->pivot(), n.pivot) ||
+        !Same(rt->anchoredPosition(), n.anchoredPosition) || !Same(rt->sizeDelta(), n.sizeDelta))
       return false;
     if (rt->graphic_ != n.graphic || rt->group_ != n.group || rt->mask_ != n.mask) return false;
   }
@@ -125,8 +125,8 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
       return false;
   }
   if (const CanvasGroup* g = n.group)
-    if (g->alpha != n.groupAlpha || g->blocksRaycasts != n.groupBlocks ||
-        g->ignoreParentGroups != n.groupIgnoresParents)
+    if (g->alpha() != n.groupAlpha || g->blocksRaycasts() != n.groupBlocks ||
+        g->ignoreParentGroups() != n.groupIgnoresParents)
       return false;
   const auto& kids = t->children();
   if (kids.size() != n.childCount) return false;
@@ -170,7 +170,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     keys[j] = k;
   }
   bool joinAgain = keys.size() != drawOrder_.size();
-  bool laidOut = false;
+  bool laidOut = false, checked = false;
   for (size_t k = 0; k < keys.size(); ++k) {
     CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
     Canvas* canvas = cl.canvas;
@@ -178,14 +178,24 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     const UIPlacement& root = keys[k].placement;
     cl.world = root.world;
     if (!Same(cl.joinedWorld, root.world)) joinAgain = true;
+    const uint64_t watched = Transform::watchedChangeCount();
     if (cl.valid && cl.structureVersion == structureVersion_ && cl.visible == root.visible &&
         Same(cl.rootRect, root.rect)) {
+      if (!root.visible) continue;
+      if (cl.seenLayoutChanges == layoutChanges_ && cl.seenWatchedChanges == watched) continue;
+      checked = true;
       size_t i = 0;
-      if (!root.visible || (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size())) continue;
+      if (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size()) {
+        cl.seenLayoutChanges = layoutChanges_;
+        cl.seenWatchedChanges = watched;
+        continue;
+      }
     }
     cl.rootRect = root.rect;
     cl.visible = root.visible;
     cl.structureVersion = structureVersion_;
+    cl.seenLayoutChanges = layoutChanges_;
+    cl.seenWatchedChanges = watched;
     cl.valid = true;
     cl.nodes.clear();
     cl.elements.clear();
@@ -200,6 +210,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     joinAgain = true;
   }
   if (laidOut) ++layoutPasses_;
+  if (checked) ++layoutChecks_;
   if (joinAgain) {
     drawOrder_.clear();
     elements_.clear();
@@ -221,6 +232,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
 // Appends `t`'s identity to the record a kept layout is checked against; the rest of
 // the node is filled in by the walk when `t` is laid out.
 void UISystem::RecordNode(CanvasLayout& out, Transform* t, bool active) {
+  t->Watch();
   Node n;
   n.transform = t;
   n.id = t->id();
@@ -252,11 +264,11 @@ void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UI
     Node& n = out.nodes[self];
     n.rect = rt;
     if (rt) {
-      n.anchorMin = rt->anchorMin;
-      n.anchorMax = rt->anchorMax;
-      n.pivot = rt->pivot;
-      n.anchoredPosition = rt->anchoredPosition;
-      n.sizeDelta = rt->sizeDelta;
+      n.anchorMin = rt->anchorMin();
+      n.anchorMax = rt->anchorMax();
+      n.pivot = rt->pivot();
+      n.anchoredPosition = rt->anchoredPosition();
+      n.sizeDelta = rt->sizeDelta();
     }
     n.rotation = t->localRotation();
     n.scale = t->localScale();
@@ -264,20 +276,20 @@ void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UI
     n.group = group;
     n.mask = mask;
     if (group) {
-      n.groupAlpha = group->alpha;
-      n.groupBlocks = group->blocksRaycasts;
-      n.groupIgnoresParents = group->ignoreParentGroups;
+      n.groupAlpha = group->alpha();
+      n.groupBlocks = group->blocksRaycasts();
+      n.groupIgnoresParents = group->ignoreParentGroups();
     }
     n.childCount = static_cast<uint32_t>(t->children().size());
   }
   Walk w = parentWalk;
   if (group) {
-    if (group->ignoreParentGroups) {
-      w.alpha = group->alpha;
-      w.blocksRaycasts = group->blocksRaycasts;
+    if (group->ignoreParentGroups()) {
+      w.alpha = group->alpha();
+      w.blocksRaycasts = group->blocksRaycasts();
     } else {
-      w.alpha *= group->alpha;
-      w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts;
+      w.alpha *= group->alpha();
+      w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts();
     }
   }
   if (g) out.elements.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});

@@ -82,15 +82,15 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"anchored position", [this] { panel->anchoredPosition.x += 40; }},
-      {"size", [this] { panel->sizeDelta.y = 500; }},
+      {"anchored position", [this] { panel->SetAnchoredPosition(panel->anchoredPosition() + Vector2{40, 0}); }},
+      {"size", [this] { panel->SetSizeDelta({panel->sizeDelta().x, 500}); }},
       {"anchors",
        [this] {
          panel->SetAnchors({0, 0}, {1, 0.5f});
        }},
       {"pivot",
        [this] {
-         icon->rectTransform()->pivot = {0, 1};
+         icon->rectTransform()->SetPivot({0, 1});
        }},
       {"scale",
        [this] {
@@ -105,7 +105,7 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
        [this] {
          MakeImage(other, {10, 10}, {20, 20}, Color::white(), "Added");
        }},
-      {"group faded", [this] { panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+      {"group faded", [this] { panel->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }},
       {"mask added", [this] { panel->gameObject()->AddComponent<RectMask2D>(); }},
       {"screen scaled",
        [] {
@@ -147,8 +147,8 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
 TEST_F(LayoutCacheTest, GroupValuesChangedInPlaceAreSeen) {
   CanvasGroup* group = panel->gameObject()->AddComponent<CanvasGroup>();
   ui().Layout();
-  group->alpha = 0.25f;
-  group->blocksRaycasts = false;
+  group->SetAlpha(0.25f);
+  group->SetBlocksRaycasts(false);
   const std::vector<Placed> kept = Snapshot(ui().Layout());
   EXPECT_EQ(kept, Fresh());
   EXPECT_EQ(ui().Raycast(Center(icon)), nullptr) << "the group lets pointers through now";
@@ -190,7 +190,7 @@ TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
   camGo->AddComponent<Camera>();
   Canvas* label = MakeCanvas(0, "Price");
   label->renderMode = RenderMode::WorldSpace;
-  label->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+  label->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
   label->transform()->SetPosition({0, 0, 10});
   RectTransform* area = MakeRect(label, {}, {200, 100}, "Area");
   area->gameObject()->AddComponent<RectMask2D>();
@@ -217,7 +217,10 @@ TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
 // Moves its object by a step every frame, in Update (after the event system ran).
 class Slide : public Behaviour {
  public:
-  void Update() override { GetComponent<RectTransform>()->anchoredPosition.x += 1; }
+  void Update() override {
+    RectTransform* rt = GetComponent<RectTransform>();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{1, 0});
+  }
 };
 
 TEST_F(LayoutCacheTest, AHeldPointerAndADrawnFrameLayTheUiOutOncePerFrame) {
@@ -251,7 +254,10 @@ TEST_F(LayoutCacheTest, AHeldPointerOverAStillUiLaysNothingOut) {
 // Steps aside when a pointer comes over it.
 class Shy : public Behaviour, public IPointerEnterHandler {
  public:
-  void OnPointerEnter(const PointerEventData&) override { GetComponent<RectTransform>()->anchoredPosition.x += 400; }
+  void OnPointerEnter(const PointerEventData&) override {
+    RectTransform* rt = GetComponent<RectTransform>();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{400, 0});
+  }
 };
 
 TEST_F(LayoutCacheTest, WhatAHandlerMovesIsHitTestedAgainInTheSameFrame) {
@@ -274,7 +280,7 @@ TEST_F(LayoutCacheTest, AButtonMovedOrShownIsClickedWhereItNowIsInTheSameFrame) 
   Button* button = MakeButton(canvas, {-300, -800}, {160, 100}, &clicks, "Fight");
   ui().Layout();
   const Vector2 oldPlace = Center(button);
-  button->GetComponent<RectTransform>()->anchoredPosition = {300, -800};
+  button->GetComponent<RectTransform>()->SetAnchoredPosition({300, -800});
   const Vector2 newPlace = Center(button);
   Click(oldPlace);
   EXPECT_EQ(clicks, 0) << "nothing is left where the button was";
@@ -319,7 +325,7 @@ TEST_F(UiTest, TextQuadsAreRebuiltOnlyWhenWhatTheyShowChanged) {
       {"outline", [&] { label->outline = true; }, false},
       {"moved",
        [&] {
-         rt->anchoredPosition = {50, 30};
+         rt->SetAnchoredPosition({50, 30});
        },
        false},
       {"same text assigned again", [&] { label->SetText("Level 3"); }, false},
@@ -329,7 +335,7 @@ TEST_F(UiTest, TextQuadsAreRebuiltOnlyWhenWhatTheyShowChanged) {
       {"alignment", [&] { label->alignment = TextAnchor::MiddleRight; }, true},
       {"rectangle",
        [&] {
-         rt->sizeDelta = {400, 200};
+         rt->SetSizeDelta({400, 200});
        },
        true},
       {"screen scale",
