@@ -97,6 +97,17 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
          panel->transform()->SetLocalScale({1.5f, 1.5f, 1});
        }},
       {"rotation", [this] { icon->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30)); }},
+      {"world rotation", [this] { icon->transform()->SetRotation(Quaternion::Euler(0, 0, -20)); }},
+      {"stretched", [this] { panel->Stretch(10, 20, 30, 40); }},
+      {"own object hidden", [this] { icon->gameObject()->SetActive(false); }},
+      {"brought in from outside the canvas",
+       [this] {
+         RectTransform* stray = RectTransform::Create("Stray");
+         stray->SetSizeDelta({40, 40});
+         stray->gameObject()->AddComponent<Image>();
+         ui().Layout();
+         stray->transform()->SetParent(panel->transform(), false);
+       }},
       {"parent hidden", [this] { panel->gameObject()->SetActive(false); }},
       {"graphic disabled", [this] { icon->SetEnabled(false); }},
       {"siblings reordered", [this] { icon->transform()->SetAsLastSibling(); }},
@@ -158,10 +169,18 @@ TEST_F(LayoutCacheTest, AnUnchangedUiIsNotLaidOutAgain) {
   ui().Layout();
   const uint64_t passes = ui().layoutPasses();
   // Changes that do not move anything: colours, tints, text, hit flags.
+  const uint64_t checks = ui().layoutChecks();
   icon->color = Color::Hex(0xFF0000);
   icon->SetTint(Color(0.5f, 0.5f, 0.5f, 1));
   label->text = "Gold 25";
   other->raycastTarget = false;
+  // Nor do moves, turns and deactivations outside the UI, or values set to what they were.
+  GameObject* unit = GameObject::Create("Unit");
+  GameObject::Create("Turret", unit->transform());
+  unit->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+  unit->transform()->SetPosition({3, 0, 4});
+  unit->SetActive(false);
+  panel->SetAnchoredPosition(panel->anchoredPosition());
   for (int i = 0; i < 3; ++i) {
     ui().Layout();
     Build();
@@ -169,6 +188,7 @@ TEST_F(LayoutCacheTest, AnUnchangedUiIsNotLaidOutAgain) {
   }
   Step(5);
   EXPECT_EQ(ui().layoutPasses(), passes);
+  EXPECT_EQ(ui().layoutChecks(), checks) << "nothing was reported, so nothing was compared";
   bool tinted = false;
   for (const auto& v : Build().vertices) tinted = tinted || v.color == Color(0.5f, 0, 0, 1);
   EXPECT_TRUE(tinted) << "the draw list still reads the current colours";
@@ -212,6 +232,38 @@ TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
   const Rect clip = kept[0].clip;
   EXPECT_EQ(ui.Raycast({clip.xMax() - 2, clip.center().y}), coin->gameObject());
   EXPECT_EQ(ui.Raycast({clip.xMax() + 2, clip.center().y}), nullptr);
+}
+
+TEST_F(UiTest, AWorldLabelMovedByItsTransformIsPlacedAgainWithoutALayout) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  GameObject* pad = GameObject::Create("Pad");
+  Canvas* label = MakeCanvas(0, "Price");
+  label->renderMode = RenderMode::WorldSpace;
+  label->transform()->SetParent(pad->transform(), false);
+  label->transform()->SetLocalPosition({0, 0, 10});
+  Image* coin = MakeImage(label, {}, {40, 40}, Color::white(), "Coin");
+  UISystem& ui = UISystem::Get();
+  ui.Layout();
+  const uint64_t passes = ui.layoutPasses();
+  const uint64_t checks = ui.layoutChecks();
+  const Vector2 before = Center(coin);
+
+  pad->transform()->SetPosition({1, 0.5f, 2});  // the object the label rides on moves
+  const std::vector<Placed> kept = Snapshot(ui.Layout());
+  EXPECT_EQ(ui.layoutPasses(), passes);
+  EXPECT_EQ(ui.layoutChecks(), checks) << "a move is no change to the label's own layout";
+  EXPECT_NE(Center(coin), before);
+  UISystem::MarkStructureChanged();
+  EXPECT_EQ(kept, Snapshot(ui.Layout()));
+
+  // Turning a part inside the label is a change to it.
+  coin->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+  const std::vector<Placed> turned = Snapshot(ui.Layout());
+  EXPECT_NE(turned, kept);
+  UISystem::MarkStructureChanged();
+  EXPECT_EQ(turned, Snapshot(ui.Layout()));
 }
 
 // Moves its object by a step every frame, in Update (after the event system ran).
