@@ -135,14 +135,14 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
   return true;
 }
 
-const std::vector<UISystem::Element>& UISystem::Layout() {
+const std::vector<UISystem::Element>& UISystem::Layout(bool hitsOnly) {
   static thread_local std::vector<SortKey> keys;
   keys.clear();
   const Camera* camera = Camera::main();
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
     CanvasLayout& cl = *layouts_[i];
-    if (!c->isActiveAndEnabled()) continue;
+    if ((hitsOnly && !c->receivesPointerEvents) || !c->isActiveAndEnabled()) continue;
     const uint32_t stamp = c->transform()->changeStamp();
     if (cl.rootCheckStamp != stamp || cl.rootCheckVersion != structureVersion_) {
       cl.isRoot = c->isRootCanvas();
@@ -169,7 +169,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     for (; j > 0 && before(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
     keys[j] = k;
   }
-  bool joinAgain = keys.size() != drawOrder_.size();
+  bool joinAgain = keys.size() != drawOrder_.size() || joinedForHits_ != hitsOnly;
   bool laidOut = false, checked = false;
   for (size_t k = 0; k < keys.size(); ++k) {
     CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
@@ -212,6 +212,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
   if (laidOut) ++layoutPasses_;
   if (checked) ++layoutChecks_;
   if (joinAgain) {
+    joinedForHits_ = hitsOnly;
     drawOrder_.clear();
     elements_.clear();
     for (const SortKey& k : keys) {
@@ -343,7 +344,7 @@ void UISystem::OnRender() {
 }
 
 GameObject* UISystem::Raycast(Vector2 screen) {
-  Layout();
+  LayoutForHits();
   return RaycastCurrentLayout(screen);
 }
 

@@ -54,7 +54,11 @@ class UISystem : public EngineModule {
   };
   // The layout as it is now (redone where something changed); elements in draw
   // order (first drawn first).
-  const std::vector<Element>& Layout();
+  const std::vector<Element>& Layout() { return Layout(false); }
+  // The same for hit tests: canvases that take no pointer events (world labels)
+  // are left out, neither placed nor checked, so elements() lists only what a
+  // pointer can hit until the next Layout().
+  const std::vector<Element>& LayoutForHits() { return Layout(true); }
   // Layout() calls that had to lay at least one canvas out again (tests, benchmarks).
   uint64_t layoutPasses() const { return layoutPasses_; }
   // Something the per-canvas check cannot see changed (a UI part enabled, disabled
@@ -71,7 +75,7 @@ class UISystem : public EngineModule {
   // Appends the UI's geometry to `out` (after clearing it).
   void BuildDrawList(DrawList2D& out);
 
-  // The topmost raycast target under a screen point (current layout), or nullptr.
+  // The topmost raycast target under a screen point (LayoutForHits()), or nullptr.
   GameObject* Raycast(Vector2 screen);
   // The same against the last Layout(), without checking it is current.
   GameObject* RaycastCurrentLayout(Vector2 screen) const;
@@ -122,6 +126,7 @@ class UISystem : public EngineModule {
     // Where it is on the screen now, and when elements_ was joined.
     Affine2D world, joinedWorld;
   };
+  const std::vector<Element>& Layout(bool hitsOnly);
   static void RecordNode(CanvasLayout& out, Transform* t, bool active);
   void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
   static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
@@ -130,6 +135,7 @@ class UISystem : public EngineModule {
   std::vector<std::unique_ptr<CanvasLayout>> layouts_;  // one per canvases_ entry
   std::vector<CanvasLayout*> drawOrder_;                // root canvases elements_ was joined from, in order
   std::vector<Element> elements_;
+  bool joinedForHits_ = false;  // elements_ leaves out canvases that take no pointer events
   uint64_t layoutPasses_ = 0;
   uint64_t layoutChecks_ = 0;
   inline static uint64_t structureVersion_ = 1;

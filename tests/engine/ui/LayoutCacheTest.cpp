@@ -266,6 +266,30 @@ TEST_F(UiTest, AWorldLabelMovedByItsTransformIsPlacedAgainWithoutALayout) {
   EXPECT_EQ(turned, Snapshot(ui.Layout()));
 }
 
+TEST_F(LayoutCacheTest, HitTestsLeaveOutLabelsThatTakeNoPointers) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  Canvas* price = MakeCanvas(5, "Price");
+  price->renderMode = RenderMode::WorldSpace;
+  price->receivesPointerEvents = false;
+  price->transform()->SetPosition({0, 0, 10});
+  Image* coin = MakeImage(price, {}, {300, 300}, Color::white(), "Coin");
+  const size_t all = ui().Layout().size();
+
+  const std::vector<UISystem::Element>& hits = ui().LayoutForHits();
+  EXPECT_EQ(hits.size(), all - 1);
+  for (const UISystem::Element& e : hits) EXPECT_NE(e.graphic, coin);
+  // The label changes while only hit tests run: the next full layout has it as it is now.
+  coin->rectTransform()->SetSizeDelta({120, 60});
+  camGo->transform()->SetPosition({1, 0, 0});
+  ui().Raycast(Center(other));
+  const std::vector<Placed> kept = Snapshot(ui().Layout());
+  EXPECT_EQ(kept.size(), all);
+  EXPECT_EQ(kept, Fresh());
+  EXPECT_EQ(ui().Raycast(Center(other)), other->gameObject());
+}
+
 // Moves its object by a step every frame, in Update (after the event system ran).
 class Slide : public Behaviour {
  public:
