@@ -259,12 +259,15 @@ class PrefsFrameCommit : public EngineModule {
   }
 };
 
-[[maybe_unused]] const bool kFrameHook = Engine::AddHooks({nullptr, [] {
-                                            if (Engine* e = Engine::TryGet()) {
-                                              e->GetModule<PrefsFrameCommit>();
-                                              g_inFrame = true;
-                                            }
-                                          }});
+// At the start of every frame: the frame's writes are held from now on.
+void BeginFrame() {
+  if (Engine* e = Engine::TryGet()) {
+    e->GetModule<PrefsFrameCommit>();
+    g_inFrame = true;
+  }
+}
+
+[[maybe_unused]] const bool kFrameHook = Engine::AddHooks({nullptr, &BeginFrame});
 
 // Flushes now outside a frame; inside one the frame's end does.
 void Commit(Store& s) {

@@ -22,7 +22,8 @@ UIPlacement PlaceChild(const Transform* t, const RectTransform* rt, const UIPlac
   const Rect& pr = parent.rect;
   Vector2 amin{pr.x + rt->anchorMin().x * pr.width, pr.y + rt->anchorMin().y * pr.height};
   Vector2 amax{pr.x + rt->anchorMax().x * pr.width, pr.y + rt->anchorMax().y * pr.height};
-  Vector2 size{std::max(0.0f, amax.x - amin.x + rt->sizeDelta().x), std::max(0.0f, amax.y - amin.y + rt->sizeDelta().y)};
+  Vector2 size{std::max(0.0f, amax.x - amin.x + rt->sizeDelta().x),
+               std::max(0.0f, amax.y - amin.y + rt->sizeDelta().y)};
   Vector2 pivotPos{amin.x + (amax.x - amin.x) * rt->pivot().x + rt->anchoredPosition().x,
                    amin.y + (amax.y - amin.y) * rt->pivot().y + rt->anchoredPosition().y};
 

@@ -82,8 +82,14 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"anchored position", [this] { panel->SetAnchoredPosition(panel->anchoredPosition() + Vector2{40, 0}); }},
-      {"size", [this] { panel->SetSizeDelta({panel->sizeDelta().x, 500}); }},
+      {"anchored position",
+       [this] {
+         panel->SetAnchoredPosition(panel->anchoredPosition() + Vector2{40, 0});
+       }},
+      {"size",
+       [this] {
+         panel->SetSizeDelta({panel->sizeDelta().x, 500});
+       }},
       {"anchors",
        [this] {
          panel->SetAnchors({0, 0}, {1, 0.5f});
