@@ -1,5 +1,6 @@
-// Saved-store and analytics-log throughput. Every store write is committed (and
-// synced) on its own; analytics events are committed in batches. The directory is
+// Saved-store and analytics-log throughput. A store write outside a frame is
+// committed (and synced) on its own, the writes of one engine frame together at its
+// end; analytics events are committed in batches. The directory is
 // $FLAGLINE_BENCH_DIR when set (to measure a particular disk), else /tmp.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsParams.h"
 #include "engine/sdk/AnalyticsStore.h"
@@ -65,6 +68,31 @@ void BM_PrefsDurableWriteManyKeys(benchmark::State& state) {
   fl::PlayerPrefs::Close();
 }
 BENCHMARK(BM_PrefsDurableWriteManyKeys)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A storage chest paying out: `range(0)` coin writes in each engine frame, one sync
+// per frame. Items are writes, so the rate compares with the durable writes above.
+class Payout : public fl::Behaviour {
+ public:
+  int perFrame = 1;
+  int32_t coins = 0;
+  void Update() override {
+    for (int i = 0; i < perFrame; ++i) fl::PlayerPrefs::SetInt("GoldCoins", ++coins);
+  }
+};
+
+void BM_PrefsWritesInAFrame(benchmark::State& state) {
+  BenchDir dir;
+  fl::PlayerPrefs::Open(dir.path);
+  {
+    fl::Engine engine;
+    Payout* chest = fl::GameObject::Create("Chest")->AddComponent<Payout>();
+    chest->perFrame = static_cast<int>(state.range(0));
+    for (auto _ : state) engine.Tick();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+  }
+  fl::PlayerPrefs::Close();
+}
+BENCHMARK(BM_PrefsWritesInAFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Reads come from memory.
 void BM_PrefsCachedRead(benchmark::State& state) {

@@ -71,8 +71,8 @@ BENCHMARK(BM_TextLayout1000Labels)->Unit(benchmark::kMicrosecond);
 
 Text* Label(Transform* parent, const char* text, Vector2 pos, Vector2 size, float fontSize, bool outline) {
   RectTransform* rt = RectTransform::Create("Label", parent);
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta(size);
   Text* t = rt->gameObject()->AddComponent<Text>();
   t->text = text;
   t->fontSize = fontSize;
@@ -83,8 +83,8 @@ Text* Label(Transform* parent, const char* text, Vector2 pos, Vector2 size, floa
 
 Image* Picture(Transform* parent, const char* sprite, Vector2 pos, Vector2 size, ImageType type = ImageType::Simple) {
   RectTransform* rt = RectTransform::Create(sprite, parent);
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta(size);
   Image* img = rt->gameObject()->AddComponent<Image>();
   img->sprite = UISprites::Get(sprite);
   img->type = type;
@@ -173,7 +173,7 @@ void BM_HudFrameWithHeldPointer(benchmark::State& state) {
   const uint64_t passes = ui.layoutPasses();
   float x = 0;
   for (auto _ : state) {
-    if (mode == 2 && moving) moving->anchoredPosition.x = (x += 0.5f);
+    if (mode == 2 && moving) moving->SetAnchoredPosition({x += 0.5f, moving->anchoredPosition().y});
     if (mode == 1) UISystem::MarkStructureChanged();
     benchmark::DoNotOptimize(ui.Raycast({540, 200}));
     if (mode == 1) UISystem::MarkStructureChanged();

@@ -63,7 +63,7 @@ const Prefab* MarkerTemplate(const char* id, const Sprite* icon, Color disc, Col
           id, [icon, disc, tint](GameObject* root) {
             root->SetLayer(kUiLayer);
             auto* rt = root->AddComponent<RectTransform>();
-            rt->sizeDelta = {64, 64};
+            rt->SetSizeDelta({64, 64});
             auto* back = root->AddComponent<Image>();
             back->sprite = UISprites::Get("circle");
             back->color = disc;

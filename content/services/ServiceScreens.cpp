@@ -160,7 +160,7 @@ void BuildCoinDouble(UIManager* screens) {
   Transform* panel = FindDeep(screens->uiScreens[4]->transform(), "Win Screen Panel");
   if (!panel) return;
   if (auto* rect = panel->gameObject()->GetComponent<RectTransform>()) {
-    rect->sizeDelta.y += 160;
+    rect->SetSizeDelta(rect->sizeDelta() + Vector2{0, 160});
   }
   Button* button = MakeButton("Coin Double Button", panel, Place::At({0.5f, 0}, {0, 330}, {640, 150}), "2X GOLD",
                               palette::kOffer, "coin_gold");

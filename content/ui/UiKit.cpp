@@ -7,11 +7,11 @@ namespace fl::ui {
 
 namespace {
 void Apply(RectTransform* rt, const Place& p) {
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->pivot = p.pivot;
-  rt->anchoredPosition = p.position;
-  rt->sizeDelta = p.size;
+  rt->SetAnchorMin(p.anchorMin);
+  rt->SetAnchorMax(p.anchorMax);
+  rt->SetPivot(p.pivot);
+  rt->SetAnchoredPosition(p.position);
+  rt->SetSizeDelta(p.size);
 }
 }  // namespace
 
@@ -27,7 +27,7 @@ RectTransform* MakeWorldCanvas(const std::string& name, Transform* parent, Vecto
                                float constantScale) {
   RectTransform* rt = RectTransform::Create(name, parent);
   rt->transform()->SetLocalPosition(localPosition);
-  rt->sizeDelta = size;
+  rt->SetSizeDelta(size);
   auto* canvas = rt->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->constantScale = constantScale;

@@ -29,6 +29,7 @@ void Transform::RemoveChild(Transform* child) {
   children();  // drops stale entries first
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
+  NoteWatchedChange();
 }
 
 void Transform::DropStaleChildren() const {
@@ -87,6 +88,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(it);
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  parent_->NoteWatchedChange();
 }
 
 void Transform::SetAsLastSibling() {
@@ -111,11 +113,13 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q.normalized();
+  NoteWatchedChange();
   MarkChanged();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
+  NoteWatchedChange();
   MarkChanged();
 }
 
@@ -165,6 +169,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+  NoteWatchedChange();
   MarkChanged();
 }
 

@@ -83,6 +83,11 @@ class Transform : public Component {
   // Grows whenever any transform's change stamp is bumped: equal counts mean no
   // transform anywhere has moved in between.
   static uint64_t changeCount() { return changeCount_; }
+  // A watched transform (one a UI layout was made from) reports every change of
+  // its rotation, scale, activity, parent or children (not its position) by bumping
+  // watchedChangeCount(): equal counts mean no watched transform changed.
+  void Watch() { watched_ = true; }
+  static uint64_t watchedChangeCount() { return watchedChangeCount_; }
 
  private:
   friend class World;
@@ -111,6 +116,11 @@ class Transform : public Component {
   mutable uint32_t positionStamp_ = 0;
   mutable uint32_t rotationStamp_ = 0;
   inline static uint64_t changeCount_ = 0;
+  bool watched_ = false;  // stays set once watched
+  inline static uint64_t watchedChangeCount_ = 0;
+  void NoteWatchedChange() const {
+    if (watched_) ++watchedChangeCount_;
+  }
 };
 
 }  // namespace fl

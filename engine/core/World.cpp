@@ -68,6 +68,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   ListComponent(go->transform_);
   if (parent) {
     parent->children_.push_back(go->transform_);
+    parent->NoteWatchedChange();
     go->transform_->parent_ = parent;
     go->keepAlive_ = parent->gameObject()->keepAlive_;
     go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
@@ -283,6 +284,7 @@ void World::SettleBuiltSubtree(const List& postOrder) {
 void World::SetActive(GameObject* go, bool active) {
   if (go->activeSelf_ == active) return;
   go->activeSelf_ = active;
+  go->transform_->NoteWatchedChange();
   if (buildDepth_ > 0 && go->inBuildList_) {
     // Still being assembled: only the flags change; lifecycle runs after the build,
     // also for objects from outside that were put under it.
@@ -319,7 +321,10 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
   Vector3 ws = t->lossyScale();
   if (t->parent_) t->parent_->RemoveChild(t);
   t->parent_ = newParent;
-  if (newParent) newParent->children_.push_back(t);
+  if (newParent) {
+    newParent->children_.push_back(t);
+    newParent->NoteWatchedChange();
+  }
   if (worldPositionStays) {
     Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
     t->localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
@@ -327,6 +332,7 @@ void World::SetParent(Transform* t, Transform* newParent, bool worldPositionStay
     t->SetRotation(wr);
     t->SetPosition(wp);
   }
+  t->NoteWatchedChange();
   t->MarkChanged();
   GameObject* go = t->gameObject();
   const bool assembling = buildDepth_ > 0 && go->inBuildList_;
@@ -499,6 +505,7 @@ void World::DestroyObjectNow(GameObject* root) {
     // Left in the parent's list until its next read (see Transform::children_).
     if (!p->childrenStale_) staleParents_.emplace_back(p);
     p->childrenStale_ = true;
+    p->NoteWatchedChange();
   }
   root->transform_->parent_ = nullptr;
   root->transform_->ForgetWorldCache();

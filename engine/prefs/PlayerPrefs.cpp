@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/DataDirectory.h"
@@ -53,9 +54,10 @@ struct KeyHash {
 
 // The one store of the process. `open` with no file means memory only.
 // `cache` is what the game sees; `pending` names the keys whose value in the file
-// differs from `cache` because a write failed (a key absent from `cache` is a
-// delete still owed), and `pendingWipe` a DeleteAll still owed. Every write retries
-// whatever is owed, in one transaction, and Close() tries once more.
+// differs from `cache` because a write failed or is held for the end of the frame
+// (a key absent from `cache` is a delete still owed), and `pendingWipe` a DeleteAll
+// still owed. Every commit writes whatever is owed, in one transaction, and Close()
+// tries once more.
 struct Store {
   SqliteFile file;
   sqlite3_stmt* upsert = nullptr;
@@ -145,8 +147,11 @@ bool LoadAll(Store& s, std::string* error) {
   return true;
 }
 
+void Flush(Store& s);
+
 bool OpenIn(const std::string& directory, std::string* error) {
   Store& s = S();
+  Flush(s);  // what this frame wrote to the store being left
   s.Shut();
   s.open = true;  // memory only unless the file below works out
   std::error_code ec;
@@ -238,6 +243,37 @@ void Flush(Store& s) {
   s.failure.clear();
 }
 
+// Inside a frame, writes are held and committed together when the frame ends (one
+// transaction, one sync); outside a frame each write is committed before it returns.
+bool g_inFrame = false;
+
+// Commits the frame's writes after every other module's frame end.
+class PrefsFrameCommit : public EngineModule {
+ public:
+  ~PrefsFrameCommit() override { EndFrame(); }
+  int order() const override { return std::numeric_limits<int>::max(); }
+  void OnFrameEnd() override { EndFrame(); }
+  static void EndFrame() {
+    g_inFrame = false;
+    Flush(S());
+  }
+};
+
+// At the start of every frame: the frame's writes are held from now on.
+void BeginFrame() {
+  if (Engine* e = Engine::TryGet()) {
+    e->GetModule<PrefsFrameCommit>();
+    g_inFrame = true;
+  }
+}
+
+[[maybe_unused]] const bool kFrameHook = Engine::AddHooks({nullptr, &BeginFrame});
+
+// Flushes now outside a frame; inside one the frame's end does.
+void Commit(Store& s) {
+  if (!g_inFrame) Flush(s);
+}
+
 bool SameValue(const Value& a, const Value& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
@@ -263,7 +299,7 @@ void Write(std::string_view key, Value v) {
     if (s.persistent()) s.pending.emplace(key);
   }
   // An unchanged value still retries what an earlier failure left owed.
-  Flush(s);
+  Commit(s);
 }
 
 const Value* Find(std::string_view key, PrefsType type) {
@@ -308,7 +344,7 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 
 // The trace line follows the write, so a line in the trace means the value had
-// reached the file (or is owed, with the failure logged).
+// reached the file, is held for the end of the frame, or is owed (with the failure logged).
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
   Value v;
   v.type = PrefsType::Int;
@@ -340,7 +376,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     s.cache.erase(it);
     if (s.persistent()) s.pending.emplace(key);
   }
-  Flush(s);
+  Commit(s);
   if (Trace::enabled()) Trace::Emit("prefs", key, "[null]");
 }
 
@@ -355,7 +391,7 @@ void PlayerPrefs::DeleteAll() {
   s.cache.clear();
   s.pending.clear();
   if (s.persistent()) s.pendingWipe = true;
-  Flush(s);
+  Commit(s);
   for (const std::string& k : keys) Trace::Emit("prefs", k, "[null]");
 }
 

@@ -3,8 +3,11 @@
 // floats and strings under case-sensitive text keys, in one SQLite file
 // (`prefs.db` in the data directory).
 //
-// Every write is committed on its own before the call returns (WAL, full sync), so
-// a crash or kill at any moment loses nothing already written. Reads come from an in-memory copy. A key holds one type
+// A write made outside a frame is committed before the call returns (WAL, full
+// sync). Writes made during an engine frame are committed together when the frame
+// ends, in one transaction with one sync, so a crash or kill loses at most the
+// writes of the frame it interrupts and never goes back beyond the last frame end;
+// Save() commits at once. Reads come from an in-memory copy. A key holds one type
 // at a time: reading it as another type gives the default. Main thread only.
 #include <cstdint>
 #include <string>
@@ -40,8 +43,8 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Every write is already on disk unless one failed; this retries what a failure
-  // left owed and folds the write-ahead log into the file.
+  // Commits the frame's writes now (earlier writes are already on disk unless one
+  // failed), retries what a failure left owed and folds the write-ahead log into the file.
   static void Save();
 
   // A write that cannot reach the file (disk full, read-only file) keeps its value

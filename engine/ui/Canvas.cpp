@@ -35,10 +35,10 @@ const Canvas::ScreenPlace& Canvas::PlaceOnScreen(const Camera* cam) const {
     in.stamp = t->changeStamp();
     if ((rt = GetComponent<RectTransform>())) {
       in.rect = rt;
-      in.canvas[7] = rt->sizeDelta.x;
-      in.canvas[8] = rt->sizeDelta.y;
-      in.canvas[9] = rt->pivot.x;
-      in.canvas[10] = rt->pivot.y;
+      in.canvas[7] = rt->sizeDelta().x;
+      in.canvas[8] = rt->sizeDelta().y;
+      in.canvas[9] = rt->pivot().x;
+      in.canvas[10] = rt->pivot().y;
     }
     const Vector3 ls = t->localScale();
     in.canvas[11] = ls.x;
@@ -73,7 +73,7 @@ const Canvas::ScreenPlace& Canvas::PlaceOnScreen(const Camera* cam) const {
     out.pixelsPerUnit = s;
     return out;
   }
-  const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100}, pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+  const Vector2 size = rt ? rt->sizeDelta() : Vector2{100, 100}, pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
   out.placement.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   Vector2 screen;
   out.placement.visible = false;

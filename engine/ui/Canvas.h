@@ -8,9 +8,10 @@
 //   RectTransform* hud = RectTransform::Create("HUD");
 //   hud->gameObject()->AddComponent<Canvas>();
 //   RectTransform* pause = RectTransform::Create("Pause", hud->transform());
-//   pause->anchorMin = pause->anchorMax = pause->pivot = {1, 1};  // top-right corner
-//   pause->anchoredPosition = {-20, -20};
-//   pause->sizeDelta = {120, 120};
+//   pause->SetAnchors({1, 1}, {1, 1});  // top-right corner
+//   pause->SetPivot({1, 1});
+//   pause->SetAnchoredPosition({-20, -20});
+//   pause->SetSizeDelta({120, 120});
 //   pause->gameObject()->AddComponent<Image>()->sprite = UISprites::Get("icon_pause");
 //   pause->gameObject()->AddComponent<Button>()->onClick.Add(this, &Hud::Pause);
 #include "engine/core/GameObject.h"

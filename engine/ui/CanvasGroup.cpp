@@ -5,6 +5,24 @@
 
 namespace fl {
 
+void CanvasGroup::SetAlpha(float a) {
+  if (a == alpha_) return;
+  alpha_ = a;
+  UISystem::MarkLayoutChanged();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool on) {
+  if (on == blocksRaycasts_) return;
+  blocksRaycasts_ = on;
+  UISystem::MarkLayoutChanged();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool on) {
+  if (on == ignoreParentGroups_) return;
+  ignoreParentGroups_ = on;
+  UISystem::MarkLayoutChanged();
+}
+
 void CanvasGroup::OnEnable() {
   if (auto* rt = GetComponent<RectTransform>()) rt->group_ = this;
   UISystem::MarkStructureChanged();

@@ -8,14 +8,24 @@ namespace fl {
 
 class CanvasGroup : public Behaviour {
  public:
-  float alpha = 1.0f;  // [0, 1]
   bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;  // groups above this one do not apply below it
+
+  // What the layout is made from: each setter reports a change to the UI.
+  float alpha() const { return alpha_; }  // [0, 1]
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }  // groups above this one do not apply below it
+  void SetAlpha(float a);
+  void SetBlocksRaycasts(bool on);
+  void SetIgnoreParentGroups(bool on);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  float alpha_ = 1.0f;
+  bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
 };
 
 }  // namespace fl

@@ -111,7 +111,7 @@ GameObject* EventSystem::RaycastNow(Vector2 position) {
   UISystem* ui = Engine::Get().FindModule<UISystem>();
   if (!ui) return nullptr;
   // Checked against the UI as it is now: a handler may just have moved something.
-  ui->Layout();
+  ui->LayoutForHits();
   laidOutAtCalls_ = gHandlerCalls;
   return ui->RaycastCurrentLayout(position);
 }

@@ -96,7 +96,7 @@ void Radial(UIMesh& mesh, const Rect& r, const Vector4& uv, const Texture2D* tex
 
 void Image::SetNativeSize() {
   if (!sprite) return;
-  if (auto* rt = rectTransform()) rt->sizeDelta = sprite->size;
+  if (auto* rt = rectTransform()) rt->SetSizeDelta(sprite->size);
 }
 
 void Image::Populate(UIMesh& mesh, const Rect& rect) {

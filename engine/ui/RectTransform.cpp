@@ -13,29 +13,30 @@ RectTransform* RectTransform::Create(std::string name, Transform* parent) {
   return go->AddComponent<RectTransform>();
 }
 
+void RectTransform::ReportChange() { UISystem::MarkLayoutChanged(); }
+
 Vector2 RectTransform::offsetMin() const {
-  return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+  return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
 }
 
 Vector2 RectTransform::offsetMax() const {
-  return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+  return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 d = v - offsetMin();
-  sizeDelta -= d;
-  anchoredPosition += Vector2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+  SetSizeDelta(sizeDelta_ - d);
+  SetAnchoredPosition(anchoredPosition_ + Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)});
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 d = v - offsetMax();
-  sizeDelta += d;
-  anchoredPosition += Vector2{d.x * pivot.x, d.y * pivot.y};
+  SetSizeDelta(sizeDelta_ + d);
+  SetAnchoredPosition(anchoredPosition_ + Vector2{d.x * pivot_.x, d.y * pivot_.y});
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
+  SetAnchors({0, 0}, {1, 1});
   SetOffsetMin({left, bottom});
   SetOffsetMax({-right, -top});
 }
@@ -47,10 +48,12 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
     Rect pr = uilayout::Resolve(parentT).rect;
     parentSize = axis == RectAxis::Horizontal ? pr.width : pr.height;
   }
+  Vector2 d = sizeDelta_;
   if (axis == RectAxis::Horizontal)
-    sizeDelta.x = size - parentSize * (anchorMax.x - anchorMin.x);
+    d.x = size - parentSize * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta.y = size - parentSize * (anchorMax.y - anchorMin.y);
+    d.y = size - parentSize * (anchorMax_.y - anchorMin_.y);
+  SetSizeDelta(d);
 }
 
 Rect RectTransform::rect() const { return uilayout::Resolve(transform()).rect; }

@@ -24,12 +24,18 @@ class RectTransform : public Component {
   static RectTransform* Create(std::string name, Transform* parent = nullptr);
 
   // Anchors are fractions of the parent's rectangle; equal anchors pin a point,
-  // spread anchors stretch with the parent.
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};    // fraction of this rectangle that sits at the anchored position
-  Vector2 anchoredPosition;     // pivot relative to the anchor reference point
-  Vector2 sizeDelta{100, 100};  // size minus the anchors' spread
+  // spread anchors stretch with the parent. Every setter reports a change to the
+  // UI, which lays out again only after something was reported.
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }  // fraction of this rectangle that sits at the anchored position
+  Vector2 anchoredPosition() const { return anchoredPosition_; }  // pivot relative to the anchor reference point
+  Vector2 sizeDelta() const { return sizeDelta_; }                // size minus the anchors' spread
+  void SetAnchorMin(Vector2 v) { Assign(anchorMin_, v); }
+  void SetAnchorMax(Vector2 v) { Assign(anchorMax_, v); }
+  void SetPivot(Vector2 v) { Assign(pivot_, v); }
+  void SetAnchoredPosition(Vector2 v) { Assign(anchoredPosition_, v); }
+  void SetSizeDelta(Vector2 v) { Assign(sizeDelta_, v); }
 
   // Edges relative to the anchor corners (bottom-left and top-right).
   Vector2 offsetMin() const;
@@ -37,8 +43,8 @@ class RectTransform : public Component {
   void SetOffsetMin(Vector2 v);
   void SetOffsetMax(Vector2 v);
   void SetAnchors(Vector2 min, Vector2 max) {
-    anchorMin = min;
-    anchorMax = max;
+    SetAnchorMin(min);
+    SetAnchorMax(max);
   }
   // Stretches over the parent, inset from its edges.
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
@@ -68,6 +74,19 @@ class RectTransform : public Component {
   friend class CanvasGroup;
   friend class RectMask2D;
   friend class UISystem;
+  // Sets `field` and reports the change when the value differs (exactly).
+  static void Assign(Vector2& field, Vector2 v) {
+    if (field.x == v.x && field.y == v.y) return;
+    field = v;
+    ReportChange();
+  }
+  static void ReportChange();
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_;
+  Vector2 sizeDelta_{100, 100};
   // Enabled UI parts on this object, set by their OnEnable and cleared by OnDisable.
   Graphic* graphic_ = nullptr;
   CanvasGroup* group_ = nullptr;

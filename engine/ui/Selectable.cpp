@@ -10,7 +10,7 @@ bool Selectable::IsInteractable() const {
     for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (!g->interactable) return false;
-      if (g->ignoreParentGroups) return true;
+      if (g->ignoreParentGroups()) return true;
     }
   }
   return true;

@@ -75,18 +75,18 @@ void Slider::UpdateVisuals() {
     if (img && img->type == ImageType::Filled) {
       img->fillAmount = n;
     } else {
-      fill->anchorMin = {0, 0};
-      fill->anchorMax = {1, 1};
+      Vector2 min{0, 0}, max{1, 1};
       if (rev)
-        Axis(fill->anchorMin, h) = 1 - n;
+        Axis(min, h) = 1 - n;
       else
-        Axis(fill->anchorMax, h) = n;
+        Axis(max, h) = n;
+      fill->SetAnchors(min, max);
     }
   }
   if (RectTransform* handle = handleRect.get()) {
-    handle->anchorMin = {0, 0};
-    handle->anchorMax = {1, 1};
-    Axis(handle->anchorMin, h) = Axis(handle->anchorMax, h) = rev ? 1 - n : n;
+    Vector2 min{0, 0}, max{1, 1};
+    Axis(min, h) = Axis(max, h) = rev ? 1 - n : n;
+    handle->SetAnchors(min, max);
   }
 }
 

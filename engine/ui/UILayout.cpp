@@ -20,15 +20,16 @@ float ScaleFactor(Vector2 screen, Vector2 reference, float match) {
 UIPlacement PlaceChild(const Transform* t, const RectTransform* rt, const UIPlacement& parent) {
   if (!rt) return parent;
   const Rect& pr = parent.rect;
-  Vector2 amin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
-  Vector2 amax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
-  Vector2 size{std::max(0.0f, amax.x - amin.x + rt->sizeDelta.x), std::max(0.0f, amax.y - amin.y + rt->sizeDelta.y)};
-  Vector2 pivotPos{amin.x + (amax.x - amin.x) * rt->pivot.x + rt->anchoredPosition.x,
-                   amin.y + (amax.y - amin.y) * rt->pivot.y + rt->anchoredPosition.y};
+  Vector2 amin{pr.x + rt->anchorMin().x * pr.width, pr.y + rt->anchorMin().y * pr.height};
+  Vector2 amax{pr.x + rt->anchorMax().x * pr.width, pr.y + rt->anchorMax().y * pr.height};
+  Vector2 size{std::max(0.0f, amax.x - amin.x + rt->sizeDelta().x),
+               std::max(0.0f, amax.y - amin.y + rt->sizeDelta().y)};
+  Vector2 pivotPos{amin.x + (amax.x - amin.x) * rt->pivot().x + rt->anchoredPosition().x,
+                   amin.y + (amax.y - amin.y) * rt->pivot().y + rt->anchoredPosition().y};
 
   UIPlacement out;
   out.visible = parent.visible;
-  out.rect = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+  out.rect = {-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y};
   Affine2D local = Affine2D::Translate(pivotPos.x, pivotPos.y);
   Quaternion q = t->localRotation();
   if (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.z) > 1e-6f) local = local * Affine2D::Rotate(q.eulerAngles().z);

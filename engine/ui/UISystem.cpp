@@ -111,8 +111,8 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
   if (go->activeSelf() != n.active) return false;
   if (!n.active) return true;
   if (RectTransform* rt = n.rect) {
-    if (!Same(rt->anchorMin, n.anchorMin) || !Same(rt->anchorMax, n.anchorMax) || !Same(rt->pivot, n.pivot) ||
-        !Same(rt->anchoredPosition, n.anchoredPosition) || !Same(rt->sizeDelta, n.sizeDelta))
+    if (!Same(rt->anchorMin(), n.anchorMin) || !Same(rt->anchorMax(), n.anchorMax) || !Same(rt->pivot(), n.pivot) ||
+        !Same(rt->anchoredPosition(), n.anchoredPosition) || !Same(rt->sizeDelta(), n.sizeDelta))
       return false;
     if (rt->graphic_ != n.graphic || rt->group_ != n.group || rt->mask_ != n.mask) return false;
   }
@@ -125,8 +125,8 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
       return false;
   }
   if (const CanvasGroup* g = n.group)
-    if (g->alpha != n.groupAlpha || g->blocksRaycasts != n.groupBlocks ||
-        g->ignoreParentGroups != n.groupIgnoresParents)
+    if (g->alpha() != n.groupAlpha || g->blocksRaycasts() != n.groupBlocks ||
+        g->ignoreParentGroups() != n.groupIgnoresParents)
       return false;
   const auto& kids = t->children();
   if (kids.size() != n.childCount) return false;
@@ -135,14 +135,14 @@ bool UISystem::Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool ro
   return true;
 }
 
-const std::vector<UISystem::Element>& UISystem::Layout() {
+const std::vector<UISystem::Element>& UISystem::Layout(bool hitsOnly) {
   static thread_local std::vector<SortKey> keys;
   keys.clear();
   const Camera* camera = Camera::main();
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
     CanvasLayout& cl = *layouts_[i];
-    if (!c->isActiveAndEnabled()) continue;
+    if ((hitsOnly && !c->receivesPointerEvents) || !c->isActiveAndEnabled()) continue;
     const uint32_t stamp = c->transform()->changeStamp();
     if (cl.rootCheckStamp != stamp || cl.rootCheckVersion != structureVersion_) {
       cl.isRoot = c->isRootCanvas();
@@ -169,8 +169,8 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     for (; j > 0 && before(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
     keys[j] = k;
   }
-  bool joinAgain = keys.size() != drawOrder_.size();
-  bool laidOut = false;
+  bool joinAgain = keys.size() != drawOrder_.size() || joinedForHits_ != hitsOnly;
+  bool laidOut = false, checked = false;
   for (size_t k = 0; k < keys.size(); ++k) {
     CanvasLayout& cl = *static_cast<CanvasLayout*>(keys[k].layout);
     Canvas* canvas = cl.canvas;
@@ -178,14 +178,24 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     const UIPlacement& root = keys[k].placement;
     cl.world = root.world;
     if (!Same(cl.joinedWorld, root.world)) joinAgain = true;
+    const uint64_t watched = Transform::watchedChangeCount();
     if (cl.valid && cl.structureVersion == structureVersion_ && cl.visible == root.visible &&
         Same(cl.rootRect, root.rect)) {
+      if (!root.visible) continue;
+      if (cl.seenLayoutChanges == layoutChanges_ && cl.seenWatchedChanges == watched) continue;
+      checked = true;
       size_t i = 0;
-      if (!root.visible || (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size())) continue;
+      if (Unchanged(cl, i, canvas->transform(), true) && i == cl.nodes.size()) {
+        cl.seenLayoutChanges = layoutChanges_;
+        cl.seenWatchedChanges = watched;
+        continue;
+      }
     }
     cl.rootRect = root.rect;
     cl.visible = root.visible;
     cl.structureVersion = structureVersion_;
+    cl.seenLayoutChanges = layoutChanges_;
+    cl.seenWatchedChanges = watched;
     cl.valid = true;
     cl.nodes.clear();
     cl.elements.clear();
@@ -200,7 +210,9 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
     joinAgain = true;
   }
   if (laidOut) ++layoutPasses_;
+  if (checked) ++layoutChecks_;
   if (joinAgain) {
+    joinedForHits_ = hitsOnly;
     drawOrder_.clear();
     elements_.clear();
     for (const SortKey& k : keys) {
@@ -221,6 +233,7 @@ const std::vector<UISystem::Element>& UISystem::Layout() {
 // Appends `t`'s identity to the record a kept layout is checked against; the rest of
 // the node is filled in by the walk when `t` is laid out.
 void UISystem::RecordNode(CanvasLayout& out, Transform* t, bool active) {
+  t->Watch();
   Node n;
   n.transform = t;
   n.id = t->id();
@@ -252,11 +265,11 @@ void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UI
     Node& n = out.nodes[self];
     n.rect = rt;
     if (rt) {
-      n.anchorMin = rt->anchorMin;
-      n.anchorMax = rt->anchorMax;
-      n.pivot = rt->pivot;
-      n.anchoredPosition = rt->anchoredPosition;
-      n.sizeDelta = rt->sizeDelta;
+      n.anchorMin = rt->anchorMin();
+      n.anchorMax = rt->anchorMax();
+      n.pivot = rt->pivot();
+      n.anchoredPosition = rt->anchoredPosition();
+      n.sizeDelta = rt->sizeDelta();
     }
     n.rotation = t->localRotation();
     n.scale = t->localScale();
@@ -264,20 +277,20 @@ void UISystem::Visit(Walk& parentWalk, CanvasLayout& out, Transform* t, const UI
     n.group = group;
     n.mask = mask;
     if (group) {
-      n.groupAlpha = group->alpha;
-      n.groupBlocks = group->blocksRaycasts;
-      n.groupIgnoresParents = group->ignoreParentGroups;
+      n.groupAlpha = group->alpha();
+      n.groupBlocks = group->blocksRaycasts();
+      n.groupIgnoresParents = group->ignoreParentGroups();
     }
     n.childCount = static_cast<uint32_t>(t->children().size());
   }
   Walk w = parentWalk;
   if (group) {
-    if (group->ignoreParentGroups) {
-      w.alpha = group->alpha;
-      w.blocksRaycasts = group->blocksRaycasts;
+    if (group->ignoreParentGroups()) {
+      w.alpha = group->alpha();
+      w.blocksRaycasts = group->blocksRaycasts();
     } else {
-      w.alpha *= group->alpha;
-      w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts;
+      w.alpha *= group->alpha();
+      w.blocksRaycasts = w.blocksRaycasts && group->blocksRaycasts();
     }
   }
   if (g) out.elements.push_back({g, w.canvas, placement, w.clip, w.clipped, w.alpha, w.blocksRaycasts});
@@ -331,7 +344,7 @@ void UISystem::OnRender() {
 }
 
 GameObject* UISystem::Raycast(Vector2 screen) {
-  Layout();
+  LayoutForHits();
   return RaycastCurrentLayout(screen);
 }
 

@@ -10,8 +10,13 @@
 // rotation, scale, activity or children, a canvas group's values, the canvas's
 // rectangle (screen size) or a UI part being enabled, disabled or destroyed. Where
 // the canvas sits on the screen (a world label as the camera moves) is applied to
-// the kept layout. Every Layout() call checks all this first, so a change made
-// anywhere in the frame is seen by the next hit test or draw list.
+// the kept layout. Changes are reported, not searched for: RectTransform and
+// CanvasGroup setters call MarkLayoutChanged(), the transforms a layout was made
+// from are watched (Transform::watchedChangeCount()), and parts coming and going
+// call MarkStructureChanged(). A Layout() call after nothing was reported only
+// places the canvases; otherwise a kept layout is compared with what it was made
+// from before it is redone, so a change made anywhere in the frame is seen by the
+// next hit test or draw list.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,12 +54,20 @@ class UISystem : public EngineModule {
   };
   // The layout as it is now (redone where something changed); elements in draw
   // order (first drawn first).
-  const std::vector<Element>& Layout();
+  const std::vector<Element>& Layout() { return Layout(false); }
+  // The same for hit tests: canvases that take no pointer events (world labels)
+  // are left out, neither placed nor checked, so elements() lists only what a
+  // pointer can hit until the next Layout().
+  const std::vector<Element>& LayoutForHits() { return Layout(true); }
   // Layout() calls that had to lay at least one canvas out again (tests, benchmarks).
   uint64_t layoutPasses() const { return layoutPasses_; }
   // Something the per-canvas check cannot see changed (a UI part enabled, disabled
   // or destroyed, a canvas added or removed): every canvas is laid out again.
   static void MarkStructureChanged() { ++structureVersion_; }
+  // A value a layout is made from changed (a RectTransform's or CanvasGroup's setters).
+  static void MarkLayoutChanged() { ++layoutChanges_; }
+  // Layout() calls that compared kept layouts with what they were made from (tests).
+  uint64_t layoutChecks() const { return layoutChecks_; }
   const std::vector<Element>& elements() const { return elements_; }
 
   // Clears FrameDrawList2D() and fills it (what OnRender does); returns it.
@@ -62,7 +75,7 @@ class UISystem : public EngineModule {
   // Appends the UI's geometry to `out` (after clearing it).
   void BuildDrawList(DrawList2D& out);
 
-  // The topmost raycast target under a screen point (current layout), or nullptr.
+  // The topmost raycast target under a screen point (LayoutForHits()), or nullptr.
   GameObject* Raycast(Vector2 screen);
   // The same against the last Layout(), without checking it is current.
   GameObject* RaycastCurrentLayout(Vector2 screen) const;
@@ -100,6 +113,9 @@ class UISystem : public EngineModule {
     bool visible = false;
     uint64_t structureVersion = 0;
     bool valid = false;
+    // MarkLayoutChanged() and watched transform counts when the layout was last
+    // made or found current: while both hold nothing it was made from changed.
+    uint64_t seenLayoutChanges = 0, seenWatchedChanges = 0;
     std::vector<Node> nodes;
     std::vector<Element> elements;
     // Whether the canvas is a root (no enabled canvas above), as of this transform
@@ -110,6 +126,7 @@ class UISystem : public EngineModule {
     // Where it is on the screen now, and when elements_ was joined.
     Affine2D world, joinedWorld;
   };
+  const std::vector<Element>& Layout(bool hitsOnly);
   static void RecordNode(CanvasLayout& out, Transform* t, bool active);
   void Visit(Walk& w, CanvasLayout& out, Transform* t, const UIPlacement& parent);
   static bool Unchanged(const CanvasLayout& c, size_t& i, Transform* t, bool root);
@@ -118,8 +135,11 @@ class UISystem : public EngineModule {
   std::vector<std::unique_ptr<CanvasLayout>> layouts_;  // one per canvases_ entry
   std::vector<CanvasLayout*> drawOrder_;                // root canvases elements_ was joined from, in order
   std::vector<Element> elements_;
+  bool joinedForHits_ = false;  // elements_ leaves out canvases that take no pointer events
   uint64_t layoutPasses_ = 0;
+  uint64_t layoutChecks_ = 0;
   inline static uint64_t structureVersion_ = 1;
+  inline static uint64_t layoutChanges_ = 0;
 };
 
 }  // namespace fl

@@ -7,8 +7,8 @@ namespace fl {
 
 namespace {
 
-Vector3 PositionOf(const RectTransform* r) { return Vector3(r->anchoredPosition.x, r->anchoredPosition.y, 0); }
-void Place(RectTransform* r, Vector3 p) { r->anchoredPosition = Vector2(p.x, p.y); }
+Vector3 PositionOf(const RectTransform* r) { return Vector3(r->anchoredPosition().x, r->anchoredPosition().y, 0); }
+void Place(RectTransform* r, Vector3 p) { r->SetAnchoredPosition(Vector2(p.x, p.y)); }
 
 }  // namespace
 

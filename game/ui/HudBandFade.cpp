@@ -25,7 +25,7 @@ void HudBandFade::LateUpdate() {
   Camera* cam = Camera::main();
   if (!g || !cam) return;
   const Vector3 v = cam->WorldToViewportPoint(transform()->position());
-  g->alpha = v.z > 0 ? AlphaAt(v.y) : 0.0f;
+  g->SetAlpha(v.z > 0 ? AlphaAt(v.y) : 0.0f);
 }
 
 }  // namespace fl

@@ -57,15 +57,15 @@ void LevelProgressBar::SetFlagPositions() {
     GameObject* marker = Instantiate(flagImage, transform());
     auto* rt = marker ? marker->GetComponent<RectTransform>() : nullptr;
     if (!rt) continue;
-    rt->anchorMin = rt->anchorMax = {0, 0.5f};
-    rt->anchoredPosition = {totalWidth / static_cast<float>(currentLeveTiles) * static_cast<float>(i), 0};
+    rt->SetAnchors({0, 0.5f}, {0, 0.5f});
+    rt->SetAnchoredPosition({totalWidth / static_cast<float>(currentLeveTiles) * static_cast<float>(i), 0});
     spawnedFlagImages.emplace_back(rt);
   }
   if (winCup) {
     GameObject* cup = Instantiate(winCup, transform());
     if (auto* rt = cup ? cup->GetComponent<RectTransform>() : nullptr) {
-      rt->anchorMin = rt->anchorMax = {0, 0.5f};
-      rt->anchoredPosition = {totalWidth, 0};
+      rt->SetAnchors({0, 0.5f}, {0, 0.5f});
+      rt->SetAnchoredPosition({totalWidth, 0});
     }
   }
 }

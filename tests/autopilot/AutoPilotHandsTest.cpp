@@ -31,8 +31,8 @@ class AutoPilotHandsTest : public EngineFixture {
   // (the canvas is 1080 x 1920 units on a 540 x 960 screen); clicks are counted by name.
   Button* MakeButton(const std::string& name, Vector2 pos, Vector2 size) {
     RectTransform* rt = RectTransform::Create(name, canvas->transform());
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
     rt->gameObject()->AddComponent<Image>();
     auto* b = rt->gameObject()->AddComponent<Button>();
     clicks[name] = 0;
@@ -78,7 +78,7 @@ TEST_F(AutoPilotHandsTest, ATapOnACoveredButtonReachesWhatLiesOnTop) {
   MakeButton("Under", {0, 0}, {400, 200});
   // A panel drawn over it takes the touch, as it would from a finger.
   RectTransform* cover = RectTransform::Create("Cover", canvas->transform());
-  cover->sizeDelta = {600, 400};
+  cover->SetSizeDelta({600, 400});
   cover->gameObject()->AddComponent<Image>();
   EXPECT_TRUE(TapAndRelease(GameObject::Find("Under")));
   EXPECT_EQ(clicks["Under"], 0);
@@ -98,11 +98,11 @@ TEST_F(AutoPilotHandsTest, ButtonsThatDoNotShowAreNotTapped) {
       {"button switched off", [](Button* b) { b->SetEnabled(false); }},
       {"off the screen",
        [](Button* b) {
-         b->GetComponent<RectTransform>()->anchoredPosition = {0, 2400};
+         b->GetComponent<RectTransform>()->SetAnchoredPosition({0, 2400});
        }},
       {"no size",
        [](Button* b) {
-         b->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+         b->GetComponent<RectTransform>()->SetSizeDelta({0, 0});
        }},
   };
   for (const Case& c : cases) {

@@ -408,7 +408,7 @@ TEST_F(RenderFixture, CanvasIsDrawnEveryFrameWhenARendererIsPresent) {
   RectTransform* root = RectTransform::Create("Canvas");
   root->gameObject()->AddComponent<Canvas>();
   RectTransform* panel = RectTransform::Create("Panel", root->transform());
-  panel->sizeDelta = {200, 200};
+  panel->SetSizeDelta({200, 200});
   panel->gameObject()->AddComponent<Image>()->color = Color(0, 1, 0, 1);
   for (int frame = 0; frame < 2; ++frame) {
     Render();

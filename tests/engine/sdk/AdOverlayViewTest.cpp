@@ -50,10 +50,10 @@ TEST_F(AdOverlayViewTest, CoversTheGameUntilItsCloseButtonIsPressed) {
   GameObject* canvas = RectTransform::Create("canvas")->gameObject();
   canvas->AddComponent<Canvas>();
   RectTransform* rt = RectTransform::Create("button", canvas->transform());
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->pivot = {0, 0};
-  rt->anchoredPosition = {0, 0};
-  rt->sizeDelta = {1080, 1920};
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetAnchoredPosition({0, 0});
+  rt->SetSizeDelta({1080, 1920});
   rt->gameObject()->AddComponent<Image>();
   int gameClicks = 0;
   int key = 0;

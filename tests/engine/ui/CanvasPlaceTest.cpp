@@ -50,7 +50,7 @@ class CanvasPlaceTest : public UiTest {
     label->transform()->SetParent(holder->transform(), false);
     label->transform()->SetLocalPosition({0, 2, 0});
     label->renderMode = RenderMode::WorldSpace;
-    label->GetComponent<RectTransform>()->sizeDelta = {200, 60};
+    label->GetComponent<RectTransform>()->SetSizeDelta({200, 60});
   }
 
   // The same canvas built anew (nothing kept), where `c` is.
@@ -61,8 +61,8 @@ class CanvasPlaceTest : public UiTest {
     rt->transform()->SetLocalRotation(c->transform()->localRotation());
     rt->transform()->SetLocalScale(c->transform()->localScale());
     const RectTransform* from = c->GetComponent<RectTransform>();
-    rt->sizeDelta = from->sizeDelta;
-    rt->pivot = from->pivot;
+    rt->SetSizeDelta(from->sizeDelta());
+    rt->SetPivot(from->pivot());
     Canvas* twin = rt->gameObject()->AddComponent<Canvas>();
     twin->renderMode = c->renderMode;
     twin->referenceResolution = c->referenceResolution;
@@ -128,11 +128,11 @@ TEST_F(CanvasPlaceTest, EveryChangeItIsProjectedFromGivesTheFreshPlace) {
        }},
       {"rect size",
        [](CanvasPlaceTest& t) {
-         t.label->GetComponent<RectTransform>()->sizeDelta = {80, 300};
+         t.label->GetComponent<RectTransform>()->SetSizeDelta({80, 300});
        }},
       {"pivot",
        [](CanvasPlaceTest& t) {
-         t.label->GetComponent<RectTransform>()->pivot = {0, 1};
+         t.label->GetComponent<RectTransform>()->SetPivot({0, 1});
        }},
       {"scale with distance", [](CanvasPlaceTest& t) { t.label->worldScaleMode = WorldScaleMode::ScaleWithDistance; }},
       {"units per canvas unit",

@@ -78,7 +78,7 @@ TEST_F(FillTest, HorizontalAndVerticalFillsCoverTheirShare) {
 TEST_F(FillTest, RadialFillSweepsItsShareOfTheCircle) {
   image->fillMethod = FillMethod::Radial360;
   image->fillOrigin = Image::kRadialBottom;
-  image->GetComponent<RectTransform>()->sizeDelta = {300, 300};
+  image->GetComponent<RectTransform>()->SetSizeDelta({300, 300});
   rect = image->GetComponent<RectTransform>()->GetWorldRect();
   const Vector2 c = rect.center();
 
@@ -125,7 +125,7 @@ TEST_F(UiTest, SlicedImagesKeepTheirBordersAtScreenScale) {
 
   // Smaller than its borders: they shrink and still tile the rectangle.
   panel->fillCenter = true;
-  panel->GetComponent<RectTransform>()->sizeDelta = {30, 30};
+  panel->GetComponent<RectTransform>()->SetSizeDelta({30, 30});
   EXPECT_NEAR(Area(Build()), 15 * 15, 0.5f);
 }
 
@@ -167,12 +167,12 @@ TEST_F(UiTest, CanvasGroupAlphaMultipliesAndZeroSkipsDrawing) {
   CanvasGroup* outer = panel->gameObject()->AddComponent<CanvasGroup>();
   Image* img = MakeImage(panel, {}, {100, 100}, Color(1, 1, 1, 0.8f));
   CanvasGroup* inner = img->gameObject()->AddComponent<CanvasGroup>();
-  outer->alpha = 0.5f;
-  inner->alpha = 0.5f;
+  outer->SetAlpha(0.5f);
+  inner->SetAlpha(0.5f);
   EXPECT_NEAR(Build().vertices[0].color.a, 0.8f * 0.25f, 1e-5f);
-  inner->ignoreParentGroups = true;
+  inner->SetIgnoreParentGroups(true);
   EXPECT_NEAR(Build().vertices[0].color.a, 0.8f * 0.5f, 1e-5f);
-  inner->alpha = 0;
+  inner->SetAlpha(0);
   EXPECT_TRUE(Build().vertices.empty());
   // Still hit: a transparent group keeps blocking unless told not to.
   EXPECT_EQ(UISystem::Get().Raycast(Center(img)), img->gameObject());
@@ -197,7 +197,7 @@ TEST_F(UiTest, RectMaskClipsDrawingAndHits) {
   EXPECT_EQ(UISystem::Get().Raycast(outsideMask), nullptr);
 
   // Moved fully out of the mask: nothing to draw.
-  content->GetComponent<RectTransform>()->anchoredPosition = {400, 0};
+  content->GetComponent<RectTransform>()->SetAnchoredPosition({400, 0});
   EXPECT_EQ(QuadColors(Build()), (std::vector<Color>{Color::grey()}));
 }
 
@@ -210,7 +210,7 @@ TEST_F(UiTest, PreserveAspectCentresTheSprite) {
   EXPECT_NEAR(list.vertices[2].position.x - list.vertices[0].position.x, r.height, 1e-3f);
   EXPECT_NEAR((list.vertices[0].position.x + list.vertices[2].position.x) / 2, r.center().x, 1e-3f);
   icon->SetNativeSize();
-  EXPECT_EQ(icon->GetComponent<RectTransform>()->sizeDelta, Vector2(96, 96));
+  EXPECT_EQ(icon->GetComponent<RectTransform>()->sizeDelta(), Vector2(96, 96));
 }
 
 TEST_F(UiTest, FrameListIsLeftAloneWithoutARendererAndRebuiltOnRequest) {

@@ -175,7 +175,7 @@ TEST_F(UiTest, RaycastSkipsNonTargetsLabelsAndGroupsThatLetPointersThrough) {
   EXPECT_EQ(EventSystem::current().hoveredObject(), label->gameObject());
 
   CanvasGroup* group = labelRt->gameObject()->AddComponent<CanvasGroup>();
-  group->blocksRaycasts = false;
+  group->SetBlocksRaycasts(false);
   Click(Center(button));
   EXPECT_EQ(clicks, 2);
 

@@ -82,21 +82,38 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"anchored position", [this] { panel->anchoredPosition.x += 40; }},
-      {"size", [this] { panel->sizeDelta.y = 500; }},
+      {"anchored position",
+       [this] {
+         panel->SetAnchoredPosition(panel->anchoredPosition() + Vector2{40, 0});
+       }},
+      {"size",
+       [this] {
+         panel->SetSizeDelta({panel->sizeDelta().x, 500});
+       }},
       {"anchors",
        [this] {
          panel->SetAnchors({0, 0}, {1, 0.5f});
        }},
       {"pivot",
        [this] {
-         icon->rectTransform()->pivot = {0, 1};
+         icon->rectTransform()->SetPivot({0, 1});
        }},
       {"scale",
        [this] {
          panel->transform()->SetLocalScale({1.5f, 1.5f, 1});
        }},
       {"rotation", [this] { icon->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30)); }},
+      {"world rotation", [this] { icon->transform()->SetRotation(Quaternion::Euler(0, 0, -20)); }},
+      {"stretched", [this] { panel->Stretch(10, 20, 30, 40); }},
+      {"own object hidden", [this] { icon->gameObject()->SetActive(false); }},
+      {"brought in from outside the canvas",
+       [this] {
+         RectTransform* stray = RectTransform::Create("Stray");
+         stray->SetSizeDelta({40, 40});
+         stray->gameObject()->AddComponent<Image>();
+         ui().Layout();
+         stray->transform()->SetParent(panel->transform(), false);
+       }},
       {"parent hidden", [this] { panel->gameObject()->SetActive(false); }},
       {"graphic disabled", [this] { icon->SetEnabled(false); }},
       {"siblings reordered", [this] { icon->transform()->SetAsLastSibling(); }},
@@ -105,7 +122,7 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
        [this] {
          MakeImage(other, {10, 10}, {20, 20}, Color::white(), "Added");
        }},
-      {"group faded", [this] { panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+      {"group faded", [this] { panel->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }},
       {"mask added", [this] { panel->gameObject()->AddComponent<RectMask2D>(); }},
       {"screen scaled",
        [] {
@@ -147,8 +164,8 @@ TEST_F(LayoutCacheTest, EveryChangeThatMovesOrShowsAGraphicIsLaidOutAgain) {
 TEST_F(LayoutCacheTest, GroupValuesChangedInPlaceAreSeen) {
   CanvasGroup* group = panel->gameObject()->AddComponent<CanvasGroup>();
   ui().Layout();
-  group->alpha = 0.25f;
-  group->blocksRaycasts = false;
+  group->SetAlpha(0.25f);
+  group->SetBlocksRaycasts(false);
   const std::vector<Placed> kept = Snapshot(ui().Layout());
   EXPECT_EQ(kept, Fresh());
   EXPECT_EQ(ui().Raycast(Center(icon)), nullptr) << "the group lets pointers through now";
@@ -158,10 +175,18 @@ TEST_F(LayoutCacheTest, AnUnchangedUiIsNotLaidOutAgain) {
   ui().Layout();
   const uint64_t passes = ui().layoutPasses();
   // Changes that do not move anything: colours, tints, text, hit flags.
+  const uint64_t checks = ui().layoutChecks();
   icon->color = Color::Hex(0xFF0000);
   icon->SetTint(Color(0.5f, 0.5f, 0.5f, 1));
   label->text = "Gold 25";
   other->raycastTarget = false;
+  // Nor do moves, turns and deactivations outside the UI, or values set to what they were.
+  GameObject* unit = GameObject::Create("Unit");
+  GameObject::Create("Turret", unit->transform());
+  unit->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+  unit->transform()->SetPosition({3, 0, 4});
+  unit->SetActive(false);
+  panel->SetAnchoredPosition(panel->anchoredPosition());
   for (int i = 0; i < 3; ++i) {
     ui().Layout();
     Build();
@@ -169,6 +194,7 @@ TEST_F(LayoutCacheTest, AnUnchangedUiIsNotLaidOutAgain) {
   }
   Step(5);
   EXPECT_EQ(ui().layoutPasses(), passes);
+  EXPECT_EQ(ui().layoutChecks(), checks) << "nothing was reported, so nothing was compared";
   bool tinted = false;
   for (const auto& v : Build().vertices) tinted = tinted || v.color == Color(0.5f, 0, 0, 1);
   EXPECT_TRUE(tinted) << "the draw list still reads the current colours";
@@ -190,7 +216,7 @@ TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
   camGo->AddComponent<Camera>();
   Canvas* label = MakeCanvas(0, "Price");
   label->renderMode = RenderMode::WorldSpace;
-  label->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+  label->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
   label->transform()->SetPosition({0, 0, 10});
   RectTransform* area = MakeRect(label, {}, {200, 100}, "Area");
   area->gameObject()->AddComponent<RectMask2D>();
@@ -214,10 +240,69 @@ TEST_F(UiTest, AWorldLabelFollowsTheCameraWithoutBeingLaidOutAgain) {
   EXPECT_EQ(ui.Raycast({clip.xMax() + 2, clip.center().y}), nullptr);
 }
 
+TEST_F(UiTest, AWorldLabelMovedByItsTransformIsPlacedAgainWithoutALayout) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  GameObject* pad = GameObject::Create("Pad");
+  Canvas* label = MakeCanvas(0, "Price");
+  label->renderMode = RenderMode::WorldSpace;
+  label->transform()->SetParent(pad->transform(), false);
+  label->transform()->SetLocalPosition({0, 0, 10});
+  Image* coin = MakeImage(label, {}, {40, 40}, Color::white(), "Coin");
+  UISystem& ui = UISystem::Get();
+  ui.Layout();
+  const uint64_t passes = ui.layoutPasses();
+  const uint64_t checks = ui.layoutChecks();
+  const Vector2 before = Center(coin);
+
+  pad->transform()->SetPosition({1, 0.5f, 2});  // the object the label rides on moves
+  const std::vector<Placed> kept = Snapshot(ui.Layout());
+  EXPECT_EQ(ui.layoutPasses(), passes);
+  EXPECT_EQ(ui.layoutChecks(), checks) << "a move is no change to the label's own layout";
+  EXPECT_NE(Center(coin), before);
+  UISystem::MarkStructureChanged();
+  EXPECT_EQ(kept, Snapshot(ui.Layout()));
+
+  // Turning a part inside the label is a change to it.
+  coin->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+  const std::vector<Placed> turned = Snapshot(ui.Layout());
+  EXPECT_NE(turned, kept);
+  UISystem::MarkStructureChanged();
+  EXPECT_EQ(turned, Snapshot(ui.Layout()));
+}
+
+TEST_F(LayoutCacheTest, HitTestsLeaveOutLabelsThatTakeNoPointers) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  Canvas* price = MakeCanvas(5, "Price");
+  price->renderMode = RenderMode::WorldSpace;
+  price->receivesPointerEvents = false;
+  price->transform()->SetPosition({0, 0, 10});
+  Image* coin = MakeImage(price, {}, {300, 300}, Color::white(), "Coin");
+  const size_t all = ui().Layout().size();
+
+  const std::vector<UISystem::Element>& hits = ui().LayoutForHits();
+  EXPECT_EQ(hits.size(), all - 1);
+  for (const UISystem::Element& e : hits) EXPECT_NE(e.graphic, coin);
+  // The label changes while only hit tests run: the next full layout has it as it is now.
+  coin->rectTransform()->SetSizeDelta({120, 60});
+  camGo->transform()->SetPosition({1, 0, 0});
+  ui().Raycast(Center(other));
+  const std::vector<Placed> kept = Snapshot(ui().Layout());
+  EXPECT_EQ(kept.size(), all);
+  EXPECT_EQ(kept, Fresh());
+  EXPECT_EQ(ui().Raycast(Center(other)), other->gameObject());
+}
+
 // Moves its object by a step every frame, in Update (after the event system ran).
 class Slide : public Behaviour {
  public:
-  void Update() override { GetComponent<RectTransform>()->anchoredPosition.x += 1; }
+  void Update() override {
+    RectTransform* rt = GetComponent<RectTransform>();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{1, 0});
+  }
 };
 
 TEST_F(LayoutCacheTest, AHeldPointerAndADrawnFrameLayTheUiOutOncePerFrame) {
@@ -251,7 +336,10 @@ TEST_F(LayoutCacheTest, AHeldPointerOverAStillUiLaysNothingOut) {
 // Steps aside when a pointer comes over it.
 class Shy : public Behaviour, public IPointerEnterHandler {
  public:
-  void OnPointerEnter(const PointerEventData&) override { GetComponent<RectTransform>()->anchoredPosition.x += 400; }
+  void OnPointerEnter(const PointerEventData&) override {
+    RectTransform* rt = GetComponent<RectTransform>();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{400, 0});
+  }
 };
 
 TEST_F(LayoutCacheTest, WhatAHandlerMovesIsHitTestedAgainInTheSameFrame) {
@@ -274,7 +362,7 @@ TEST_F(LayoutCacheTest, AButtonMovedOrShownIsClickedWhereItNowIsInTheSameFrame) 
   Button* button = MakeButton(canvas, {-300, -800}, {160, 100}, &clicks, "Fight");
   ui().Layout();
   const Vector2 oldPlace = Center(button);
-  button->GetComponent<RectTransform>()->anchoredPosition = {300, -800};
+  button->GetComponent<RectTransform>()->SetAnchoredPosition({300, -800});
   const Vector2 newPlace = Center(button);
   Click(oldPlace);
   EXPECT_EQ(clicks, 0) << "nothing is left where the button was";
@@ -319,7 +407,7 @@ TEST_F(UiTest, TextQuadsAreRebuiltOnlyWhenWhatTheyShowChanged) {
       {"outline", [&] { label->outline = true; }, false},
       {"moved",
        [&] {
-         rt->anchoredPosition = {50, 30};
+         rt->SetAnchoredPosition({50, 30});
        },
        false},
       {"same text assigned again", [&] { label->SetText("Level 3"); }, false},
@@ -329,7 +417,7 @@ TEST_F(UiTest, TextQuadsAreRebuiltOnlyWhenWhatTheyShowChanged) {
       {"alignment", [&] { label->alignment = TextAnchor::MiddleRight; }, true},
       {"rectangle",
        [&] {
-         rt->sizeDelta = {400, 200};
+         rt->SetSizeDelta({400, 200});
        },
        true},
       {"screen scale",

@@ -36,7 +36,8 @@ TEST(CanvasScaleFactor, BlendsWidthAndHeightInLogSpace) {
 TEST_F(UiTest, TopRightPanelKeepsItsCornerAndScalesWithTheScreen) {
   Canvas* canvas = MakeCanvas();
   RectTransform* panel = MakeRect(canvas, {-20, -20}, {200, 100}, "Panel");
-  panel->anchorMin = panel->anchorMax = panel->pivot = {1, 1};
+  panel->SetAnchors({1, 1}, {1, 1});
+  panel->SetPivot({1, 1});
 
   struct Case {
     Vector2 screen;
@@ -66,7 +67,7 @@ TEST_F(UiTest, StretchAnchorsFollowTheParent) {
   // The left half of the panel, whatever the panel's size.
   RectTransform* half = MakeRect(panel, {}, {}, "Half");
   half->SetAnchors({0, 0}, {0.5f, 1});
-  half->sizeDelta = {0, 0};
+  half->SetSizeDelta({0, 0});
   ExpectRect(half->GetWorldRect(), 5, 10, (540 - 20) / 2.0f, 960 - 30);
 
   Input::SetScreenSize({1080, 1920});
@@ -78,7 +79,7 @@ TEST_F(UiTest, OffsetHelpersMoveOneEdgeOnly) {
   Input::SetScreenSize({1080, 1920});
   RectTransform* rt = MakeRect(canvas, {0, 0}, {0, 0});
   rt->SetAnchors({0, 0}, {1, 1});
-  rt->pivot = {0.25f, 0.75f};
+  rt->SetPivot({0.25f, 0.75f});
   rt->SetOffsetMin({100, 200});
   rt->SetOffsetMax({-50, -10});
   EXPECT_EQ(rt->offsetMin(), Vector2(100, 200));
@@ -98,8 +99,8 @@ TEST_F(UiTest, SetSizeWithCurrentAnchorsAccountsForTheAnchorSpread) {
   rt->SetSizeWithCurrentAnchors(RectAxis::Vertical, 400);
   EXPECT_NEAR(rt->rect().width, 300, 1e-3f);
   EXPECT_NEAR(rt->rect().height, 400, 1e-3f);
-  EXPECT_NEAR(rt->sizeDelta.x, 300 - 540, 1e-3f);  // half the 1080-unit canvas
-  EXPECT_NEAR(rt->sizeDelta.y, 400 - 1920, 1e-3f);
+  EXPECT_NEAR(rt->sizeDelta().x, 300 - 540, 1e-3f);  // half the 1080-unit canvas
+  EXPECT_NEAR(rt->sizeDelta().y, 400 - 1920, 1e-3f);
 }
 
 TEST_F(UiTest, LocalScaleAppliesAroundThePivotToTheWholeSubtree) {
@@ -118,7 +119,7 @@ TEST_F(UiTest, LocalScaleAppliesAroundThePivotToTheWholeSubtree) {
 
   // A pivot in the corner keeps that corner in place.
   button->transform()->SetLocalScale(Vector3::one());
-  button->pivot = {0, 0};
+  button->SetPivot({0, 0});
   Rect before = button->GetWorldRect();
   button->transform()->SetLocalScale({2, 2, 1});
   ExpectRect(button->GetWorldRect(), before.x, before.y, 400, 200);
@@ -136,10 +137,10 @@ TEST_F(UiTest, ZRotationTurnsTheRectangleAndHitTestFollows) {
 
 TEST_F(UiTest, ObjectsOutsideAnyCanvasAreLaidOutOnTheScreenAtScaleOne) {
   RectTransform* rt = RectTransform::Create("Loose");
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->pivot = {0, 0};
-  rt->anchoredPosition = {10, 20};
-  rt->sizeDelta = {30, 40};
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetAnchoredPosition({10, 20});
+  rt->SetSizeDelta({30, 40});
   ExpectRect(rt->GetWorldRect(), 10, 20, 30, 40);
   EXPECT_EQ(rt->rootCanvas(), nullptr);
 }
@@ -153,7 +154,7 @@ class WorldCanvasTest : public UiTest {
     camera = camGo->AddComponent<Camera>();
     canvas = MakeCanvas(0, "Label");
     canvas->renderMode = RenderMode::WorldSpace;
-    canvas->GetComponent<RectTransform>()->sizeDelta = {200, 50};
+    canvas->GetComponent<RectTransform>()->SetSizeDelta({200, 50});
     image = MakeImage(canvas, {}, {});
     image->GetComponent<RectTransform>()->Stretch();
   }

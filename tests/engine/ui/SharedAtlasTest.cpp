@@ -15,8 +15,8 @@ namespace {
 
 Text* MakeLabel(Component* parent, Vector2 pos, float size, const char* text, bool bold = false) {
   RectTransform* rt = RectTransform::Create("Label", parent->transform());
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = {500, 150};
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta({500, 150});
   Text* label = rt->gameObject()->AddComponent<Text>();
   label->text = text;
   label->fontSize = size;

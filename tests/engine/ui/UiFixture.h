@@ -43,8 +43,8 @@ class UiTest : public EngineFixture {
   // A centre-anchored rectangle at `pos` (canvas units from the parent's centre).
   RectTransform* MakeRect(Component* parent, Vector2 pos, Vector2 size, const char* name = "Rect") {
     RectTransform* rt = RectTransform::Create(name, parent->transform());
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
     return rt;
   }
   Image* MakeImage(Component* parent, Vector2 pos, Vector2 size, Color color = Color::white(),

@@ -108,11 +108,11 @@ TEST_F(OlderZoneComponentsTest, PatternMoveSlidesAndLoops) {
   move->movementSpeed = 60;
   Step();
   EXPECT_EQ(move->destinationPosition, move->finalPostion);
-  float last = image->anchoredPosition.x;
+  float last = image->anchoredPosition().x;
   bool wrapped = false;
   for (int i = 0; i < 60; ++i) {
     Step();
-    const float x = image->anchoredPosition.x;
+    const float x = image->anchoredPosition().x;
     EXPECT_LE(x, 30.0f + 1e-4f);
     if (x < last) wrapped = true;
     last = x;

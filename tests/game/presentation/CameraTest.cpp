@@ -48,7 +48,7 @@ class CameraTest : public GameFixture {
     canvas->gameObject()->AddComponent<Canvas>();
     RectTransform* area = RectTransform::Create("Look Drag Area", canvas->transform());
     area->SetAnchors({0, 0.5f}, {1, 1});
-    area->sizeDelta = {0, 0};
+    area->SetSizeDelta({0, 0});
     area->gameObject()->AddComponent<Image>()->color = Color(1, 1, 1, 0);
     field = area->gameObject()->AddComponent<FixedTouchField>();
 
@@ -346,7 +346,7 @@ TEST_F(SmallCameraTest, TheBackgroundFollowsTheShapeAndASquareIsLandscape) {
     const char* orientation;
   };
   for (const Case& c : {Case{{1080, 1920}, "P"}, Case{{1920, 1080}, "L"}, Case{{600, 600}, "L"}}) {
-    rt->sizeDelta = c.size;
+    rt->SetSizeDelta(c.size);
     Step();
     EXPECT_EQ(bg->Current_Orientation, c.orientation);
     EXPECT_EQ(img->sprite, std::string(c.orientation) == "P" ? bg->potraitBg : bg->landscapeBg);

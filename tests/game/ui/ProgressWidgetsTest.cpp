@@ -22,7 +22,7 @@ class ProgressWidgetsTest : public GameFixture {
   // A bar 800 units wide with marker and cup templates; started.
   LevelProgressBar* MakeBar(bool withFlag = true) {
     RectTransform* rt = RectTransform::Create("Bar");
-    rt->sizeDelta = {800, 40};
+    rt->SetSizeDelta({800, 40});
     rt->gameObject()->AddComponent<Slider>()->maxValue = 100;
     auto* bar = rt->gameObject()->AddComponent<LevelProgressBar>();
     static const Prefab* marker = PrefabRegistry::Register(
@@ -65,9 +65,9 @@ TEST_F(ProgressWidgetsTest, MarkersSitBetweenTilesAndTheCupAtTheEnd) {
   ASSERT_EQ(four->spawnedFlagImages.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     RectTransform* m = four->spawnedFlagImages[static_cast<size_t>(i)].get();
-    EXPECT_FLOAT_EQ(m->anchoredPosition.x, 200.0f * (i + 1));
-    EXPECT_EQ(m->anchorMin, Vector2(0, 0.5f));
-    EXPECT_EQ(m->anchorMax, Vector2(0, 0.5f));
+    EXPECT_FLOAT_EQ(m->anchoredPosition().x, 200.0f * (i + 1));
+    EXPECT_EQ(m->anchorMin(), Vector2(0, 0.5f));
+    EXPECT_EQ(m->anchorMax(), Vector2(0, 0.5f));
   }
   EXPECT_EQ(Children(four, "Cup(Clone)"), 1);
 
