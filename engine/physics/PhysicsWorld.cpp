@@ -28,6 +28,16 @@ namespace detail {
 struct BodyProxy;
 struct ColliderProxy;
 
+// What the world keeps on a transform it watches: the body on its object and
+// the colliders on it. The transform's moveWatch() points here while any of
+// them is registered.
+struct TransformWatch {
+  Transform* transform = nullptr;
+  BodyProxy* body = nullptr;
+  std::vector<ColliderProxy*> colliders;
+  int movedSlot = -1;  // in Impl::movedWatches while a move waits to be taken, else -1
+};
+
 // What a Bullet collision object stands for; it is the object's user pointer.
 // Shapes carry their ColliderProxy as user pointer instead, so that children of a
 // body's compound shape can be told apart.
@@ -82,10 +92,12 @@ struct ColliderProxy {
   PhysObj obj;
   btTransform local = btTransform::getIdentity();  // BodySolid: pose in the body's frame
 
-  int gridHandle = -1;     // in Impl::grid while it has a role, else -1
-  int gridMoved = -1;      // in Impl::gridMoved while its filing is out of date, else -1
-  uint32_t queryMark = 0;  // the query that last saw it
-  int queryIndex = 0;      // its slot in that query's results
+  TransformWatch* watch = nullptr;  // of its transform
+  int dirtySlot = -1;               // in Impl::dirtyColliders while it waits for a sync, else -1
+  int gridHandle = -1;              // in Impl::grid while it has a role, else -1
+  int gridMoved = -1;               // in Impl::gridMoved while its filing is out of date, else -1
+  uint32_t queryMark = 0;           // the query that last saw it
+  int queryIndex = 0;               // its slot in that query's results
   uint32_t insideMark = 0;
   bool inside = false;
 };
@@ -100,6 +112,9 @@ struct BodyProxy {
   PhysObj obj;
   std::vector<ColliderProxy*> solids;  // in compound child order once rebuilt
   std::vector<ColliderProxy*> triggers;
+  TransformWatch* watch = nullptr;  // of its transform
+  int dirtySlot = -1;               // in Impl::dirtyBodies while its pose waits for a sync, else -1
+  bool moveQueued = false;          // in Impl::bodyMoves
   bool inWorld = false;
   bool rebuildQueued = false;
   bool childMoved = false;
@@ -115,6 +130,7 @@ using detail::ColliderProxy;
 using detail::MeshEntry;
 using detail::PhysObj;
 using detail::Role;
+using detail::TransformWatch;
 
 namespace {
 
@@ -257,27 +273,33 @@ struct PhysicsWorld::Impl {
   float settingsDt = 0;  // the fixed step the bodies' damping was worked out for
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  // What Sync checks for every collider, packed tightly because queries run the
-  // check too: the transform, its change stamp at the last sync, and whether the
-  // collider has owner or shape work waiting. Same order as `colliders`.
-  struct Watch {
-    Transform* transform;
-    uint32_t stamp;
-    bool pending;
-  };
-  std::vector<Watch> watches;
-  void MarkPending(ColliderProxy* p) {
-    watches[p->index].pending = true;
-    syncNeeded = true;
-  }
-  std::vector<Watch> bodyWatches;  // same order as `bodies`; `pending` unused
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::unordered_map<const GameObject*, BodyProxy*> bodyByObject;
   std::vector<BodyProxy*> rebuilds;  // bodies whose compound must be rebuilt at the next sync
-  // False while nothing was marked or queued since the last sync began; with
-  // Transform::changeCount() still at syncedChanges a query's sync is skipped.
-  bool syncNeeded = true;
-  uint64_t syncedChanges = 0;
+
+  // Only what moved or changed is synced. Transforms carrying a registered body
+  // or collider are watched; their first move after a sync lands in
+  // movedWatches, which the sync spreads over the dirty lists below.
+  std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> transformWatches;
+  std::vector<TransformWatch*> movedWatches;
+  std::vector<ColliderProxy*> dirtyColliders;  // moved, or with owner or shape work waiting
+  std::vector<BodyProxy*> dirtyBodies;         // moved
+  std::vector<BodyProxy*> bodyMoves;           // with a MovePosition or MoveRotation waiting
+  std::vector<ColliderProxy*> syncingColliders;
+  std::vector<BodyProxy*> syncingBodies;
+  static void TransformMoved(void* impl, Transform* t);
+  TransformWatch* Watch(Transform* t);
+  void Unwatch(TransformWatch* w);
+  void TakeMoves();
+  void MarkPending(ColliderProxy* p);
+  void MarkClean(ColliderProxy* p);
+  void MarkBodyDirty(BodyProxy* b);
+  void MarkBodyClean(BodyProxy* b);
+  void QueueBodyMove(BodyProxy* b);
+  bool NothingToSync() const {
+    return movedWatches.empty() && dirtyColliders.empty() && dirtyBodies.empty() && rebuilds.empty();
+  }
+
   std::vector<BodyProxy*> movedChildren;
   std::unordered_map<const CollisionMesh*, std::unique_ptr<MeshEntry>> meshes;
   uint64_t nextSerial = 1;
@@ -337,6 +359,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
   queryObject.setCollisionShape(&querySphere);
   gCompoundChildShapePairCallback = &ChildShapesMayTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
+  Transform::SetMoveListener(&TransformMoved, this);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -348,6 +371,9 @@ PhysicsWorld::Impl::~Impl() {
     b->body->world_ = nullptr;
     b->body->proxy_ = nullptr;
   }
+  // Every watched transform still has a live component on it.
+  for (auto& [t, w] : transformWatches) w->transform->SetMoveWatch(nullptr);
+  Transform::SetMoveListener(nullptr, nullptr);
   // The world lets go of every object it still holds while they are alive.
   world.reset();
   if (gCompoundChildShapePairCallback == &ChildShapesMayTouch) gCompoundChildShapePairCallback = nullptr;
@@ -370,8 +396,9 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
   p->obj.collider = p.get();
   c->world_ = self;
   c->proxy_ = p.get();
-  watches.push_back({p->transform, 0, true});
-  syncNeeded = true;
+  p->watch = Watch(p->transform);
+  p->watch->colliders.push_back(p.get());
+  MarkPending(p.get());
   colliders.push_back(std::move(p));
 }
 
@@ -380,16 +407,18 @@ void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   Detach(p);
   GridForget(p);
   ReleaseShape(p);
+  MarkClean(p);
+  auto& onTransform = p->watch->colliders;
+  onTransform.erase(std::find(onTransform.begin(), onTransform.end(), p));
+  Unwatch(p->watch);
   c->world_ = nullptr;
   c->proxy_ = nullptr;
   const size_t i = p->index;
   if (i + 1 != colliders.size()) {
     colliders[i] = std::move(colliders.back());
     colliders[i]->index = i;
-    watches[i] = watches.back();
   }
   colliders.pop_back();
-  watches.pop_back();
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
@@ -422,8 +451,10 @@ void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
   b->proxy_ = bp.get();
   bodyByObject[go] = bp.get();
   BodyProxy* raw = bp.get();
-  bodyWatches.push_back({bp->transform, bp->transform->changeStamp(), false});
+  raw->watch = Watch(raw->transform);
+  raw->watch->body = raw;
   bodies.push_back(std::move(bp));
+  if (b->hasMovePosition_ || b->hasMoveRotation_) QueueBodyMove(raw);
   QueueRebuild(raw);
   // Colliders below it may belong to it now.
   for (Collider* c : go->GetComponentsInChildren<Collider>(true))
@@ -456,6 +487,10 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
   bp->solids.clear();
   rebuilds.erase(std::remove(rebuilds.begin(), rebuilds.end(), bp), rebuilds.end());
   movedChildren.erase(std::remove(movedChildren.begin(), movedChildren.end(), bp), movedChildren.end());
+  if (bp->moveQueued) bodyMoves.erase(std::find(bodyMoves.begin(), bodyMoves.end(), bp));
+  MarkBodyClean(bp);
+  bp->watch->body = nullptr;
+  Unwatch(bp->watch);
   bodyByObject.erase(bp->gameObject);
   b->world_ = nullptr;
   b->proxy_ = nullptr;
@@ -463,10 +498,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
   if (i + 1 != bodies.size()) {
     bodies[i] = std::move(bodies.back());
     bodies[i]->index = i;
-    bodyWatches[i] = bodyWatches.back();
   }
   bodies.pop_back();
-  bodyWatches.pop_back();
 }
 
 // ---------------------------------------------------------------------------
@@ -643,7 +676,6 @@ void PhysicsWorld::Impl::QueueRebuild(BodyProxy* b) {
   if (b->rebuildQueued) return;
   b->rebuildQueued = true;
   rebuilds.push_back(b);
-  syncNeeded = true;
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyProxy* b) {
@@ -742,7 +774,12 @@ void PhysicsWorld::Impl::RefilterAll() {
 // Sync
 
 void PhysicsWorld::Impl::ApplyMoves() {
-  for (auto& bp : bodies) {
+  if (bodyMoves.empty()) return;
+  // In registration order, as a walk over every body would go.
+  std::sort(bodyMoves.begin(), bodyMoves.end(),
+            [](const BodyProxy* x, const BodyProxy* y) { return x->index < y->index; });
+  for (BodyProxy* bp : bodyMoves) {
+    bp->moveQueued = false;
     Rigidbody* b = bp->body;
     if (b->hasMovePosition_ && b->hasMoveRotation_)
       bp->transform->SetPositionAndRotation(b->movePosition_, b->moveRotation_);
@@ -752,10 +789,10 @@ void PhysicsWorld::Impl::ApplyMoves() {
       bp->transform->SetRotation(b->moveRotation_);
     b->hasMovePosition_ = b->hasMoveRotation_ = false;
   }
+  bodyMoves.clear();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
-  bodyWatches[b->index].stamp = b->transform->changeStamp();
   const Vector3 pos = b->transform->position();
   const Quaternion rot = b->transform->rotation();
   if (Same(pos, b->lastPosition) && Same(rot, b->lastRotation)) return;
@@ -777,9 +814,6 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
 
 void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
   Transform* t = p->transform;
-  Watch& w = watches[p->index];
-  w.stamp = t->changeStamp();
-  w.pending = false;
   const Vector3 scale = t->lossyScale();
   const bool reshape = p->shapeDirty || !Same(scale, p->scale);
   if (p->shapeDirty) p->desc = p->collider->Describe();
@@ -839,9 +873,7 @@ void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
 void PhysicsWorld::Impl::Sync(bool forStep) {
   // A query right after another, with no transform moved and nothing marked
   // since, has nothing to bring over.
-  if (!forStep && !syncNeeded && Transform::changeCount() == syncedChanges) return;
-  syncNeeded = false;
-  syncedChanges = Transform::changeCount();
+  if (!forStep && NothingToSync()) return;
   if (forStep) {
     stats.collidersSynced = 0;
     ApplyMoves();
@@ -863,14 +895,26 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
       }
     }
   }
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodyWatches[i].transform->changeStamp() != bodyWatches[i].stamp) SyncBody(bodies[i].get());
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    const Watch& w = watches[i];
-    if (!w.pending && w.transform->changeStamp() == w.stamp) continue;
-    if (forStep) ++stats.collidersSynced;
-    SyncCollider(colliders[i].get());
+  TakeMoves();
+  // Bodies first, then colliders, each in registration order: the order a walk
+  // over everything would visit them in, so Bullet sees the same sequence.
+  syncingBodies.swap(dirtyBodies);
+  std::sort(syncingBodies.begin(), syncingBodies.end(),
+            [](const BodyProxy* x, const BodyProxy* y) { return x->index < y->index; });
+  for (BodyProxy* b : syncingBodies) {
+    b->dirtySlot = -1;
+    SyncBody(b);
   }
+  syncingBodies.clear();
+  syncingColliders.swap(dirtyColliders);
+  std::sort(syncingColliders.begin(), syncingColliders.end(),
+            [](const ColliderProxy* x, const ColliderProxy* y) { return x->index < y->index; });
+  for (ColliderProxy* p : syncingColliders) {
+    p->dirtySlot = -1;
+    if (forStep) ++stats.collidersSynced;
+    SyncCollider(p);
+  }
+  syncingColliders.clear();
   for (BodyProxy* b : rebuilds) RebuildCompound(b);
   rebuilds.clear();
   for (BodyProxy* b : movedChildren) {
@@ -893,12 +937,13 @@ void PhysicsWorld::Impl::WriteBack() {
     bp->transform->SetPositionAndRotation(pos, rot);
     bp->lastPosition = pos;
     bp->lastRotation = rot;
-    bodyWatches[bp->index].stamp = bp->transform->changeStamp();
     // The solid colliders moved with the body and are still where Bullet has
     // them; its triggers are separate objects and follow at the next sync.
     // Queries test the solids' own shapes, so those move along now.
+    TakeMoves();
+    MarkBodyClean(bp.get());
     for (ColliderProxy* p : bp->solids) {
-      watches[p->index].stamp = p->transform->changeStamp();
+      MarkClean(p);
       p->placed = PlacedShape::Make(p->desc, p->transform->position(), p->transform->rotation(), p->scale);
       GridMark(p);
     }
@@ -1088,6 +1133,83 @@ void PhysicsWorld::Impl::Step(float dt) {
 
 // ---------------------------------------------------------------------------
 // Queries
+
+void PhysicsWorld::Impl::TransformMoved(void* impl, Transform* t) {
+  auto* w = static_cast<TransformWatch*>(t->moveWatch());
+  auto& moved = static_cast<Impl*>(impl)->movedWatches;
+  w->movedSlot = static_cast<int>(moved.size());
+  moved.push_back(w);
+}
+
+TransformWatch* PhysicsWorld::Impl::Watch(Transform* t) {
+  auto& slot = transformWatches[t];
+  if (!slot) {
+    slot = std::make_unique<TransformWatch>();
+    slot->transform = t;
+    t->SetMoveWatch(slot.get());
+  }
+  return slot.get();
+}
+
+void PhysicsWorld::Impl::Unwatch(TransformWatch* w) {
+  if (w->body || !w->colliders.empty()) return;
+  if (w->movedSlot >= 0) {
+    TransformWatch* last = movedWatches.back();
+    movedWatches[static_cast<size_t>(w->movedSlot)] = last;
+    last->movedSlot = w->movedSlot;
+    movedWatches.pop_back();
+  }
+  w->transform->SetMoveWatch(nullptr);
+  transformWatches.erase(w->transform);
+}
+
+// Spreads the moves reported so far over the bodies and colliders on the moved
+// transforms.
+void PhysicsWorld::Impl::TakeMoves() {
+  for (TransformWatch* w : movedWatches) {
+    w->movedSlot = -1;
+    w->transform->TakeMove();
+    if (w->body) MarkBodyDirty(w->body);
+    for (ColliderProxy* p : w->colliders) MarkPending(p);
+  }
+  movedWatches.clear();
+}
+
+void PhysicsWorld::Impl::MarkPending(ColliderProxy* p) {
+  if (p->dirtySlot >= 0) return;
+  p->dirtySlot = static_cast<int>(dirtyColliders.size());
+  dirtyColliders.push_back(p);
+}
+
+void PhysicsWorld::Impl::MarkClean(ColliderProxy* p) {
+  if (p->dirtySlot < 0) return;
+  ColliderProxy* last = dirtyColliders.back();
+  dirtyColliders[static_cast<size_t>(p->dirtySlot)] = last;
+  last->dirtySlot = p->dirtySlot;
+  dirtyColliders.pop_back();
+  p->dirtySlot = -1;
+}
+
+void PhysicsWorld::Impl::MarkBodyDirty(BodyProxy* b) {
+  if (b->dirtySlot >= 0) return;
+  b->dirtySlot = static_cast<int>(dirtyBodies.size());
+  dirtyBodies.push_back(b);
+}
+
+void PhysicsWorld::Impl::MarkBodyClean(BodyProxy* b) {
+  if (b->dirtySlot < 0) return;
+  BodyProxy* last = dirtyBodies.back();
+  dirtyBodies[static_cast<size_t>(b->dirtySlot)] = last;
+  last->dirtySlot = b->dirtySlot;
+  dirtyBodies.pop_back();
+  b->dirtySlot = -1;
+}
+
+void PhysicsWorld::Impl::QueueBodyMove(BodyProxy* b) {
+  if (b->moveQueued) return;
+  b->moveQueued = true;
+  bodyMoves.push_back(b);
+}
 
 void PhysicsWorld::Impl::GridMark(ColliderProxy* p) {
   if (p->gridMoved >= 0) return;
@@ -1417,6 +1539,8 @@ void PhysicsWorld::UnregisterBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody* b) { impl_->ApplySettings(b->proxy_); }
+
+void PhysicsWorld::BodyMoveQueued(Rigidbody* b) { impl_->QueueBodyMove(b->proxy_); }
 
 void PhysicsWorld::BodyKinematicChanged(Rigidbody* b) {
   BodyProxy* bp = b->proxy_;
