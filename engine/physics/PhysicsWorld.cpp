@@ -313,12 +313,21 @@ struct PhysicsWorld::Impl {
   btCollisionObject queryObject;
   // Sphere queries look colliders up in this grid instead of walking the
   // broadphase tree. Each filed collider has an entry under its grid handle that
-  // holds what the exact test needs, so nearby misses cost no trip to the proxy.
-  struct QueryEntry {
-    PlacedShape placed;
-    ColliderProxy* proxy = nullptr;
-    Collider* collider = nullptr;
+  // holds what the exact test needs in one cache line, so a candidate costs one
+  // read and only hits go on to the collider; the rest sits in QueryOwner.
+  struct alignas(64) QueryShape {
+    Quaternion rotation;
+    Vector3 position;
+    Vector3 halfExtents;
+    float radius = 0;
+    float halfSegment = 0;
     const GameObject* gameObject = nullptr;  // its layer is read live
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    uint8_t direction = 1;
+  };
+  static_assert(sizeof(QueryShape) == 64);
+  struct QueryOwner {
+    Collider* collider = nullptr;
     uint64_t serial = 0;
   };
   struct SphereHit {
@@ -326,7 +335,11 @@ struct PhysicsWorld::Impl {
     Collider* collider;
   };
   ColliderGrid grid{kQueryCellSize};
-  std::vector<QueryEntry> gridEntries;  // by grid handle
+  std::vector<QueryShape> gridShapes;       // by grid handle
+  std::vector<QueryOwner> gridOwners;       // by grid handle
+  std::vector<ColliderProxy*> gridProxies;  // by grid handle
+  std::vector<int> candidates;              // of the running sphere query: handles whose box meets the sphere's
+  std::vector<int> shapeHits;               // of the running sphere query: candidates whose shape touches the sphere
   // Colliders placed anew since the grid last caught up; the next sphere query
   // files just these.
   std::vector<ColliderProxy*> gridMoved;
@@ -1238,22 +1251,34 @@ void PhysicsWorld::Impl::GridFile(ColliderProxy* p) {
   const Bounds b = p->placed.bounds();
   if (p->gridHandle < 0) {
     p->gridHandle = grid.Insert(b.min(), b.max());
-    if (gridEntries.size() <= static_cast<size_t>(p->gridHandle)) gridEntries.resize(p->gridHandle + 1);
+    if (gridShapes.size() <= static_cast<size_t>(p->gridHandle)) {
+      gridShapes.resize(p->gridHandle + 1);
+      gridOwners.resize(p->gridHandle + 1);
+      gridProxies.resize(p->gridHandle + 1);
+    }
   } else {
     grid.Move(p->gridHandle, b.min(), b.max());
   }
-  QueryEntry& e = gridEntries[static_cast<size_t>(p->gridHandle)];
-  e.placed = p->placed;
-  e.proxy = p;
-  e.collider = p->collider;
-  e.gameObject = p->gameObject;
-  e.serial = p->serial;
+  const PlacedShape& s = p->placed;
+  QueryShape& q = gridShapes[static_cast<size_t>(p->gridHandle)];
+  q.rotation = s.rotation;
+  q.position = s.position;
+  q.halfExtents = s.halfExtents;
+  q.radius = s.radius;
+  q.halfSegment = s.halfSegment;
+  q.gameObject = p->gameObject;
+  q.kind = s.kind;
+  q.direction = static_cast<uint8_t>(s.direction);
+  gridOwners[static_cast<size_t>(p->gridHandle)] = {p->collider, p->serial};
+  gridProxies[static_cast<size_t>(p->gridHandle)] = p;
 }
 
 void PhysicsWorld::Impl::GridUnfile(ColliderProxy* p) {
   if (p->gridHandle < 0) return;
   grid.Remove(p->gridHandle);
-  gridEntries[static_cast<size_t>(p->gridHandle)] = QueryEntry{};
+  gridShapes[static_cast<size_t>(p->gridHandle)] = QueryShape{};
+  gridOwners[static_cast<size_t>(p->gridHandle)] = QueryOwner{};
+  gridProxies[static_cast<size_t>(p->gridHandle)] = nullptr;
   p->gridHandle = -1;
 }
 
@@ -1313,12 +1338,21 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   at.setOrigin(ToBt(center));
   queryObject.setWorldTransform(at);
   const Vector3 r(radius, radius, radius);
+  // First the candidates whose boxes meet the sphere's, with their entries
+  // fetched ahead, then the exact tests: the memory reads overlap instead of
+  // waiting one after another.
+  candidates.clear();
+  shapeHits.clear();
   grid.Query(center - r, center + r, [&](int handle) {
-    const QueryEntry& e = gridEntries[static_cast<size_t>(handle)];
-    ColliderProxy* p = e.proxy;
+    __builtin_prefetch(&gridShapes[static_cast<size_t>(handle)]);
+    candidates.push_back(handle);
+  });
+  for (const int handle : candidates) {
+    const QueryShape& q = gridShapes[static_cast<size_t>(handle)];
     bool touching;
-    if (e.placed.kind == ColliderShape::Kind::Mesh) {
-      if (!(LayerBit(e.gameObject->layer()) & layerMask)) return;
+    if (q.kind == ColliderShape::Kind::Mesh) {
+      if (!(LayerBit(q.gameObject->layer()) & layerMask)) continue;
+      ColliderProxy* p = gridProxies[static_cast<size_t>(handle)];
       MeshContact cb;
       cb.impl = this;
       cb.target = p;
@@ -1326,11 +1360,33 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       world->contactPairTest(&queryObject, object, cb);
       touching = cb.touching;
     } else {
-      touching = e.placed.OverlapsSphere(center, radius) && (LayerBit(e.gameObject->layer()) & layerMask);
+      PlacedShape s;
+      s.kind = q.kind;
+      s.position = q.position;
+      s.rotation = q.rotation;
+      s.halfExtents = q.halfExtents;
+      s.radius = q.radius;
+      s.halfSegment = q.halfSegment;
+      s.direction = q.direction;
+      touching = s.OverlapsSphere(center, radius);
+      // Layers and owners are read in a second pass, with their reads started here.
+      if (touching) {
+        __builtin_prefetch(&gridOwners[static_cast<size_t>(handle)]);
+        shapeHits.push_back(handle);
+      }
+      continue;
     }
     // The grid reports each collider once.
-    if (touching) sphereHits.push_back({e.serial, e.collider});
-  });
+    if (touching) {
+      const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
+      sphereHits.push_back({o.serial, o.collider});
+    }
+  }
+  for (const int handle : shapeHits) {
+    if (!(LayerBit(gridShapes[static_cast<size_t>(handle)].gameObject->layer()) & layerMask)) continue;
+    const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
+    sphereHits.push_back({o.serial, o.collider});
+  }
   std::sort(sphereHits.begin(), sphereHits.end(),
             [](const SphereHit& a, const SphereHit& b) { return a.serial < b.serial; });
 }

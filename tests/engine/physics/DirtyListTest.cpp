@@ -66,8 +66,7 @@ TEST_F(DirtyListTest, MovesOfEveryKindLandOnceWithTheLastPose) {
          t->SetLocalScale(Vector3(2, 2, 2));
        },
        Vector3(0, 0, 7)},
-      {"re-parented keeping local values",
-       [](Transform* t, Transform* other) { t->SetParent(other, false); },
+      {"re-parented keeping local values", [](Transform* t, Transform* other) { t->SetParent(other, false); },
        Vector3(-20, 0, 0)},
       {"parent's parent moved",
        [](Transform* t, Transform* other) {
