@@ -1095,7 +1095,7 @@ void PhysicsWorld::Impl::Deliver(const Pair& pair, bool toA, EventKind kind) {
 
   recipients.clear();
   for (auto& c : go->components())
-    if (dynamic_cast<Behaviour*>(c.get())) recipients.emplace_back(c.get());
+    if (ComponentCast<Behaviour>(c.get())) recipients.emplace_back(c.get());
   for (const Ref<Component>& r : recipients) {
     Component* c = r.get();
     if (!c) continue;
