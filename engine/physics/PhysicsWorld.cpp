@@ -303,6 +303,9 @@ struct PhysicsWorld::Impl {
   std::vector<BodyProxy*> movedChildren;
   std::unordered_map<const CollisionMesh*, std::unique_ptr<MeshEntry>> meshes;
   uint64_t nextSerial = 1;
+  // Grows whenever a registered collider leaves or starts afresh: while it
+  // holds still, every collider a message was checked against is still current.
+  uint64_t colliderChanges = 0;
 
   std::vector<Pair> pairs;     // touching after the last step, sorted by (lo, hi)
   std::vector<Pair> previous;  // the step before
@@ -417,6 +420,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
 
 void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   ColliderProxy* p = c->proxy_;
+  ++colliderChanges;
   Detach(p);
   GridForget(p);
   ReleaseShape(p);
@@ -495,6 +499,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
     p->ownerDirty = true;
     MarkPending(p);
     p->serial = nextSerial++;
+    ++colliderChanges;
   }
   bp->triggers.clear();
   bp->solids.clear();
@@ -848,7 +853,10 @@ void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
       p->owner = owner;
       p->trigger = trigger;
       // Settling in right after registration is not a restart.
-      if (!fresh) p->serial = nextSerial++;
+      if (!fresh) {
+        p->serial = nextSerial++;
+        ++colliderChanges;
+      }
     }
     if (reshape) {
       p->shapeDirty = false;
@@ -1096,11 +1104,17 @@ void PhysicsWorld::Impl::Deliver(const Pair& pair, bool toA, EventKind kind) {
   recipients.clear();
   for (auto& c : go->components())
     if (ComponentCast<Behaviour>(c.get())) recipients.emplace_back(c.get());
+  uint64_t checked = colliderChanges;
   for (const Ref<Component>& r : recipients) {
     Component* c = r.get();
     if (!c) continue;
-    // Handlers may have disabled, destroyed or deactivated either side meanwhile.
-    if (!current(targetRef, targetSerial) || !current(otherRef, otherSerial) || !go->activeInHierarchy()) return;
+    // Handlers may have disabled, destroyed or deactivated either side meanwhile
+    // (a collider on a deactivated object leaves the world, which counts).
+    if (colliderChanges != checked) {
+      if (!current(targetRef, targetSerial) || !current(otherRef, otherSerial)) return;
+      checked = colliderChanges;
+    }
+    if (!go->activeInHierarchy()) return;
     if (pair.trigger) {
       if (kind == EventKind::Enter)
         c->OnTriggerEnter(other);
