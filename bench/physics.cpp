@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -108,6 +108,12 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 // One batch of queries; kept out of line so a profiler can single it out.
 [[gnu::noinline]] size_t QueryBatch(PhysicsWorld& physics, const std::vector<Vector3>& points) {
   Collider* results[64];
@@ -137,14 +143,15 @@ void BM_OverlapSphere(benchmark::State& state) {
   Collider* first[64];
   physics.OverlapSphere(points[0], 2.0f, ~0u, first);
   size_t found = 0;
-  // Each batch is timed on its own and the figure is the median batch: on a
-  // shared machine a batch that other work slowed down does not count.
+  // Each batch is timed on its own, in CPU time of this thread, and the figure
+  // is the median batch: on a shared machine neither the time spent waiting for
+  // a core nor a batch that other work slowed down counts.
   std::vector<double> batchNs;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuNs();
     found += QueryBatch(physics, points);
     benchmark::DoNotOptimize(found);
-    batchNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    batchNs.push_back(ThreadCpuNs() - start);
   }
   std::nth_element(batchNs.begin(), batchNs.begin() + static_cast<long>(batchNs.size() / 2), batchNs.end());
   state.counters["colliders"] = n;
