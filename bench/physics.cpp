@@ -4,8 +4,10 @@
 // about linearly with the collider count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -44,11 +46,15 @@ struct Battlefield {
       g->transform()->SetPosition({(i % side) * kSpacing, 0, (i / side) * kSpacing});
       g->AddComponent<BoxCollider>()->SetSize({1.5f, 2, 1.5f});
     }
+    // One unit per square of a lattice over the field, somewhere in its square,
+    // so small fields are as evenly covered as large ones.
     Lcg rng;
+    const int moverSide = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(movers))));
+    const float square = extent / static_cast<float>(moverSide);
     for (int i = 0; i < movers; ++i) {
       GameObject* g = GameObject::Create("unit");
       Mover m{g->transform(),
-              {rng.Next01() * extent, 0, rng.Next01() * extent},
+              {((i % moverSide) + rng.Next01()) * square, 0, ((i / moverSide) + rng.Next01()) * square},
               2 + rng.Next01() * 4,
               rng.Next01() * 6.28f};
       g->transform()->SetPosition(m.Position(0));
@@ -74,6 +80,9 @@ struct Battlefield {
       return centre + Vector3(std::cos(a), 0, std::sin(a)) * radius;
     }
   };
+  // Metres along the field's edges where the density thins out: a unit walks
+  // up to 6 m from its centre, and a query reaches 2 m plus half a wall.
+  static constexpr float kEdge = 9.0f;
   std::vector<Mover> movers_;
   float extent = 0;
 };
@@ -99,7 +108,21 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-// 10,000 queries of radius 2 at random points of the field, after a step.
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// One batch of queries; kept out of line so a profiler can single it out.
+[[gnu::noinline]] size_t QueryBatch(PhysicsWorld& physics, const std::vector<Vector3>& points) {
+  Collider* results[64];
+  size_t found = 0;
+  for (const Vector3& p : points) found += static_cast<size_t>(physics.OverlapSphere(p, 2.0f, ~0u, results));
+  return found;
+}
+
+// 10,000 queries of radius 2 at random points inside the field, after a step.
 void BM_OverlapSphere(benchmark::State& state) {
   Engine engine;
   const int n = static_cast<int>(state.range(0));
@@ -108,19 +131,32 @@ void BM_OverlapSphere(benchmark::State& state) {
   PhysicsWorld& physics = engine.GetModule<PhysicsWorld>();
   field.Move(0.5f);
   physics.OnFixedStep(0.02f);
+  // Points stay clear of the field's edges (where walls end and units wander
+  // out), so every size sees the same density and the same hits per query.
+  const float margin = Battlefield::kEdge;
+  const float span = field.extent - 2 * margin;
   std::vector<Vector3> points;
   Lcg rng;
-  for (int i = 0; i < kQueries; ++i) points.push_back({rng.Next01() * field.extent, 0.5f, rng.Next01() * field.extent});
-  Collider* results[64];
+  for (int i = 0; i < kQueries; ++i)
+    points.push_back({margin + rng.Next01() * span, 0.5f, margin + rng.Next01() * span});
+  // The first query files every collider in the query grid; that is not what is measured.
+  Collider* first[64];
+  physics.OverlapSphere(points[0], 2.0f, ~0u, first);
   size_t found = 0;
+  // Each batch is timed on its own, in CPU time of this thread, and the figure
+  // is the median batch: on a shared machine neither the time spent waiting for
+  // a core nor a batch that other work slowed down counts.
+  std::vector<double> batchNs;
   for (auto _ : state) {
-    for (const Vector3& p : points) found += static_cast<size_t>(physics.OverlapSphere(p, 2.0f, ~0u, results));
+    const double start = ThreadCpuNs();
+    found += QueryBatch(physics, points);
     benchmark::DoNotOptimize(found);
+    batchNs.push_back(ThreadCpuNs() - start);
   }
+  std::nth_element(batchNs.begin(), batchNs.begin() + static_cast<long>(batchNs.size() / 2), batchNs.end());
   state.counters["colliders"] = n;
   state.counters["hits_per_query"] = static_cast<double>(found) / (static_cast<double>(state.iterations()) * kQueries);
-  state.counters["ns_per_query"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQueries,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_query"] = batchNs[batchNs.size() / 2] / kQueries * 1e-9;
 }
 BENCHMARK(BM_OverlapSphere)->Arg(200)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 

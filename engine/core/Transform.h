@@ -89,6 +89,23 @@ class Transform : public Component {
   void Watch() { watched_ = true; }
   static uint64_t watchedChangeCount() { return watchedChangeCount_; }
 
+  // One listener (the physics world) may watch chosen transforms: the first
+  // move of a watched transform, or of an ancestor, after it was watched or
+  // after its last move was taken calls the listener once with the transform.
+  using MoveListener = void (*)(void* context, Transform* moved);
+  static void SetMoveListener(MoveListener listener, void* context) {
+    moveListener_ = listener;
+    moveContext_ = context;
+  }
+  // The listener's own record for this transform; null when it is not watched.
+  void* moveWatch() const { return moveWatch_; }
+  void SetMoveWatch(void* watch) {
+    moveWatch_ = watch;
+    moveQueued_ = false;
+  }
+  // The listener has dealt with the moves so far; the next one calls it again.
+  void TakeMove() { moveQueued_ = false; }
+
  private:
   friend class World;
   friend class GameObject;
@@ -121,6 +138,10 @@ class Transform : public Component {
   void NoteWatchedChange() const {
     if (watched_) ++watchedChangeCount_;
   }
+  void* moveWatch_ = nullptr;  // set by the move listener; see SetMoveWatch
+  bool moveQueued_ = false;    // the listener was called and has not taken the move yet
+  inline static MoveListener moveListener_ = nullptr;
+  inline static void* moveContext_ = nullptr;
 };
 
 }  // namespace fl

@@ -26,7 +26,7 @@ void Collider::ShapeChanged() {
 Rigidbody* Collider::attachedRigidbody() const {
   for (Transform* t = transform(); t; t = t->parent()) {
     for (auto& c : t->gameObject()->components()) {
-      auto* body = dynamic_cast<Rigidbody*>(c.get());
+      auto* body = ComponentCast<Rigidbody>(c.get());
       if (body && body->isActiveAndEnabled()) return body;
     }
   }

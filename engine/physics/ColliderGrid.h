@@ -88,6 +88,12 @@ void ColliderGrid::Query(Vector3 min, Vector3 max, Visit&& visit) const {
   if (width_ > 0) {
     const int qx0 = std::max(CellOf(min.x), originX_), qx1 = std::min(CellOf(max.x), originX_ + width_ - 1);
     const int qz0 = std::max(CellOf(min.z), originZ_), qz1 = std::min(CellOf(max.z), originZ_ + depth_ - 1);
+    // Each cell's slots live in a block of their own: ask for all of them
+    // before walking the first.
+    for (int z = qz0; z <= qz1; ++z) {
+      const size_t row = static_cast<size_t>(z - originZ_) * static_cast<size_t>(width_);
+      for (int x = qx0; x <= qx1; ++x) __builtin_prefetch(cells_[row + static_cast<size_t>(x - originX_)].data());
+    }
     for (int z = qz0; z <= qz1; ++z) {
       const size_t row = static_cast<size_t>(z - originZ_) * static_cast<size_t>(width_);
       for (int x = qx0; x <= qx1; ++x) {

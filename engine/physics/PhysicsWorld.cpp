@@ -28,6 +28,16 @@ namespace detail {
 struct BodyProxy;
 struct ColliderProxy;
 
+// What the world keeps on a transform it watches: the body on its object and
+// the colliders on it. The transform's moveWatch() points here while any of
+// them is registered.
+struct TransformWatch {
+  Transform* transform = nullptr;
+  BodyProxy* body = nullptr;
+  std::vector<ColliderProxy*> colliders;
+  int movedSlot = -1;  // in Impl::movedWatches while a move waits to be taken, else -1
+};
+
 // What a Bullet collision object stands for; it is the object's user pointer.
 // Shapes carry their ColliderProxy as user pointer instead, so that children of a
 // body's compound shape can be told apart.
@@ -82,10 +92,12 @@ struct ColliderProxy {
   PhysObj obj;
   btTransform local = btTransform::getIdentity();  // BodySolid: pose in the body's frame
 
-  int gridHandle = -1;     // in Impl::grid while it has a role, else -1
-  int gridMoved = -1;      // in Impl::gridMoved while its filing is out of date, else -1
-  uint32_t queryMark = 0;  // the query that last saw it
-  int queryIndex = 0;      // its slot in that query's results
+  TransformWatch* watch = nullptr;  // of its transform
+  int dirtySlot = -1;               // in Impl::dirtyColliders while it waits for a sync, else -1
+  int gridHandle = -1;              // in Impl::grid while it has a role, else -1
+  int gridMoved = -1;               // in Impl::gridMoved while its filing is out of date, else -1
+  uint32_t queryMark = 0;           // the query that last saw it
+  int queryIndex = 0;               // its slot in that query's results
   uint32_t insideMark = 0;
   bool inside = false;
 };
@@ -100,6 +112,9 @@ struct BodyProxy {
   PhysObj obj;
   std::vector<ColliderProxy*> solids;  // in compound child order once rebuilt
   std::vector<ColliderProxy*> triggers;
+  TransformWatch* watch = nullptr;  // of its transform
+  int dirtySlot = -1;               // in Impl::dirtyBodies while its pose waits for a sync, else -1
+  bool moveQueued = false;          // in Impl::bodyMoves
   bool inWorld = false;
   bool rebuildQueued = false;
   bool childMoved = false;
@@ -115,6 +130,7 @@ using detail::ColliderProxy;
 using detail::MeshEntry;
 using detail::PhysObj;
 using detail::Role;
+using detail::TransformWatch;
 
 namespace {
 
@@ -257,30 +273,39 @@ struct PhysicsWorld::Impl {
   float settingsDt = 0;  // the fixed step the bodies' damping was worked out for
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  // What Sync checks for every collider, packed tightly because queries run the
-  // check too: the transform, its change stamp at the last sync, and whether the
-  // collider has owner or shape work waiting. Same order as `colliders`.
-  struct Watch {
-    Transform* transform;
-    uint32_t stamp;
-    bool pending;
-  };
-  std::vector<Watch> watches;
-  void MarkPending(ColliderProxy* p) {
-    watches[p->index].pending = true;
-    syncNeeded = true;
-  }
-  std::vector<Watch> bodyWatches;  // same order as `bodies`; `pending` unused
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::unordered_map<const GameObject*, BodyProxy*> bodyByObject;
   std::vector<BodyProxy*> rebuilds;  // bodies whose compound must be rebuilt at the next sync
-  // False while nothing was marked or queued since the last sync began; with
-  // Transform::changeCount() still at syncedChanges a query's sync is skipped.
-  bool syncNeeded = true;
-  uint64_t syncedChanges = 0;
+
+  // Only what moved or changed is synced. Transforms carrying a registered body
+  // or collider are watched; their first move after a sync lands in
+  // movedWatches, which the sync spreads over the dirty lists below.
+  std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> transformWatches;
+  std::vector<TransformWatch*> movedWatches;
+  std::vector<ColliderProxy*> dirtyColliders;  // moved, or with owner or shape work waiting
+  std::vector<BodyProxy*> dirtyBodies;         // moved
+  std::vector<BodyProxy*> bodyMoves;           // with a MovePosition or MoveRotation waiting
+  std::vector<ColliderProxy*> syncingColliders;
+  std::vector<BodyProxy*> syncingBodies;
+  static void TransformMoved(void* impl, Transform* t);
+  TransformWatch* Watch(Transform* t);
+  void Unwatch(TransformWatch* w);
+  void TakeMoves();
+  void MarkPending(ColliderProxy* p);
+  void MarkClean(ColliderProxy* p);
+  void MarkBodyDirty(BodyProxy* b);
+  void MarkBodyClean(BodyProxy* b);
+  void QueueBodyMove(BodyProxy* b);
+  bool NothingToSync() const {
+    return movedWatches.empty() && dirtyColliders.empty() && dirtyBodies.empty() && rebuilds.empty();
+  }
+
   std::vector<BodyProxy*> movedChildren;
   std::unordered_map<const CollisionMesh*, std::unique_ptr<MeshEntry>> meshes;
   uint64_t nextSerial = 1;
+  // Grows whenever a registered collider leaves or starts afresh: while it
+  // holds still, every collider a message was checked against is still current.
+  uint64_t colliderChanges = 0;
 
   std::vector<Pair> pairs;     // touching after the last step, sorted by (lo, hi)
   std::vector<Pair> previous;  // the step before
@@ -291,12 +316,21 @@ struct PhysicsWorld::Impl {
   btCollisionObject queryObject;
   // Sphere queries look colliders up in this grid instead of walking the
   // broadphase tree. Each filed collider has an entry under its grid handle that
-  // holds what the exact test needs, so nearby misses cost no trip to the proxy.
-  struct QueryEntry {
-    PlacedShape placed;
-    ColliderProxy* proxy = nullptr;
-    Collider* collider = nullptr;
+  // holds what the exact test needs in one cache line, so a candidate costs one
+  // read and only hits go on to the collider; the rest sits in QueryOwner.
+  struct alignas(64) QueryShape {
+    Quaternion rotation;
+    Vector3 position;
+    Vector3 halfExtents;
+    float radius = 0;
+    float halfSegment = 0;
     const GameObject* gameObject = nullptr;  // its layer is read live
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    uint8_t direction = 1;
+  };
+  static_assert(sizeof(QueryShape) == 64);
+  struct QueryOwner {
+    Collider* collider = nullptr;
     uint64_t serial = 0;
   };
   struct SphereHit {
@@ -304,7 +338,11 @@ struct PhysicsWorld::Impl {
     Collider* collider;
   };
   ColliderGrid grid{kQueryCellSize};
-  std::vector<QueryEntry> gridEntries;  // by grid handle
+  std::vector<QueryShape> gridShapes;       // by grid handle
+  std::vector<QueryOwner> gridOwners;       // by grid handle
+  std::vector<ColliderProxy*> gridProxies;  // by grid handle
+  std::vector<int> candidates;              // of the running sphere query: handles whose box meets the sphere's
+  std::vector<int> shapeHits;               // of the running sphere query: candidates whose shape touches the sphere
   // Colliders placed anew since the grid last caught up; the next sphere query
   // files just these.
   std::vector<ColliderProxy*> gridMoved;
@@ -337,6 +375,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
   queryObject.setCollisionShape(&querySphere);
   gCompoundChildShapePairCallback = &ChildShapesMayTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
+  Transform::SetMoveListener(&TransformMoved, this);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -348,6 +387,9 @@ PhysicsWorld::Impl::~Impl() {
     b->body->world_ = nullptr;
     b->body->proxy_ = nullptr;
   }
+  // Every watched transform still has a live component on it.
+  for (auto& [t, w] : transformWatches) w->transform->SetMoveWatch(nullptr);
+  Transform::SetMoveListener(nullptr, nullptr);
   // The world lets go of every object it still holds while they are alive.
   world.reset();
   if (gCompoundChildShapePairCallback == &ChildShapesMayTouch) gCompoundChildShapePairCallback = nullptr;
@@ -370,26 +412,30 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
   p->obj.collider = p.get();
   c->world_ = self;
   c->proxy_ = p.get();
-  watches.push_back({p->transform, 0, true});
-  syncNeeded = true;
+  p->watch = Watch(p->transform);
+  p->watch->colliders.push_back(p.get());
+  MarkPending(p.get());
   colliders.push_back(std::move(p));
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   ColliderProxy* p = c->proxy_;
+  ++colliderChanges;
   Detach(p);
   GridForget(p);
   ReleaseShape(p);
+  MarkClean(p);
+  auto& onTransform = p->watch->colliders;
+  onTransform.erase(std::find(onTransform.begin(), onTransform.end(), p));
+  Unwatch(p->watch);
   c->world_ = nullptr;
   c->proxy_ = nullptr;
   const size_t i = p->index;
   if (i + 1 != colliders.size()) {
     colliders[i] = std::move(colliders.back());
     colliders[i]->index = i;
-    watches[i] = watches.back();
   }
   colliders.pop_back();
-  watches.pop_back();
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
@@ -422,8 +468,10 @@ void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
   b->proxy_ = bp.get();
   bodyByObject[go] = bp.get();
   BodyProxy* raw = bp.get();
-  bodyWatches.push_back({bp->transform, bp->transform->changeStamp(), false});
+  raw->watch = Watch(raw->transform);
+  raw->watch->body = raw;
   bodies.push_back(std::move(bp));
+  if (b->hasMovePosition_ || b->hasMoveRotation_) QueueBodyMove(raw);
   QueueRebuild(raw);
   // Colliders below it may belong to it now.
   for (Collider* c : go->GetComponentsInChildren<Collider>(true))
@@ -451,11 +499,16 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
     p->ownerDirty = true;
     MarkPending(p);
     p->serial = nextSerial++;
+    ++colliderChanges;
   }
   bp->triggers.clear();
   bp->solids.clear();
   rebuilds.erase(std::remove(rebuilds.begin(), rebuilds.end(), bp), rebuilds.end());
   movedChildren.erase(std::remove(movedChildren.begin(), movedChildren.end(), bp), movedChildren.end());
+  if (bp->moveQueued) bodyMoves.erase(std::find(bodyMoves.begin(), bodyMoves.end(), bp));
+  MarkBodyClean(bp);
+  bp->watch->body = nullptr;
+  Unwatch(bp->watch);
   bodyByObject.erase(bp->gameObject);
   b->world_ = nullptr;
   b->proxy_ = nullptr;
@@ -463,10 +516,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
   if (i + 1 != bodies.size()) {
     bodies[i] = std::move(bodies.back());
     bodies[i]->index = i;
-    bodyWatches[i] = bodyWatches.back();
   }
   bodies.pop_back();
-  bodyWatches.pop_back();
 }
 
 // ---------------------------------------------------------------------------
@@ -643,7 +694,6 @@ void PhysicsWorld::Impl::QueueRebuild(BodyProxy* b) {
   if (b->rebuildQueued) return;
   b->rebuildQueued = true;
   rebuilds.push_back(b);
-  syncNeeded = true;
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyProxy* b) {
@@ -742,7 +792,12 @@ void PhysicsWorld::Impl::RefilterAll() {
 // Sync
 
 void PhysicsWorld::Impl::ApplyMoves() {
-  for (auto& bp : bodies) {
+  if (bodyMoves.empty()) return;
+  // In registration order, as a walk over every body would go.
+  std::sort(bodyMoves.begin(), bodyMoves.end(),
+            [](const BodyProxy* x, const BodyProxy* y) { return x->index < y->index; });
+  for (BodyProxy* bp : bodyMoves) {
+    bp->moveQueued = false;
     Rigidbody* b = bp->body;
     if (b->hasMovePosition_ && b->hasMoveRotation_)
       bp->transform->SetPositionAndRotation(b->movePosition_, b->moveRotation_);
@@ -752,10 +807,10 @@ void PhysicsWorld::Impl::ApplyMoves() {
       bp->transform->SetRotation(b->moveRotation_);
     b->hasMovePosition_ = b->hasMoveRotation_ = false;
   }
+  bodyMoves.clear();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy* b) {
-  bodyWatches[b->index].stamp = b->transform->changeStamp();
   const Vector3 pos = b->transform->position();
   const Quaternion rot = b->transform->rotation();
   if (Same(pos, b->lastPosition) && Same(rot, b->lastRotation)) return;
@@ -777,9 +832,6 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* p) {
 
 void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
   Transform* t = p->transform;
-  Watch& w = watches[p->index];
-  w.stamp = t->changeStamp();
-  w.pending = false;
   const Vector3 scale = t->lossyScale();
   const bool reshape = p->shapeDirty || !Same(scale, p->scale);
   if (p->shapeDirty) p->desc = p->collider->Describe();
@@ -801,7 +853,10 @@ void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
       p->owner = owner;
       p->trigger = trigger;
       // Settling in right after registration is not a restart.
-      if (!fresh) p->serial = nextSerial++;
+      if (!fresh) {
+        p->serial = nextSerial++;
+        ++colliderChanges;
+      }
     }
     if (reshape) {
       p->shapeDirty = false;
@@ -839,9 +894,7 @@ void PhysicsWorld::Impl::SyncColliderPose(ColliderProxy* p) {
 void PhysicsWorld::Impl::Sync(bool forStep) {
   // A query right after another, with no transform moved and nothing marked
   // since, has nothing to bring over.
-  if (!forStep && !syncNeeded && Transform::changeCount() == syncedChanges) return;
-  syncNeeded = false;
-  syncedChanges = Transform::changeCount();
+  if (!forStep && NothingToSync()) return;
   if (forStep) {
     stats.collidersSynced = 0;
     ApplyMoves();
@@ -863,14 +916,26 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
       }
     }
   }
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodyWatches[i].transform->changeStamp() != bodyWatches[i].stamp) SyncBody(bodies[i].get());
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    const Watch& w = watches[i];
-    if (!w.pending && w.transform->changeStamp() == w.stamp) continue;
-    if (forStep) ++stats.collidersSynced;
-    SyncCollider(colliders[i].get());
+  TakeMoves();
+  // Bodies first, then colliders, each in registration order: the order a walk
+  // over everything would visit them in, so Bullet sees the same sequence.
+  syncingBodies.swap(dirtyBodies);
+  std::sort(syncingBodies.begin(), syncingBodies.end(),
+            [](const BodyProxy* x, const BodyProxy* y) { return x->index < y->index; });
+  for (BodyProxy* b : syncingBodies) {
+    b->dirtySlot = -1;
+    SyncBody(b);
   }
+  syncingBodies.clear();
+  syncingColliders.swap(dirtyColliders);
+  std::sort(syncingColliders.begin(), syncingColliders.end(),
+            [](const ColliderProxy* x, const ColliderProxy* y) { return x->index < y->index; });
+  for (ColliderProxy* p : syncingColliders) {
+    p->dirtySlot = -1;
+    if (forStep) ++stats.collidersSynced;
+    SyncCollider(p);
+  }
+  syncingColliders.clear();
   for (BodyProxy* b : rebuilds) RebuildCompound(b);
   rebuilds.clear();
   for (BodyProxy* b : movedChildren) {
@@ -893,12 +958,13 @@ void PhysicsWorld::Impl::WriteBack() {
     bp->transform->SetPositionAndRotation(pos, rot);
     bp->lastPosition = pos;
     bp->lastRotation = rot;
-    bodyWatches[bp->index].stamp = bp->transform->changeStamp();
     // The solid colliders moved with the body and are still where Bullet has
     // them; its triggers are separate objects and follow at the next sync.
     // Queries test the solids' own shapes, so those move along now.
+    TakeMoves();
+    MarkBodyClean(bp.get());
     for (ColliderProxy* p : bp->solids) {
-      watches[p->index].stamp = p->transform->changeStamp();
+      MarkClean(p);
       p->placed = PlacedShape::Make(p->desc, p->transform->position(), p->transform->rotation(), p->scale);
       GridMark(p);
     }
@@ -1037,12 +1103,18 @@ void PhysicsWorld::Impl::Deliver(const Pair& pair, bool toA, EventKind kind) {
 
   recipients.clear();
   for (auto& c : go->components())
-    if (dynamic_cast<Behaviour*>(c.get())) recipients.emplace_back(c.get());
+    if (ComponentCast<Behaviour>(c.get())) recipients.emplace_back(c.get());
+  uint64_t checked = colliderChanges;
   for (const Ref<Component>& r : recipients) {
     Component* c = r.get();
     if (!c) continue;
-    // Handlers may have disabled, destroyed or deactivated either side meanwhile.
-    if (!current(targetRef, targetSerial) || !current(otherRef, otherSerial) || !go->activeInHierarchy()) return;
+    // Handlers may have disabled, destroyed or deactivated either side meanwhile
+    // (a collider on a deactivated object leaves the world, which counts).
+    if (colliderChanges != checked) {
+      if (!current(targetRef, targetSerial) || !current(otherRef, otherSerial)) return;
+      checked = colliderChanges;
+    }
+    if (!go->activeInHierarchy()) return;
     if (pair.trigger) {
       if (kind == EventKind::Enter)
         c->OnTriggerEnter(other);
@@ -1089,6 +1161,83 @@ void PhysicsWorld::Impl::Step(float dt) {
 // ---------------------------------------------------------------------------
 // Queries
 
+void PhysicsWorld::Impl::TransformMoved(void* impl, Transform* t) {
+  auto* w = static_cast<TransformWatch*>(t->moveWatch());
+  auto& moved = static_cast<Impl*>(impl)->movedWatches;
+  w->movedSlot = static_cast<int>(moved.size());
+  moved.push_back(w);
+}
+
+TransformWatch* PhysicsWorld::Impl::Watch(Transform* t) {
+  auto& slot = transformWatches[t];
+  if (!slot) {
+    slot = std::make_unique<TransformWatch>();
+    slot->transform = t;
+    t->SetMoveWatch(slot.get());
+  }
+  return slot.get();
+}
+
+void PhysicsWorld::Impl::Unwatch(TransformWatch* w) {
+  if (w->body || !w->colliders.empty()) return;
+  if (w->movedSlot >= 0) {
+    TransformWatch* last = movedWatches.back();
+    movedWatches[static_cast<size_t>(w->movedSlot)] = last;
+    last->movedSlot = w->movedSlot;
+    movedWatches.pop_back();
+  }
+  w->transform->SetMoveWatch(nullptr);
+  transformWatches.erase(w->transform);
+}
+
+// Spreads the moves reported so far over the bodies and colliders on the moved
+// transforms.
+void PhysicsWorld::Impl::TakeMoves() {
+  for (TransformWatch* w : movedWatches) {
+    w->movedSlot = -1;
+    w->transform->TakeMove();
+    if (w->body) MarkBodyDirty(w->body);
+    for (ColliderProxy* p : w->colliders) MarkPending(p);
+  }
+  movedWatches.clear();
+}
+
+void PhysicsWorld::Impl::MarkPending(ColliderProxy* p) {
+  if (p->dirtySlot >= 0) return;
+  p->dirtySlot = static_cast<int>(dirtyColliders.size());
+  dirtyColliders.push_back(p);
+}
+
+void PhysicsWorld::Impl::MarkClean(ColliderProxy* p) {
+  if (p->dirtySlot < 0) return;
+  ColliderProxy* last = dirtyColliders.back();
+  dirtyColliders[static_cast<size_t>(p->dirtySlot)] = last;
+  last->dirtySlot = p->dirtySlot;
+  dirtyColliders.pop_back();
+  p->dirtySlot = -1;
+}
+
+void PhysicsWorld::Impl::MarkBodyDirty(BodyProxy* b) {
+  if (b->dirtySlot >= 0) return;
+  b->dirtySlot = static_cast<int>(dirtyBodies.size());
+  dirtyBodies.push_back(b);
+}
+
+void PhysicsWorld::Impl::MarkBodyClean(BodyProxy* b) {
+  if (b->dirtySlot < 0) return;
+  BodyProxy* last = dirtyBodies.back();
+  dirtyBodies[static_cast<size_t>(b->dirtySlot)] = last;
+  last->dirtySlot = b->dirtySlot;
+  dirtyBodies.pop_back();
+  b->dirtySlot = -1;
+}
+
+void PhysicsWorld::Impl::QueueBodyMove(BodyProxy* b) {
+  if (b->moveQueued) return;
+  b->moveQueued = true;
+  bodyMoves.push_back(b);
+}
+
 void PhysicsWorld::Impl::GridMark(ColliderProxy* p) {
   if (p->gridMoved >= 0) return;
   p->gridMoved = static_cast<int>(gridMoved.size());
@@ -1116,22 +1265,34 @@ void PhysicsWorld::Impl::GridFile(ColliderProxy* p) {
   const Bounds b = p->placed.bounds();
   if (p->gridHandle < 0) {
     p->gridHandle = grid.Insert(b.min(), b.max());
-    if (gridEntries.size() <= static_cast<size_t>(p->gridHandle)) gridEntries.resize(p->gridHandle + 1);
+    if (gridShapes.size() <= static_cast<size_t>(p->gridHandle)) {
+      gridShapes.resize(p->gridHandle + 1);
+      gridOwners.resize(p->gridHandle + 1);
+      gridProxies.resize(p->gridHandle + 1);
+    }
   } else {
     grid.Move(p->gridHandle, b.min(), b.max());
   }
-  QueryEntry& e = gridEntries[static_cast<size_t>(p->gridHandle)];
-  e.placed = p->placed;
-  e.proxy = p;
-  e.collider = p->collider;
-  e.gameObject = p->gameObject;
-  e.serial = p->serial;
+  const PlacedShape& s = p->placed;
+  QueryShape& q = gridShapes[static_cast<size_t>(p->gridHandle)];
+  q.rotation = s.rotation;
+  q.position = s.position;
+  q.halfExtents = s.halfExtents;
+  q.radius = s.radius;
+  q.halfSegment = s.halfSegment;
+  q.gameObject = p->gameObject;
+  q.kind = s.kind;
+  q.direction = static_cast<uint8_t>(s.direction);
+  gridOwners[static_cast<size_t>(p->gridHandle)] = {p->collider, p->serial};
+  gridProxies[static_cast<size_t>(p->gridHandle)] = p;
 }
 
 void PhysicsWorld::Impl::GridUnfile(ColliderProxy* p) {
   if (p->gridHandle < 0) return;
   grid.Remove(p->gridHandle);
-  gridEntries[static_cast<size_t>(p->gridHandle)] = QueryEntry{};
+  gridShapes[static_cast<size_t>(p->gridHandle)] = QueryShape{};
+  gridOwners[static_cast<size_t>(p->gridHandle)] = QueryOwner{};
+  gridProxies[static_cast<size_t>(p->gridHandle)] = nullptr;
   p->gridHandle = -1;
 }
 
@@ -1191,12 +1352,21 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   at.setOrigin(ToBt(center));
   queryObject.setWorldTransform(at);
   const Vector3 r(radius, radius, radius);
+  // First the candidates whose boxes meet the sphere's, with their entries
+  // fetched ahead, then the exact tests: the memory reads overlap instead of
+  // waiting one after another.
+  candidates.clear();
+  shapeHits.clear();
   grid.Query(center - r, center + r, [&](int handle) {
-    const QueryEntry& e = gridEntries[static_cast<size_t>(handle)];
-    ColliderProxy* p = e.proxy;
+    __builtin_prefetch(&gridShapes[static_cast<size_t>(handle)]);
+    candidates.push_back(handle);
+  });
+  for (const int handle : candidates) {
+    const QueryShape& q = gridShapes[static_cast<size_t>(handle)];
     bool touching;
-    if (e.placed.kind == ColliderShape::Kind::Mesh) {
-      if (!(LayerBit(e.gameObject->layer()) & layerMask)) return;
+    if (q.kind == ColliderShape::Kind::Mesh) {
+      if (!(LayerBit(q.gameObject->layer()) & layerMask)) continue;
+      ColliderProxy* p = gridProxies[static_cast<size_t>(handle)];
       MeshContact cb;
       cb.impl = this;
       cb.target = p;
@@ -1204,11 +1374,33 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       world->contactPairTest(&queryObject, object, cb);
       touching = cb.touching;
     } else {
-      touching = e.placed.OverlapsSphere(center, radius) && (LayerBit(e.gameObject->layer()) & layerMask);
+      PlacedShape s;
+      s.kind = q.kind;
+      s.position = q.position;
+      s.rotation = q.rotation;
+      s.halfExtents = q.halfExtents;
+      s.radius = q.radius;
+      s.halfSegment = q.halfSegment;
+      s.direction = q.direction;
+      touching = s.OverlapsSphere(center, radius);
+      // Layers and owners are read in a second pass, with their reads started here.
+      if (touching) {
+        __builtin_prefetch(&gridOwners[static_cast<size_t>(handle)]);
+        shapeHits.push_back(handle);
+      }
+      continue;
     }
     // The grid reports each collider once.
-    if (touching) sphereHits.push_back({e.serial, e.collider});
-  });
+    if (touching) {
+      const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
+      sphereHits.push_back({o.serial, o.collider});
+    }
+  }
+  for (const int handle : shapeHits) {
+    if (!(LayerBit(gridShapes[static_cast<size_t>(handle)].gameObject->layer()) & layerMask)) continue;
+    const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
+    sphereHits.push_back({o.serial, o.collider});
+  }
   std::sort(sphereHits.begin(), sphereHits.end(),
             [](const SphereHit& a, const SphereHit& b) { return a.serial < b.serial; });
 }
@@ -1417,6 +1609,8 @@ void PhysicsWorld::UnregisterBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody* b) { impl_->ApplySettings(b->proxy_); }
+
+void PhysicsWorld::BodyMoveQueued(Rigidbody* b) { impl_->QueueBodyMove(b->proxy_); }
 
 void PhysicsWorld::BodyKinematicChanged(Rigidbody* b) {
   BodyProxy* bp = b->proxy_;

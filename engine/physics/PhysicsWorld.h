@@ -86,6 +86,7 @@ class PhysicsWorld : public EngineModule {
   void RegisterBody(Rigidbody* b);
   void UnregisterBody(Rigidbody* b);
   void BodySettingsChanged(Rigidbody* b);
+  void BodyMoveQueued(Rigidbody* b);
   void BodyKinematicChanged(Rigidbody* b);
   Vector3 BodyVelocity(const Rigidbody* b) const;
   void SetBodyVelocity(Rigidbody* b, Vector3 v);

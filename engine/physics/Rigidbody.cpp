@@ -108,11 +108,13 @@ void Rigidbody::SetRotation(Quaternion q) { transform()->SetRotation(q); }
 void Rigidbody::MovePosition(Vector3 p) {
   hasMovePosition_ = true;
   movePosition_ = p;
+  if (world_) world_->BodyMoveQueued(this);
 }
 
 void Rigidbody::MoveRotation(Quaternion q) {
   hasMoveRotation_ = true;
   moveRotation_ = q.normalized();
+  if (world_) world_->BodyMoveQueued(this);
 }
 
 void Rigidbody::OnEnable() { Engine::Get().GetModule<PhysicsWorld>().RegisterBody(this); }

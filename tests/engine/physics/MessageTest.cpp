@@ -1,6 +1,8 @@
 // Trigger and collision messages: who gets them, when, and in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace fl::test {
@@ -365,6 +367,47 @@ TEST_F(MessageTest, HandlerDisablingItsOwnColliderStopsItsMessages) {
   EXPECT_EQ(StepAndCollect(), Strings{});
   probe->SetEnabled(true);
   EXPECT_EQ(StepAndCollect(), Strings{"b.TriggerEnter:probe"});
+}
+
+// The meddler runs before the probe's own log on the same object; what it does
+// to either side must keep the rest of that message from the probe.
+TEST_F(MessageTest, HandlerRestartingOrDeactivatingASideStopsThatMessage) {
+  struct Case {
+    const char* name;
+    void (*meddle)(Collider* probe, Collider* wall);
+  };
+  const Case cases[] = {
+      {"wall switched off and on",
+       [](Collider*, Collider* wall) {
+         wall->SetEnabled(false);
+         wall->SetEnabled(true);
+       }},
+      {"probe's object deactivated", [](Collider* probe, Collider*) { probe->gameObject()->SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxCollider* wall = Box("wall", Vector3(0.3f, 0, 0));
+    SphereCollider* probe = Sphere("probe", Vector3::zero(), 0.25f, true);
+    Kinematic(probe->gameObject());
+    struct OnEnter : Behaviour {
+      void (*meddle)(Collider*, Collider*) = nullptr;
+      Collider* probe = nullptr;
+      Collider* wall = nullptr;
+      void OnTriggerEnter(Collider*) override {
+        if (meddle) meddle(probe, wall);
+        meddle = nullptr;
+      }
+    };
+    auto* m = probe->gameObject()->AddComponent<OnEnter>();
+    m->meddle = c.meddle;
+    m->probe = probe;
+    m->wall = wall;
+    Listen(probe->gameObject());
+    const Strings heard = StepAndCollect();
+    EXPECT_TRUE(std::find(heard.begin(), heard.end(), "probe.TriggerEnter:wall") == heard.end());
+    DestroyImmediate(wall->gameObject());
+    DestroyImmediate(probe->gameObject());
+  }
 }
 
 TEST_F(MessageTest, PairsAreDispatchedInRegistrationOrder) {
