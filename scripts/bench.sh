@@ -35,6 +35,17 @@ start=$(date +%s.%N)
 end=$(date +%s.%N)
 rm -rf "$data"
 echo "$start $end" >"$out/campaign.time"
+# The same run with its saves in memory, where there is a tmpfs: what is left is
+# the simulation's time without the disk's syncs of the saved progress.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  data=$(mktemp -d -p /dev/shm)
+  start=$(date +%s.%N)
+  "$BUILD_DIR/flagline" --headless --autoplay --levels 6 --seed 7 --fast --no-network --data-dir "$data" \
+    >"$out/campaign-mem.txt" 2>/dev/null
+  end=$(date +%s.%N)
+  rm -rf "$data"
+  echo "$start $end" >"$out/campaign-mem.time"
+fi
 
 # Draw calls and work time of battle frames: the same six levels in a window on
 # the software rasteriser (the offscreen video driver draws with it here), every
@@ -94,17 +105,26 @@ if small and large:
 else:
     row("battle cost per unit, 2,000 vs 100 units", "skipped (QUICK)", "<= 1.3x", None, "bench_game_battle BM_Battle")
 
-with open(os.path.join(out, "campaign.time")) as f:
-    start, end = map(float, f.read().split())
-with open(os.path.join(out, "campaign.txt")) as f:
-    summary = f.read()
-game_seconds = sum(float(s) for s in re.findall(r"game seconds ([0-9.]+)", summary))
-won = len(re.findall(r"^level \d+ .* won:", summary, re.M))
-wall = end - start
-speed = game_seconds / wall if wall > 0 else 0
-row("headless 6-level autopilot, game seconds per wall second",
-    f"{speed:.0f}x ({game_seconds:.0f} game s in {wall:.2f} s, {won}/6 won)", ">= 500x", speed >= 500 and won == 6,
-    "flagline --headless --autoplay --levels 6 --seed 7 --fast")
+
+
+def campaign(name, figure):
+    time_path = os.path.join(out, name + ".time")
+    if not os.path.exists(time_path):
+        return
+    with open(time_path) as f:
+        start, end = map(float, f.read().split())
+    with open(os.path.join(out, name + ".txt")) as f:
+        summary = f.read()
+    game_seconds = sum(float(s) for s in re.findall(r"game seconds ([0-9.]+)", summary))
+    won = len(re.findall(r"^level \d+ .* won:", summary, re.M))
+    wall = end - start
+    speed = game_seconds / wall if wall > 0 else 0
+    row(figure, f"{speed:.0f}x ({game_seconds:.0f} game s in {wall:.2f} s, {won}/6 won)", ">= 500x",
+        speed >= 500 and won == 6, "flagline --headless --autoplay --levels 6 --seed 7 --fast")
+
+
+campaign("campaign", "headless 6-level autopilot, game seconds per wall second")
+campaign("campaign-mem", "the same, saves on a tmpfs (no disk syncs)")
 
 physics = bench("physics")
 a = entry(physics, "BM_OverlapSphere/200")
