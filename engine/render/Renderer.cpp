@@ -106,7 +106,7 @@ int TextureMode(const Texture2D* t) { return t ? (t->singleChannel ? 2 : 1) : 0;
 // the cull state carries. Material colour and emission travel with each instance,
 // so materials that differ only in colour still batch.
 struct BatchKey {
-  const Mesh* mesh;
+  uint64_t shape;  // the drawn mesh's content hash (0: none): equal copies batch
   const Texture2D* texture;
   bool unlit;
   bool doubleSided;
@@ -114,13 +114,13 @@ struct BatchKey {
   bool operator==(const BatchKey&) const = default;
 
   static BatchKey Of(const Mesh* shape, const Material& m, bool receiveShadows) {
-    return {shape, m.texture, m.unlit, m.doubleSided, receiveShadows};
+    return {shape ? shape->contentHash() : 0, m.texture, m.unlit, m.doubleSided, receiveShadows};
   }
 };
 
 struct BatchKeyHash {
   size_t operator()(const BatchKey& k) const {
-    size_t h = std::hash<const void*>()(k.mesh);
+    size_t h = static_cast<size_t>(k.shape);
     h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h ^ (static_cast<size_t>(k.unlit) | static_cast<size_t>(k.doubleSided) << 1 |
                 static_cast<size_t>(k.receiveShadows) << 2);
@@ -648,7 +648,8 @@ void Renderer::RenderShadowMap() {
     const float ext = b.extents.magnitude();
     if (std::fabs(Vector3::Dot(d, right)) > radius + ext || std::fabs(Vector3::Dot(d, up)) > radius + ext) continue;
     if (!shadowSeen(b)) continue;
-    const BatchKey key{shape, nullptr, false, mat->doubleSided, false};
+    // Depth needs the outline only: meshes that differ in colour share a draw here.
+    const BatchKey key{shape->outlineHash(), nullptr, false, mat->doubleSided, false};
     auto [it, added] = s.shadowIndex.try_emplace(key, static_cast<uint32_t>(s.shadowBatches.size()));
     if (added) s.shadowBatches.emplace_back();
     Batch& batch = s.shadowBatches[it->second];
