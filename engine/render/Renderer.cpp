@@ -281,16 +281,62 @@ Texture2D MakeParticleDot() {
   return t;
 }
 
+// The mesh program of one surface kind and where its uniforms are.
+struct MeshShader {
+  ShaderProgram program;
+  bool tried = false;       // a build was attempted (it may have failed)
+  uint32_t sceneStamp = 0;  // the scene stamp its scene-wide uniforms were set for
+  int viewProj = -1, shadowMatrix = -1, color = -1, emission = -1, lightDir = -1, lightColor = -1, ambient = -1,
+      shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fog = -1;
+};
+
+// Which mesh program draws a surface: texture mode, lighting, flat normals and
+// shadow receiving (the last two only matter when lit).
+int MeshVariant(int textureMode, bool unlit, bool flatNormals, bool shadowed) {
+  if (unlit) flatNormals = shadowed = false;
+  return textureMode * 8 + (unlit ? 4 : 0) + (flatNormals ? 2 : 0) + (shadowed ? 1 : 0);
+}
+
+// Builds the program of `variant` once; false when it does not build (the
+// program logs why).
+bool BuildMeshShader(MeshShader& m, int variant) {
+  if (m.tried) return m.program.ok();
+  m.tried = true;
+  const std::string fragment =
+      shaders::MeshFragmentVariant(variant / 8, (variant & 4) != 0, (variant & 2) != 0, (variant & 1) != 0);
+  if (!m.program.Build("mesh " + std::to_string(variant), shaders::kMeshVertex, fragment.c_str())) return false;
+  const ShaderProgram& p = m.program;
+  m.viewProj = p.Uniform("uViewProj");
+  m.shadowMatrix = p.Uniform("uShadowMatrix");
+  m.color = p.Uniform("uColor");
+  m.emission = p.Uniform("uEmission");
+  m.lightDir = p.Uniform("uLightDir");
+  m.lightColor = p.Uniform("uLightColor");
+  m.ambient = p.Uniform("uAmbient");
+  m.shadowStrength = p.Uniform("uShadowStrength");
+  m.shadowTexel = p.Uniform("uShadowTexel");
+  m.cameraPos = p.Uniform("uCameraPos");
+  m.fog = p.Uniform("uFog");
+  p.Use();
+  glUniform1i(p.Uniform("uTexture"), 0);
+  glUniform1i(p.Uniform("uShadowMap"), 1);
+  return true;
+}
+
 }  // namespace
 
 struct Renderer::State {
   GpuCache cache;
 
-  ShaderProgram meshProgram, shadowProgram, quadProgram, screenProgram, skyProgram;
-  struct {
-    int viewProj, shadowMatrix, color, emission, textureMode, unlit, receiveShadows, flatNormals, lightDir, lightColor,
-        ambient, shadows, shadowStrength, shadowTexel, cameraPos, fog;
-  } mu{};
+  ShaderProgram shadowProgram, quadProgram, screenProgram, skyProgram;
+  // The mesh program of each surface kind (MeshVariant), built on first use.
+  static constexpr int kMeshVariants = 3 * 8;
+  MeshShader meshShaders[kMeshVariants];
+  // Scene-wide values of the camera being drawn; bumping the stamp makes each
+  // mesh program take them again when next used.
+  uint32_t sceneStamp = 0;
+  Matrix4x4 sceneViewProj;
+  Vector3 sceneCameraPos;
   struct {
     int viewProj;
   } su{};
@@ -419,7 +465,9 @@ Renderer::Renderer() {
     return;
   }
   auto s = std::make_unique<State>();
-  bool built = s->meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  // The commonest surface now, so a broken mesh shader shows at start-up.
+  const int lit = MeshVariant(0, false, false, true);
+  bool built = BuildMeshShader(s->meshShaders[lit], lit);
   built = s->shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) && built;
   built = s->quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment) && built;
   built = s->screenProgram.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) && built;
@@ -429,15 +477,6 @@ Renderer::Renderer() {
     return;
   }
 
-  const ShaderProgram& m = s->meshProgram;
-  s->mu = {m.Uniform("uViewProj"),      m.Uniform("uShadowMatrix"), m.Uniform("uColor"),
-           m.Uniform("uEmission"),      m.Uniform("uTextureMode"),  m.Uniform("uUnlit"),
-           m.Uniform("uReceiveShadows"), m.Uniform("uFlatNormals"), m.Uniform("uLightDir"),  m.Uniform("uLightColor"),
-           m.Uniform("uAmbient"),       m.Uniform("uShadows"),      m.Uniform("uShadowStrength"),
-           m.Uniform("uShadowTexel"),   m.Uniform("uCameraPos"),    m.Uniform("uFog")};
-  m.Use();
-  glUniform1i(m.Uniform("uTexture"), 0);
-  glUniform1i(m.Uniform("uShadowMap"), 1);
   s->su.viewProj = s->shadowProgram.Uniform("uViewProj");
   const ShaderProgram& q = s->quadProgram;
   s->qu = {q.Uniform("uViewProj"), q.Uniform("uTextureMode"), q.Uniform("uCameraPos"), q.Uniform("uFog"),
@@ -811,54 +850,68 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     FillInstance(batch.instances.back(), *r, stretch, mat);
   }
 
-  // Scene-wide uniforms.
-  s.meshProgram.Use();
-  glUniformMatrix4fv(s.mu.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
-  glUniformMatrix4fv(s.mu.shadowMatrix, 1, GL_FALSE, &s.shadowMatrix.m[0][0]);
-  glUniform3f(s.mu.lightDir, s.lightDir.x, s.lightDir.y, s.lightDir.z);
-  glUniform3f(s.mu.lightColor, s.lightColor.x, s.lightColor.y, s.lightColor.z);
-  const Color amb = RenderSettings::ambientLight;
-  glUniform3f(s.mu.ambient, amb.r, amb.g, amb.b);
-  glUniform1i(s.mu.shadows, s.shadowValid ? 1 : 0);
-  glUniform1f(s.mu.shadowStrength, Mathf::Clamp01(RenderSettings::shadowStrength));
-  const float texel = s.shadowSize > 0 ? 1.0f / static_cast<float>(s.shadowSize) : 0.0f;
-  glUniform2f(s.mu.shadowTexel, texel, texel);
-  glUniform3f(s.mu.cameraPos, camPos.x, camPos.y, camPos.z);
-  const Color fog = RenderSettings::fogColor;
-  const float density = RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f;
-  glUniform4f(s.mu.fog, fog.r, fog.g, fog.b, density);
+  // Scene-wide uniforms go to each mesh program when it is first used for this camera.
+  ++s.sceneStamp;
+  s.sceneViewProj = viewProj;
+  s.sceneCameraPos = camPos;
+  auto useShader = [&](int variant) -> MeshShader* {
+    MeshShader& m = s.meshShaders[variant];
+    if (!BuildMeshShader(m, variant)) return nullptr;
+    m.program.Use();
+    if (m.sceneStamp == s.sceneStamp) return &m;
+    m.sceneStamp = s.sceneStamp;
+    glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &s.sceneViewProj.m[0][0]);
+    glUniformMatrix4fv(m.shadowMatrix, 1, GL_FALSE, &s.shadowMatrix.m[0][0]);
+    glUniform3f(m.lightDir, s.lightDir.x, s.lightDir.y, s.lightDir.z);
+    glUniform3f(m.lightColor, s.lightColor.x, s.lightColor.y, s.lightColor.z);
+    const Color amb = RenderSettings::ambientLight;
+    glUniform3f(m.ambient, amb.r, amb.g, amb.b);
+    glUniform1f(m.shadowStrength, Mathf::Clamp01(RenderSettings::shadowStrength));
+    const float texel = s.shadowSize > 0 ? 1.0f / static_cast<float>(s.shadowSize) : 0.0f;
+    glUniform2f(m.shadowTexel, texel, texel);
+    glUniform3f(m.cameraPos, s.sceneCameraPos.x, s.sceneCameraPos.y, s.sceneCameraPos.z);
+    const Color fog = RenderSettings::fogColor;
+    const float density = RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f;
+    glUniform4f(m.fog, fog.r, fog.g, fog.b, density);
+    // Colour and emission come with the instances: the uniforms stay white and black
+    // except for silhouettes, which set their own.
+    glUniform4f(m.color, 1, 1, 1, 1);
+    glUniform3f(m.emission, 0, 0, 0);
+    return &m;
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
-  // Colour and emission come with the instances: the uniforms stay white and black.
+  // Binds the program, texture and cull state of a surface; false when its program
+  // does not build (nothing is drawn then).
   bool haveBound = false;
   BatchKey bound{};
-  auto bindMaterial = [&](const Material* mat, bool receiveShadows) {
+  int boundVariant = -1;
+  MeshShader* shader = nullptr;
+  auto bindMaterial = [&](const Material* mat, bool receiveShadows, const Mesh* mesh) {
+    const int variant =
+        MeshVariant(TextureMode(mat->texture), mat->unlit, GpuCache::FlatNormals(*mesh), receiveShadows && s.shadowValid);
+    if (variant != boundVariant) {
+      shader = useShader(variant);
+      boundVariant = variant;
+      if (shader) glUniform4f(shader->color, 1, 1, 1, 1);
+    }
+    if (!shader) return false;
     const BatchKey state = BatchKey::Of(nullptr, *mat, receiveShadows);
-    if (haveBound && state == bound) return;
+    if (haveBound && state == bound) return true;
     haveBound = true;
     bound = state;
-    glUniform4f(s.mu.color, 1, 1, 1, 1);
-    glUniform3f(s.mu.emission, 0, 0, 0);
-    glUniform1i(s.mu.textureMode, TextureMode(mat->texture));
     glBindTexture(GL_TEXTURE_2D, s.cache.Texture(mat->texture));
-    glUniform1i(s.mu.unlit, mat->unlit ? 1 : 0);
-    glUniform1i(s.mu.receiveShadows, receiveShadows ? 1 : 0);
     if (mat->doubleSided) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
     }
+    return true;
   };
-  int boundFlat = -1;
   auto draw = [&](Mesh* mesh, size_t first, size_t count, int& passDrawCalls) {
     glBindVertexArray(s.cache.MeshVao(*mesh));
-    const int flat = GpuCache::FlatNormals(*mesh) ? 1 : 0;
-    if (flat != boundFlat) {
-      glUniform1i(s.mu.flatNormals, flat);
-      boundFlat = flat;
-    }
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     PointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
@@ -886,8 +939,8 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     UploadInstances(s.instanceVbo, s.upload);
     for (uint32_t i : s.activeBatches) {
       Batch& b = s.batches[i];
-      bindMaterial(b.material, b.receiveShadows);
-      draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
+      if (bindMaterial(b.material, b.receiveShadows, b.mesh))
+        draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
     }
   }
 
@@ -916,8 +969,8 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     ++stats_.skyDrawCalls;
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    s.meshProgram.Use();
-    haveBound = false;  // the cull state changed
+    boundVariant = -1;  // the program and the cull state changed
+    haveBound = false;
   }
 
   // Silhouettes: only where something opaque is nearer than the mesh, flat colour
@@ -937,13 +990,13 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDepthFunc(GL_GREATER);
     glEnable(GL_CULL_FACE);
     haveBound = false;
-    glUniform1i(s.mu.unlit, 1);
-    glUniform1i(s.mu.textureMode, 0);
-    glUniform3f(s.mu.emission, 0, 0, 0);
-    for (size_t i = 0; i < s.silhouettes.size(); ++i) {
-      const Color c = s.silhouettes[i]->silhouette;
-      glUniform4f(s.mu.color, c.r, c.g, c.b, c.a);
-      draw(s.silhouettes[i]->mesh->drawShape(nullptr), i, 1, stats_.silhouetteDrawCalls);
+    boundVariant = -1;
+    if (MeshShader* flat = useShader(MeshVariant(0, true, false, false))) {
+      for (size_t i = 0; i < s.silhouettes.size(); ++i) {
+        const Color c = s.silhouettes[i]->silhouette;
+        glUniform4f(flat->color, c.r, c.g, c.b, c.a);
+        draw(s.silhouettes[i]->mesh->drawShape(nullptr), i, 1, stats_.silhouetteDrawCalls);
+      }
     }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -976,8 +1029,9 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDepthMask(GL_FALSE);
     for (const TransparentRun& run : s.transparentRuns) {
       const MeshRenderer* a = s.transparent[s.transparentOrder[run.first]].renderer;
-      bindMaterial(materialOf(a), a->receiveShadows);
-      draw(a->mesh->drawShape(nullptr), run.first, run.count, stats_.transparentDrawCalls);
+      Mesh* shape = a->mesh->drawShape(nullptr);
+      if (bindMaterial(materialOf(a), a->receiveShadows, shape))
+        draw(shape, run.first, run.count, stats_.transparentDrawCalls);
     }
     glDepthMask(GL_TRUE);
   }
