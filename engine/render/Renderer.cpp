@@ -135,6 +135,7 @@ struct Batch {
   bool doubleSided = false;  // shadow batches: draw both faces
   std::vector<InstanceData> instances;
   size_t uploadOffset = 0;  // first instance in the pass's upload
+  float largest = 0;        // squared half diagonal of its largest instance's world box
 };
 
 // A rectangle of the screen in normalised device coordinates.
@@ -844,11 +845,17 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       batch.mesh = shape;
       batch.material = mat;
       batch.receiveShadows = r->receiveShadows;
+      batch.largest = 0;
       s.activeBatches.push_back(it->second);
     }
+    batch.largest = std::max(batch.largest, b.extents.sqrMagnitude());
     batch.instances.emplace_back();
     FillInstance(batch.instances.back(), *r, stretch, mat);
   }
+  // Small things first: the ground and the buildings they stand on or in front of
+  // come later, and the depth test then skips shading the pixels already covered.
+  std::stable_sort(s.activeBatches.begin(), s.activeBatches.end(),
+                   [&](uint32_t x, uint32_t y) { return s.batches[x].largest < s.batches[y].largest; });
 
   // Scene-wide uniforms go to each mesh program when it is first used for this camera.
   ++s.sceneStamp;
