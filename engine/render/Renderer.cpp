@@ -165,12 +165,6 @@ ScreenRect ScreenRectOf(const BoundingBox& b, const Matrix4x4& viewProj) {
   return r;
 }
 
-// Scratch lists of run members, reused frame to frame.
-std::vector<std::vector<uint32_t>>& TransparentMembers() {
-  static std::vector<std::vector<uint32_t>> members;
-  return members;
-}
-
 struct TransparentItem {
   const MeshRenderer* renderer;
   float distance;
@@ -180,7 +174,7 @@ struct TransparentItem {
 // Blended meshes that share a draw, in drawing order.
 struct TransparentRun {
   BatchKey key;
-  ScreenRect rect;  // around every member
+  ScreenRect rect;        // around every member
   uint32_t first, count;  // into the ordered list
 };
 
@@ -226,14 +220,14 @@ void FillInstance(InstanceData& d, const MeshRenderer& r, Vector3 stretch, const
 
 // Groups far-to-near `items` into draws: an item goes into the latest run with
 // its key unless a run after that one overlaps it on screen (then it starts a new
-// run at the end). Fills `runs` and `order` (item indices, run after run).
-// Looks back a bounded number of runs, so the cost stays linear in the items.
+// run at the end). Fills `runs` and `order` (item indices, run after run);
+// `members` is scratch space kept between calls. Looks back a bounded number of
+// runs, so the cost stays linear in the items.
 template <class KeyOf>
 void OrderTransparent(const std::vector<TransparentItem>& items, std::vector<TransparentRun>& runs,
-                      std::vector<uint32_t>& order, KeyOf keyOf) {
+                      std::vector<uint32_t>& order, std::vector<std::vector<uint32_t>>& members, KeyOf keyOf) {
   constexpr size_t kLookBack = 16;
   runs.clear();
-  std::vector<std::vector<uint32_t>>& members = TransparentMembers();
   for (size_t i = 0; i < items.size(); ++i) {
     const BatchKey key = keyOf(items[i]);
     const ScreenRect& rect = items[i].rect;
@@ -379,13 +373,14 @@ struct Renderer::State {
   std::vector<TransparentItem> transparent;
   std::vector<TransparentRun> transparentRuns;
   std::vector<uint32_t> transparentOrder;  // indices into `transparent`, run by run
+  std::vector<std::vector<uint32_t>> transparentMembers;
   std::vector<const MeshRenderer*> silhouettes;  // opaque renderers drawn again where hidden
   std::vector<InstanceData> upload;
   std::vector<Camera*> cameras;
   std::vector<QuadItem> quadItems;
   std::vector<QuadVertex> quads;
   std::vector<QuadRun> quadRuns;
-  std::vector<uint32_t> indices2D;                   // the 2D list's visible triangles
+  std::vector<uint32_t> indices2D;                      // the 2D list's visible triangles
   std::vector<std::pair<uint32_t, uint32_t>> ranges2D;  // per 2D command: first index, count
 
   Texture2D particleDot = MakeParticleDot();
@@ -897,8 +892,8 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
   int boundVariant = -1;
   MeshShader* shader = nullptr;
   auto bindMaterial = [&](const Material* mat, bool receiveShadows, const Mesh* mesh) {
-    const int variant =
-        MeshVariant(TextureMode(mat->texture), mat->unlit, GpuCache::FlatNormals(*mesh), receiveShadows && s.shadowValid);
+    const int variant = MeshVariant(TextureMode(mat->texture), mat->unlit, GpuCache::FlatNormals(*mesh),
+                                    receiveShadows && s.shadowValid);
     if (variant != boundVariant) {
       shader = useShader(variant);
       boundVariant = variant;
@@ -1019,9 +1014,11 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     auto materialOf = [&](const MeshRenderer* r) {
       return r->sharedMaterial ? r->sharedMaterial.get() : &s.defaultMaterial;
     };
-    OrderTransparent(s.transparent, s.transparentRuns, s.transparentOrder, [&](const TransparentItem& t) {
-      return BatchKey::Of(t.renderer->mesh->drawShape(nullptr), *materialOf(t.renderer), t.renderer->receiveShadows);
-    });
+    OrderTransparent(s.transparent, s.transparentRuns, s.transparentOrder, s.transparentMembers,
+                     [&](const TransparentItem& t) {
+                       return BatchKey::Of(t.renderer->mesh->drawShape(nullptr), *materialOf(t.renderer),
+                                           t.renderer->receiveShadows);
+                     });
     s.upload.clear();
     for (uint32_t i : s.transparentOrder) {
       const MeshRenderer* r = s.transparent[i].renderer;
@@ -1227,7 +1224,8 @@ void Renderer::Draw2D(Vector2Int size) {
   s.ranges2D.clear();
   for (const DrawCommand2D& cmd : list.commands) {
     const uint32_t first = static_cast<uint32_t>(s.indices2D.size());
-    const uint32_t end = std::min<uint32_t>(cmd.firstIndex + cmd.indexCount, static_cast<uint32_t>(list.indices.size()));
+    const uint32_t end =
+        std::min<uint32_t>(cmd.firstIndex + cmd.indexCount, static_cast<uint32_t>(list.indices.size()));
     for (uint32_t t = cmd.firstIndex; t + 2 < end; t += 3) {
       const uint32_t a = list.indices[t], b = list.indices[t + 1], c = list.indices[t + 2];
       if (list.vertices[a].color.a <= 0 && list.vertices[b].color.a <= 0 && list.vertices[c].color.a <= 0) continue;
