@@ -17,6 +17,45 @@ BoundingBox BoundingBox::Transformed(const Matrix4x4& m) const {
   return {c, e};
 }
 
+namespace {
+
+// FNV-1a over raw bytes, continuing from `h`.
+uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+template <class T>
+uint64_t HashArray(uint64_t h, const std::vector<T>& v) {
+  const uint64_t n = v.size();
+  h = HashBytes(h, &n, sizeof n);
+  return v.empty() ? h : HashBytes(h, v.data(), v.size() * sizeof(T));
+}
+
+}  // namespace
+
+void Mesh::UpdateHashes() const {
+  if (hashVersion_ == version && version != 0) return;
+  uint64_t h = HashArray(0xCBF29CE484222325ull, positions);
+  h = HashArray(h, indices);
+  outlineHash_ = h;
+  h = HashArray(h, normals);
+  h = HashArray(h, colors);
+  contentHash_ = HashArray(h, uvs);
+  hashVersion_ = version;
+}
+
+uint64_t Mesh::outlineHash() const {
+  UpdateHashes();
+  return outlineHash_;
+}
+
+uint64_t Mesh::contentHash() const {
+  UpdateHashes();
+  return contentHash_;
+}
+
 Mesh::Mesh(const Mesh& o)
     : name(o.name),
       positions(o.positions),

@@ -55,6 +55,12 @@ class Mesh {
   Mesh* drawShape(Vector3* scale);
 
   void MarkChanged() { ++version; }
+  // Hashes of the arrays as of `version`, computed on first use after a change:
+  // meshes with the same outline (positions and indices) cast the same shadow, and
+  // meshes with the same content (every array) look the same, so the renderer
+  // draws each group as one batch whatever mesh objects they are.
+  uint64_t outlineHash() const;
+  uint64_t contentHash() const;
   void RecalculateBounds();
   // Area-weighted vertex normals from the faces; vertices that belong to one face
   // only (flat-shaded meshes) get exactly that face's normal.
@@ -73,6 +79,10 @@ class Mesh {
   std::shared_ptr<Mesh> unitShape_;
   Vector3 unitScale_ = Vector3::one();
   uint32_t unitVersion_ = 0;  // `version` when the unit shape was set
+
+  mutable uint64_t outlineHash_ = 0, contentHash_ = 0;
+  mutable uint32_t hashVersion_ = 0;  // `version` the hashes were taken at (0: none)
+  void UpdateHashes() const;
 
   uint32_t gpuContext_ = 0;
   uint32_t gpuVao_ = 0, gpuVbo_ = 0, gpuIbo_ = 0;

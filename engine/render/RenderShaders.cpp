@@ -1,5 +1,7 @@
 #include "engine/render/RenderShaders.h"
 
+#include <string>
+
 namespace fl::shaders {
 
 const char* const kMeshVertex = R"(#version 300 es
@@ -38,6 +40,10 @@ void main() {
 }
 )";
 
+// Compiled once per surface kind: MeshFragmentVariant puts TEXTURE_MODE (0 none,
+// 1 rgba, 2 red channel is alpha), UNLIT, FLAT_NORMALS (welded flat-shaded mesh:
+// the face normal from derivatives) and SHADOWED after the version line, so each
+// fragment runs only its own path instead of every branch under a mask.
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -50,21 +56,17 @@ in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform int uTextureMode;  // 0 none, 1 rgba, 2 red channel is alpha
-uniform bool uUnlit;
-uniform bool uReceiveShadows;
-uniform bool uFlatNormals;  // welded flat-shaded mesh: the face normal from derivatives
 uniform vec3 uLightDir;    // direction the light travels
 uniform vec3 uLightColor;  // colour times intensity; black without a light
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;  // rgb colour, a density (0: off)
 out vec4 fragColor;
 
+#if SHADOWED
 float ShadowLit() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -80,28 +82,33 @@ float ShadowLit() {
   float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
   return mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
   vec4 base = uColor * vColor;
-  if (uTextureMode == 1) base *= texture(uTexture, vUv);
-  else if (uTextureMode == 2) base.a *= texture(uTexture, vUv).r;
+#if TEXTURE_MODE == 1
+  base *= texture(uTexture, vUv);
+#elif TEXTURE_MODE == 2
+  base.a *= texture(uTexture, vUv).r;
+#endif
   vec3 rgb = base.rgb;
-  if (!uUnlit) {
-    vec3 n;
-    if (uFlatNormals) {
-      // Screen right x screen up points away from the viewer; this faces it.
-      n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-    } else {
-      n = normalize(vNormal);
-      if (!gl_FrontFacing) n = -n;
-    }
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float shadow = 1.0;
-    if (uShadows && uReceiveShadows && diffuse > 0.0) shadow = 1.0 - uShadowStrength * (1.0 - ShadowLit());
-    // Sky-lit from above, a little less from below: soft toy-like fill.
-    vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
-    rgb = base.rgb * (ambient + uLightColor * diffuse * shadow);
-  }
+#if !UNLIT
+#if FLAT_NORMALS
+  // Screen right x screen up points away from the viewer; this faces it.
+  vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+#endif
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  float shadow = 1.0;
+#if SHADOWED
+  if (diffuse > 0.0) shadow = 1.0 - uShadowStrength * (1.0 - ShadowLit());
+#endif
+  // Sky-lit from above, a little less from below: soft toy-like fill.
+  vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
+  rgb = base.rgb * (ambient + uLightColor * diffuse * shadow);
+#endif
   rgb += uEmission + vFlash;
   if (uFog.a > 0.0) {
     float d = length(vWorld - uCameraPos) * uFog.a;
@@ -110,6 +117,15 @@ void main() {
   fragColor = vec4(rgb, base.a);
 }
 )";
+
+std::string MeshFragmentVariant(int textureMode, bool unlit, bool flatNormals, bool shadowed) {
+  std::string src = kMeshFragment;
+  const size_t afterVersion = src.find('\n') + 1;
+  src.insert(afterVersion, "#define TEXTURE_MODE " + std::to_string(textureMode) + "\n#define UNLIT " +
+                               (unlit ? "1" : "0") + "\n#define FLAT_NORMALS " + (flatNormals ? "1" : "0") +
+                               "\n#define SHADOWED " + (shadowed ? "1" : "0") + "\n");
+  return src;
+}
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/camera/Camera.h"
@@ -105,7 +106,7 @@ int TextureMode(const Texture2D* t) { return t ? (t->singleChannel ? 2 : 1) : 0;
 // the cull state carries. Material colour and emission travel with each instance,
 // so materials that differ only in colour still batch.
 struct BatchKey {
-  const Mesh* mesh;
+  uint64_t shape;  // the drawn mesh's content hash (0: none): equal copies batch
   const Texture2D* texture;
   bool unlit;
   bool doubleSided;
@@ -113,13 +114,13 @@ struct BatchKey {
   bool operator==(const BatchKey&) const = default;
 
   static BatchKey Of(const Mesh* shape, const Material& m, bool receiveShadows) {
-    return {shape, m.texture, m.unlit, m.doubleSided, receiveShadows};
+    return {shape ? shape->contentHash() : 0, m.texture, m.unlit, m.doubleSided, receiveShadows};
   }
 };
 
 struct BatchKeyHash {
   size_t operator()(const BatchKey& k) const {
-    size_t h = std::hash<const void*>()(k.mesh);
+    size_t h = static_cast<size_t>(k.shape);
     h ^= std::hash<const void*>()(k.texture) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h ^ (static_cast<size_t>(k.unlit) | static_cast<size_t>(k.doubleSided) << 1 |
                 static_cast<size_t>(k.receiveShadows) << 2);
@@ -134,11 +135,47 @@ struct Batch {
   bool doubleSided = false;  // shadow batches: draw both faces
   std::vector<InstanceData> instances;
   size_t uploadOffset = 0;  // first instance in the pass's upload
+  float largest = 0;        // squared half diagonal of its largest instance's world box
 };
+
+// A rectangle of the screen in normalised device coordinates.
+struct ScreenRect {
+  float x0, y0, x1, y1;
+  bool Overlaps(const ScreenRect& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  void Add(const ScreenRect& o) {
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+  }
+};
+
+// Where a world box can show on screen: the rectangle around its projected
+// corners, the whole plane when a corner lies behind the eye.
+ScreenRect ScreenRectOf(const BoundingBox& b, const Matrix4x4& viewProj) {
+  ScreenRect r{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 p{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x),
+                    b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
+                    b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
+    const float x = viewProj.m[0][0] * p.x + viewProj.m[1][0] * p.y + viewProj.m[2][0] * p.z + viewProj.m[3][0];
+    const float y = viewProj.m[0][1] * p.x + viewProj.m[1][1] * p.y + viewProj.m[2][1] * p.z + viewProj.m[3][1];
+    const float w = viewProj.m[0][3] * p.x + viewProj.m[1][3] * p.y + viewProj.m[2][3] * p.z + viewProj.m[3][3];
+    if (w <= 1e-4f) return {-1e30f, -1e30f, 1e30f, 1e30f};
+    r.Add({x / w, y / w, x / w, y / w});
+  }
+  return r;
+}
 
 struct TransparentItem {
   const MeshRenderer* renderer;
   float distance;
+  ScreenRect rect;
+};
+
+// Blended meshes that share a draw, in drawing order.
+struct TransparentRun {
+  BatchKey key;
+  ScreenRect rect;        // around every member
+  uint32_t first, count;  // into the ordered list
 };
 
 // A sprite or a particle system, ordered by distance for blending.
@@ -181,6 +218,45 @@ void FillInstance(InstanceData& d, const MeshRenderer& r, Vector3 stretch, const
   d.flash[0] = flash.r, d.flash[1] = flash.g, d.flash[2] = flash.b, d.flash[3] = flash.a;
 }
 
+// Groups far-to-near `items` into draws: an item goes into the latest run with
+// its key unless a run after that one overlaps it on screen (then it starts a new
+// run at the end). Fills `runs` and `order` (item indices, run after run);
+// `members` is scratch space kept between calls. Looks back a bounded number of
+// runs, so the cost stays linear in the items.
+template <class KeyOf>
+void OrderTransparent(const std::vector<TransparentItem>& items, std::vector<TransparentRun>& runs,
+                      std::vector<uint32_t>& order, std::vector<std::vector<uint32_t>>& members, KeyOf keyOf) {
+  constexpr size_t kLookBack = 16;
+  runs.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const BatchKey key = keyOf(items[i]);
+    const ScreenRect& rect = items[i].rect;
+    size_t target = runs.size();
+    for (size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
+      const size_t r = runs.size() - 1 - back;
+      if (runs[r].key == key) {
+        target = r;
+        break;
+      }
+      if (runs[r].rect.Overlaps(rect)) break;
+    }
+    if (target == runs.size()) {
+      runs.push_back({key, rect, 0, 0});
+      if (members.size() < runs.size()) members.resize(runs.size());
+      members[target].clear();
+    } else {
+      runs[target].rect.Add(rect);
+    }
+    members[target].push_back(static_cast<uint32_t>(i));
+  }
+  order.clear();
+  for (size_t r = 0; r < runs.size(); ++r) {
+    runs[r].first = static_cast<uint32_t>(order.size());
+    runs[r].count = static_cast<uint32_t>(members[r].size());
+    order.insert(order.end(), members[r].begin(), members[r].end());
+  }
+}
+
 Texture2D MakeParticleDot() {
   Texture2D t;
   t.name = "ParticleDot";
@@ -200,16 +276,62 @@ Texture2D MakeParticleDot() {
   return t;
 }
 
+// The mesh program of one surface kind and where its uniforms are.
+struct MeshShader {
+  ShaderProgram program;
+  bool tried = false;       // a build was attempted (it may have failed)
+  uint32_t sceneStamp = 0;  // the scene stamp its scene-wide uniforms were set for
+  int viewProj = -1, shadowMatrix = -1, color = -1, emission = -1, lightDir = -1, lightColor = -1, ambient = -1,
+      shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fog = -1;
+};
+
+// Which mesh program draws a surface: texture mode, lighting, flat normals and
+// shadow receiving (the last two only matter when lit).
+int MeshVariant(int textureMode, bool unlit, bool flatNormals, bool shadowed) {
+  if (unlit) flatNormals = shadowed = false;
+  return textureMode * 8 + (unlit ? 4 : 0) + (flatNormals ? 2 : 0) + (shadowed ? 1 : 0);
+}
+
+// Builds the program of `variant` once; false when it does not build (the
+// program logs why).
+bool BuildMeshShader(MeshShader& m, int variant) {
+  if (m.tried) return m.program.ok();
+  m.tried = true;
+  const std::string fragment =
+      shaders::MeshFragmentVariant(variant / 8, (variant & 4) != 0, (variant & 2) != 0, (variant & 1) != 0);
+  if (!m.program.Build("mesh " + std::to_string(variant), shaders::kMeshVertex, fragment.c_str())) return false;
+  const ShaderProgram& p = m.program;
+  m.viewProj = p.Uniform("uViewProj");
+  m.shadowMatrix = p.Uniform("uShadowMatrix");
+  m.color = p.Uniform("uColor");
+  m.emission = p.Uniform("uEmission");
+  m.lightDir = p.Uniform("uLightDir");
+  m.lightColor = p.Uniform("uLightColor");
+  m.ambient = p.Uniform("uAmbient");
+  m.shadowStrength = p.Uniform("uShadowStrength");
+  m.shadowTexel = p.Uniform("uShadowTexel");
+  m.cameraPos = p.Uniform("uCameraPos");
+  m.fog = p.Uniform("uFog");
+  p.Use();
+  glUniform1i(p.Uniform("uTexture"), 0);
+  glUniform1i(p.Uniform("uShadowMap"), 1);
+  return true;
+}
+
 }  // namespace
 
 struct Renderer::State {
   GpuCache cache;
 
-  ShaderProgram meshProgram, shadowProgram, quadProgram, screenProgram, skyProgram;
-  struct {
-    int viewProj, shadowMatrix, color, emission, textureMode, unlit, receiveShadows, flatNormals, lightDir, lightColor,
-        ambient, shadows, shadowStrength, shadowTexel, cameraPos, fog;
-  } mu{};
+  ShaderProgram shadowProgram, quadProgram, screenProgram, skyProgram;
+  // The mesh program of each surface kind (MeshVariant), built on first use.
+  static constexpr int kMeshVariants = 3 * 8;
+  MeshShader meshShaders[kMeshVariants];
+  // Scene-wide values of the camera being drawn; bumping the stamp makes each
+  // mesh program take them again when next used.
+  uint32_t sceneStamp = 0;
+  Matrix4x4 sceneViewProj;
+  Vector3 sceneCameraPos;
   struct {
     int viewProj;
   } su{};
@@ -228,8 +350,18 @@ struct Renderer::State {
   uint32_t quadIndexCapacity = 0;  // quads the index buffer covers
   uint32_t screenVao = 0, screenVbo = 0, screenIbo = 0;
   uint32_t emptyVao = 0;
-  uint32_t shadowFbo = 0, shadowTexture = 0;
-  int shadowSize = 0;
+  // The shadow map is written by one frame and read by the next frame's scene
+  // while a deferred rasteriser may still be drawing the last one: each frame
+  // renders into the next map of a small ring, so it never waits for the frames
+  // still reading an older map.
+  static constexpr int kShadowMaps = 3;
+  uint32_t shadowFbos[kShadowMaps] = {};
+  uint32_t shadowTextures[kShadowMaps] = {};
+  int shadowSizes[kShadowMaps] = {};  // texels per side of each map, 0 before its first use
+  int shadowSlot = 0;                 // the map of this frame
+  uint32_t noShadowTexture = 0;       // 1x1 far-depth map bound before any shadow was drawn
+  uint32_t shadowTexture = 0;         // what the scene samples this frame
+  int shadowSize = 0;                 // its size
 
   // Scene batches, reused frame to frame (their vectors keep their capacity).
   std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
@@ -239,12 +371,17 @@ struct Renderer::State {
   std::vector<Batch> shadowBatches;
   std::vector<uint32_t> activeShadowBatches;
   std::vector<TransparentItem> transparent;
+  std::vector<TransparentRun> transparentRuns;
+  std::vector<uint32_t> transparentOrder;  // indices into `transparent`, run by run
+  std::vector<std::vector<uint32_t>> transparentMembers;
   std::vector<const MeshRenderer*> silhouettes;  // opaque renderers drawn again where hidden
   std::vector<InstanceData> upload;
   std::vector<Camera*> cameras;
   std::vector<QuadItem> quadItems;
   std::vector<QuadVertex> quads;
   std::vector<QuadRun> quadRuns;
+  std::vector<uint32_t> indices2D;                      // the 2D list's visible triangles
+  std::vector<std::pair<uint32_t, uint32_t>> ranges2D;  // per 2D command: first index, count
 
   Texture2D particleDot = MakeParticleDot();
   Material defaultMaterial;
@@ -324,7 +461,9 @@ Renderer::Renderer() {
     return;
   }
   auto s = std::make_unique<State>();
-  bool built = s->meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  // The commonest surface now, so a broken mesh shader shows at start-up.
+  const int lit = MeshVariant(0, false, false, true);
+  bool built = BuildMeshShader(s->meshShaders[lit], lit);
   built = s->shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) && built;
   built = s->quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment) && built;
   built = s->screenProgram.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) && built;
@@ -334,15 +473,6 @@ Renderer::Renderer() {
     return;
   }
 
-  const ShaderProgram& m = s->meshProgram;
-  s->mu = {m.Uniform("uViewProj"),      m.Uniform("uShadowMatrix"), m.Uniform("uColor"),
-           m.Uniform("uEmission"),      m.Uniform("uTextureMode"),  m.Uniform("uUnlit"),
-           m.Uniform("uReceiveShadows"), m.Uniform("uFlatNormals"), m.Uniform("uLightDir"),  m.Uniform("uLightColor"),
-           m.Uniform("uAmbient"),       m.Uniform("uShadows"),      m.Uniform("uShadowStrength"),
-           m.Uniform("uShadowTexel"),   m.Uniform("uCameraPos"),    m.Uniform("uFog")};
-  m.Use();
-  glUniform1i(m.Uniform("uTexture"), 0);
-  glUniform1i(m.Uniform("uShadowMap"), 1);
   s->su.viewProj = s->shadowProgram.Uniform("uViewProj");
   const ShaderProgram& q = s->quadProgram;
   s->qu = {q.Uniform("uViewProj"), q.Uniform("uTextureMode"), q.Uniform("uCameraPos"), q.Uniform("uFog"),
@@ -368,8 +498,9 @@ Renderer::Renderer() {
   glGenVertexArrays(1, &s->emptyVao);
   // A 1x1 depth texture until the first shadow map, so the shadow sampler always
   // has a depth texture behind it.
-  glGenTextures(1, &s->shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, s->shadowTexture);
+  glGenTextures(1, &s->noShadowTexture);
+  s->shadowTexture = s->noShadowTexture;
+  glBindTexture(GL_TEXTURE_2D, s->noShadowTexture);
   const GLuint far = 0xFFFFFFFFu;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -395,8 +526,11 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &s_->screenVbo);
   glDeleteBuffers(1, &s_->screenIbo);
   glDeleteVertexArrays(1, &s_->emptyVao);
-  if (s_->shadowFbo) glDeleteFramebuffers(1, &s_->shadowFbo);
-  if (s_->shadowTexture) glDeleteTextures(1, &s_->shadowTexture);
+  for (int i = 0; i < State::kShadowMaps; ++i) {
+    if (s_->shadowFbos[i]) glDeleteFramebuffers(1, &s_->shadowFbos[i]);
+    if (s_->shadowTextures[i]) glDeleteTextures(1, &s_->shadowTextures[i]);
+  }
+  if (s_->noShadowTexture) glDeleteTextures(1, &s_->noShadowTexture);
 }
 
 Vector2Int Renderer::drawableSize() const {
@@ -492,10 +626,13 @@ void Renderer::RenderShadowMap() {
   const Matrix4x4 proj = OrthoBox(radius, radius, 0.0f, depthRange);
   const Matrix4x4 viewProj = Mul(proj, view);
 
-  if (s.shadowSize != res) {
-    if (!s.shadowFbo) glGenFramebuffers(1, &s.shadowFbo);
-    if (!s.shadowTexture) glGenTextures(1, &s.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  const int slot = s.shadowSlot = (s.shadowSlot + 1) % State::kShadowMaps;
+  uint32_t& fbo = s.shadowFbos[slot];
+  uint32_t& tex = s.shadowTextures[slot];
+  if (s.shadowSizes[slot] != res) {
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -503,8 +640,8 @@ void Renderer::RenderShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -514,7 +651,7 @@ void Renderer::RenderShadowMap() {
       shadowsEnabled = false;
       return;
     }
-    s.shadowSize = res;
+    s.shadowSizes[slot] = res;
   }
 
   // A caster counts only when its shadow can reach what the camera sees: its box
@@ -546,7 +683,8 @@ void Renderer::RenderShadowMap() {
     const float ext = b.extents.magnitude();
     if (std::fabs(Vector3::Dot(d, right)) > radius + ext || std::fabs(Vector3::Dot(d, up)) > radius + ext) continue;
     if (!shadowSeen(b)) continue;
-    const BatchKey key{shape, nullptr, false, mat->doubleSided, false};
+    // Depth needs the outline only: meshes that differ in colour share a draw here.
+    const BatchKey key{shape->outlineHash(), nullptr, false, mat->doubleSided, false};
     auto [it, added] = s.shadowIndex.try_emplace(key, static_cast<uint32_t>(s.shadowBatches.size()));
     if (added) s.shadowBatches.emplace_back();
     Batch& batch = s.shadowBatches[it->second];
@@ -566,7 +704,7 @@ void Renderer::RenderShadowMap() {
     s.upload.insert(s.upload.end(), b.instances.begin(), b.instances.end());
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, res, res);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -611,6 +749,8 @@ void Renderer::RenderShadowMap() {
   bias.m[0][0] = bias.m[1][1] = bias.m[2][2] = 0.5f;
   bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
   s.shadowMatrix = Mul(bias, viewProj);
+  s.shadowTexture = tex;
+  s.shadowSize = res;
   s.shadowValid = true;
 
   // Keep the batch tables from growing without end as meshes come and go.
@@ -663,29 +803,6 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       break;
   }
 
-  if (cam->clearFlags == CameraClearFlags::Skybox && !cam->orthographic) {
-    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
-    const Vector3 r = camRight * (tanHalf * cam->aspect());
-    const Vector3 u = camUp * tanHalf;
-    const Color sky = RenderSettings::skyColor;
-    const Color hz = RenderSettings::fogColor;
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    s.skyProgram.Use();
-    glUniform3f(s.sku.right, r.x, r.y, r.z);
-    glUniform3f(s.sku.up, u.x, u.y, u.z);
-    glUniform3f(s.sku.forward, camFwd.x, camFwd.y, camFwd.z);
-    glUniform3f(s.sku.sky, sky.r, sky.g, sky.b);
-    glUniform3f(s.sku.horizon, hz.r, hz.g, hz.b);
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    ++stats_.skyDrawCalls;
-    glDepthMask(GL_TRUE);
-  }
-
   const Matrix4x4 viewProj = Mul(cam->projectionMatrix(), cam->worldToCameraMatrix());
   const Frustum frustum(viewProj);
   const uint32_t mask = cam->cullingMask;
@@ -711,7 +828,7 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     }
     const Material* mat = r->sharedMaterial ? r->sharedMaterial.get() : &s.defaultMaterial;
     if (mat->transparent) {
-      s.transparent.push_back({r, (b.center - camPos).sqrMagnitude()});
+      s.transparent.push_back({r, (b.center - camPos).sqrMagnitude(), ScreenRectOf(b, viewProj)});
       continue;
     }
     if (r->silhouette.a > 0) s.silhouettes.push_back(r);
@@ -723,60 +840,80 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
       batch.mesh = shape;
       batch.material = mat;
       batch.receiveShadows = r->receiveShadows;
+      batch.largest = 0;
       s.activeBatches.push_back(it->second);
     }
+    batch.largest = std::max(batch.largest, b.extents.sqrMagnitude());
     batch.instances.emplace_back();
     FillInstance(batch.instances.back(), *r, stretch, mat);
   }
+  // Small things first: the ground and the buildings they stand on or in front of
+  // come later, and the depth test then skips shading the pixels already covered.
+  std::stable_sort(s.activeBatches.begin(), s.activeBatches.end(),
+                   [&](uint32_t x, uint32_t y) { return s.batches[x].largest < s.batches[y].largest; });
 
-  // Scene-wide uniforms.
-  s.meshProgram.Use();
-  glUniformMatrix4fv(s.mu.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
-  glUniformMatrix4fv(s.mu.shadowMatrix, 1, GL_FALSE, &s.shadowMatrix.m[0][0]);
-  glUniform3f(s.mu.lightDir, s.lightDir.x, s.lightDir.y, s.lightDir.z);
-  glUniform3f(s.mu.lightColor, s.lightColor.x, s.lightColor.y, s.lightColor.z);
-  const Color amb = RenderSettings::ambientLight;
-  glUniform3f(s.mu.ambient, amb.r, amb.g, amb.b);
-  glUniform1i(s.mu.shadows, s.shadowValid ? 1 : 0);
-  glUniform1f(s.mu.shadowStrength, Mathf::Clamp01(RenderSettings::shadowStrength));
-  const float texel = s.shadowSize > 0 ? 1.0f / static_cast<float>(s.shadowSize) : 0.0f;
-  glUniform2f(s.mu.shadowTexel, texel, texel);
-  glUniform3f(s.mu.cameraPos, camPos.x, camPos.y, camPos.z);
-  const Color fog = RenderSettings::fogColor;
-  const float density = RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f;
-  glUniform4f(s.mu.fog, fog.r, fog.g, fog.b, density);
+  // Scene-wide uniforms go to each mesh program when it is first used for this camera.
+  ++s.sceneStamp;
+  s.sceneViewProj = viewProj;
+  s.sceneCameraPos = camPos;
+  auto useShader = [&](int variant) -> MeshShader* {
+    MeshShader& m = s.meshShaders[variant];
+    if (!BuildMeshShader(m, variant)) return nullptr;
+    m.program.Use();
+    if (m.sceneStamp == s.sceneStamp) return &m;
+    m.sceneStamp = s.sceneStamp;
+    glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &s.sceneViewProj.m[0][0]);
+    glUniformMatrix4fv(m.shadowMatrix, 1, GL_FALSE, &s.shadowMatrix.m[0][0]);
+    glUniform3f(m.lightDir, s.lightDir.x, s.lightDir.y, s.lightDir.z);
+    glUniform3f(m.lightColor, s.lightColor.x, s.lightColor.y, s.lightColor.z);
+    const Color amb = RenderSettings::ambientLight;
+    glUniform3f(m.ambient, amb.r, amb.g, amb.b);
+    glUniform1f(m.shadowStrength, Mathf::Clamp01(RenderSettings::shadowStrength));
+    const float texel = s.shadowSize > 0 ? 1.0f / static_cast<float>(s.shadowSize) : 0.0f;
+    glUniform2f(m.shadowTexel, texel, texel);
+    glUniform3f(m.cameraPos, s.sceneCameraPos.x, s.sceneCameraPos.y, s.sceneCameraPos.z);
+    const Color fog = RenderSettings::fogColor;
+    const float density = RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f;
+    glUniform4f(m.fog, fog.r, fog.g, fog.b, density);
+    // Colour and emission come with the instances: the uniforms stay white and black
+    // except for silhouettes, which set their own.
+    glUniform4f(m.color, 1, 1, 1, 1);
+    glUniform3f(m.emission, 0, 0, 0);
+    return &m;
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
-  // Colour and emission come with the instances: the uniforms stay white and black.
+  // Binds the program, texture and cull state of a surface; false when its program
+  // does not build (nothing is drawn then).
   bool haveBound = false;
   BatchKey bound{};
-  auto bindMaterial = [&](const Material* mat, bool receiveShadows) {
+  int boundVariant = -1;
+  MeshShader* shader = nullptr;
+  auto bindMaterial = [&](const Material* mat, bool receiveShadows, const Mesh* mesh) {
+    const int variant = MeshVariant(TextureMode(mat->texture), mat->unlit, GpuCache::FlatNormals(*mesh),
+                                    receiveShadows && s.shadowValid);
+    if (variant != boundVariant) {
+      shader = useShader(variant);
+      boundVariant = variant;
+      if (shader) glUniform4f(shader->color, 1, 1, 1, 1);
+    }
+    if (!shader) return false;
     const BatchKey state = BatchKey::Of(nullptr, *mat, receiveShadows);
-    if (haveBound && state == bound) return;
+    if (haveBound && state == bound) return true;
     haveBound = true;
     bound = state;
-    glUniform4f(s.mu.color, 1, 1, 1, 1);
-    glUniform3f(s.mu.emission, 0, 0, 0);
-    glUniform1i(s.mu.textureMode, TextureMode(mat->texture));
     glBindTexture(GL_TEXTURE_2D, s.cache.Texture(mat->texture));
-    glUniform1i(s.mu.unlit, mat->unlit ? 1 : 0);
-    glUniform1i(s.mu.receiveShadows, receiveShadows ? 1 : 0);
     if (mat->doubleSided) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
     }
+    return true;
   };
-  int boundFlat = -1;
   auto draw = [&](Mesh* mesh, size_t first, size_t count, int& passDrawCalls) {
     glBindVertexArray(s.cache.MeshVao(*mesh));
-    const int flat = GpuCache::FlatNormals(*mesh) ? 1 : 0;
-    if (flat != boundFlat) {
-      glUniform1i(s.mu.flatNormals, flat);
-      boundFlat = flat;
-    }
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     PointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
@@ -804,9 +941,38 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     UploadInstances(s.instanceVbo, s.upload);
     for (uint32_t i : s.activeBatches) {
       Batch& b = s.batches[i];
-      bindMaterial(b.material, b.receiveShadows);
-      draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
+      if (bindMaterial(b.material, b.receiveShadows, b.mesh))
+        draw(b.mesh, b.uploadOffset, b.instances.size(), stats_.opaqueDrawCalls);
     }
+  }
+
+  // The sky after the opaque meshes, at the far plane: only pixels nothing covers
+  // are shaded (the ground hides most of the screen).
+  if (cam->clearFlags == CameraClearFlags::Skybox && !cam->orthographic) {
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const Vector3 r = camRight * (tanHalf * cam->aspect());
+    const Vector3 u = camUp * tanHalf;
+    const Color sky = RenderSettings::skyColor;
+    const Color hz = RenderSettings::fogColor;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    s.skyProgram.Use();
+    glUniform3f(s.sku.right, r.x, r.y, r.z);
+    glUniform3f(s.sku.up, u.x, u.y, u.z);
+    glUniform3f(s.sku.forward, camFwd.x, camFwd.y, camFwd.z);
+    glUniform3f(s.sku.sky, sky.r, sky.g, sky.b);
+    glUniform3f(s.sku.horizon, hz.r, hz.g, hz.b);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    ++stats_.skyDrawCalls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    boundVariant = -1;  // the program and the cull state changed
+    haveBound = false;
   }
 
   // Silhouettes: only where something opaque is nearer than the mesh, flat colour
@@ -826,51 +992,50 @@ void Renderer::RenderCamera(Camera* cam, Vector2Int size) {
     glDepthFunc(GL_GREATER);
     glEnable(GL_CULL_FACE);
     haveBound = false;
-    glUniform1i(s.mu.unlit, 1);
-    glUniform1i(s.mu.textureMode, 0);
-    glUniform3f(s.mu.emission, 0, 0, 0);
-    for (size_t i = 0; i < s.silhouettes.size(); ++i) {
-      const Color c = s.silhouettes[i]->silhouette;
-      glUniform4f(s.mu.color, c.r, c.g, c.b, c.a);
-      draw(s.silhouettes[i]->mesh->drawShape(nullptr), i, 1, stats_.silhouetteDrawCalls);
+    boundVariant = -1;
+    if (MeshShader* flat = useShader(MeshVariant(0, true, false, false))) {
+      for (size_t i = 0; i < s.silhouettes.size(); ++i) {
+        const Color c = s.silhouettes[i]->silhouette;
+        glUniform4f(flat->color, c.r, c.g, c.b, c.a);
+        draw(s.silhouettes[i]->mesh->drawShape(nullptr), i, 1, stats_.silhouetteDrawCalls);
+      }
     }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
 
-  // Transparent meshes, far to near; neighbours with the same shape and material
-  // state still share a draw.
+  // Transparent meshes, far to near. A mesh joins an earlier draw of its shape and
+  // material state when nothing drawn between them can cover the same pixels, so
+  // blending still goes back to front wherever two of them overlap on screen.
   if (!s.transparent.empty()) {
     std::sort(s.transparent.begin(), s.transparent.end(),
               [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
-    s.upload.clear();
     auto materialOf = [&](const MeshRenderer* r) {
       return r->sharedMaterial ? r->sharedMaterial.get() : &s.defaultMaterial;
     };
-    for (const TransparentItem& t : s.transparent) {
+    OrderTransparent(s.transparent, s.transparentRuns, s.transparentOrder, s.transparentMembers,
+                     [&](const TransparentItem& t) {
+                       return BatchKey::Of(t.renderer->mesh->drawShape(nullptr), *materialOf(t.renderer),
+                                           t.renderer->receiveShadows);
+                     });
+    s.upload.clear();
+    for (uint32_t i : s.transparentOrder) {
+      const MeshRenderer* r = s.transparent[i].renderer;
       Vector3 stretch;
-      t.renderer->mesh->drawShape(&stretch);
+      r->mesh->drawShape(&stretch);
       s.upload.emplace_back();
-      FillInstance(s.upload.back(), *t.renderer, stretch, materialOf(t.renderer));
+      FillInstance(s.upload.back(), *r, stretch, materialOf(r));
     }
     UploadInstances(s.instanceVbo, s.upload);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    size_t runStart = 0;
-    for (size_t i = 1; i <= s.transparent.size(); ++i) {
-      const MeshRenderer* a = s.transparent[runStart].renderer;
+    for (const TransparentRun& run : s.transparentRuns) {
+      const MeshRenderer* a = s.transparent[s.transparentOrder[run.first]].renderer;
       Mesh* shape = a->mesh->drawShape(nullptr);
-      if (i < s.transparent.size()) {
-        const MeshRenderer* b = s.transparent[i].renderer;
-        if (BatchKey::Of(b->mesh->drawShape(nullptr), *materialOf(b), b->receiveShadows) ==
-            BatchKey::Of(shape, *materialOf(a), a->receiveShadows))
-          continue;
-      }
-      bindMaterial(materialOf(a), a->receiveShadows);
-      draw(shape, runStart, i - runStart, stats_.transparentDrawCalls);
-      runStart = i;
+      if (bindMaterial(materialOf(a), a->receiveShadows, shape))
+        draw(shape, run.first, run.count, stats_.transparentDrawCalls);
     }
     glDepthMask(GL_TRUE);
   }
@@ -1053,12 +1218,35 @@ void Renderer::Draw2D(Vector2Int size) {
   glBindBuffer(GL_ARRAY_BUFFER, s.screenVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex2D)), list.vertices.data(),
                GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.screenIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-               list.indices.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
+  // Triangles whose corners are all fully transparent change no pixel but cost
+  // their whole area in fill (hidden panels, faded-out overlays): left out.
+  s.indices2D.clear();
+  s.ranges2D.clear();
   for (const DrawCommand2D& cmd : list.commands) {
-    if (cmd.indexCount == 0) continue;
+    const uint32_t first = static_cast<uint32_t>(s.indices2D.size());
+    const uint32_t end =
+        std::min<uint32_t>(cmd.firstIndex + cmd.indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t t = cmd.firstIndex; t + 2 < end; t += 3) {
+      const uint32_t a = list.indices[t], b = list.indices[t + 1], c = list.indices[t + 2];
+      if (list.vertices[a].color.a <= 0 && list.vertices[b].color.a <= 0 && list.vertices[c].color.a <= 0) continue;
+      s.indices2D.insert(s.indices2D.end(), {a, b, c});
+    }
+    s.ranges2D.push_back({first, static_cast<uint32_t>(s.indices2D.size()) - first});
+  }
+  if (s.indices2D.empty()) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    return;
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.screenIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices2D.size() * sizeof(uint32_t)),
+               s.indices2D.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t ci = 0; ci < list.commands.size(); ++ci) {
+    const DrawCommand2D& cmd = list.commands[ci];
+    const uint32_t firstIndex = s.ranges2D[ci].first, indexCount = s.ranges2D[ci].second;
+    if (indexCount == 0) continue;
     if (cmd.clip.z > 0) {
       glEnable(GL_SCISSOR_TEST);
       const int x0 = static_cast<int>(std::floor(cmd.clip.x * sx));
@@ -1071,11 +1259,11 @@ void Renderer::Draw2D(Vector2Int size) {
     }
     glUniform1i(s.scu.textureMode, TextureMode(cmd.texture));
     glBindTexture(GL_TEXTURE_2D, s.cache.Texture(cmd.texture));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     ++stats_.drawCalls2D;
-    stats_.quads2D += static_cast<int>(cmd.indexCount / 6);
+    stats_.quads2D += static_cast<int>(indexCount / 6);
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
