@@ -18,6 +18,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereBoxAlgorithm.h"
 
 static_assert(sizeof(fl::Vector3) == 3 * sizeof(float), "mesh vertices are handed to Bullet as packed floats");
 
@@ -261,6 +262,7 @@ struct PhysicsWorld::Impl {
 
   PhysicsWorld* self;
   btDefaultCollisionConfiguration config;
+  detail::SphereBoxAlgorithm::CreateFunc sphereBox;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -372,6 +374,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
   // Static colliders are left alone unless they move; moving ones are updated by Sync.
   world->setForceUpdateAllAabbs(false);
   matrix.fill(0xFFFFFFFFu);
+  // A unit's trigger sphere spends most of a battle inside some box; the nearest
+  // face answers that without the general penetration search.
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &sphereBox);
   queryObject.setCollisionShape(&querySphere);
   gCompoundChildShapePairCallback = &ChildShapesMayTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
