@@ -49,18 +49,18 @@ std::map<std::string, const Sprite*>& ByKey() {
   return byKey;
 }
 
-// Stores a picture of w x h pixels under `key`. Its size is known at once; `draw`
-// paints it the first time its pixels are read (a headless run never does).
+// Stores a picture of w x h pixels under `key`. Its size is known at once; its
+// pixels are allocated and painted by `draw` the first time they are read (a
+// headless run never does).
 const Sprite* Finish(const std::string& key, const std::string& name, int w, int h, std::function<void(Paper&)> draw) {
   Stored& s = Store().emplace_back();
   s.texture.name = "meta_" + key;
   s.texture.width = w;
   s.texture.height = h;
-  s.texture.pixels.assign(static_cast<size_t>(w * h * 4), 255);
-  for (size_t i = 3; i < s.texture.pixels.size(); i += 4) s.texture.pixels[i] = 0;
   s.texture.paint = [draw = std::move(draw)](Texture2D& t) {
     Paper paper(t.width, t.height);
     draw(paper);
+    t.pixels.assign(static_cast<size_t>(t.width * t.height * 4), 255);
     for (int i = 0; i < paper.w * paper.h; ++i) {
       const float* p = &paper.px[static_cast<size_t>(i * 4)];
       uint8_t* o = &t.pixels[static_cast<size_t>(i * 4)];

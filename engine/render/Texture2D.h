@@ -19,8 +19,9 @@ struct Texture2D {
   bool filterLinear = true;
   bool singleChannel = false;  // pixels hold one byte per texel (glyph atlases)
   // Pictures drawn in code may leave their drawing for when somebody looks: then
-  // width, height and `pixels` (cleared) are final, and `paint` draws into them once.
-  // Whoever reads `pixels` calls Ready() first (the renderer does before an upload).
+  // width and height are final, and `paint` fills `pixels` once (which may be empty
+  // or cleared until then). Whoever reads `pixels` calls Ready() first (the renderer
+  // does before an upload).
   mutable std::function<void(Texture2D&)> paint;
 
   // Draws the pixels still to draw, if any; cheap once drawn.
