@@ -1,7 +1,8 @@
 #pragma once
 // Procedural pictures of the meta screens: rank badges, the skin pictures of the
 // unlock bar, campaign map state shapes and a few icons the shared atlas lacks.
-// Each picture is drawn once into its own texture and lives for the whole process.
+// Each picture has its own texture for the whole process, drawn the first time its
+// pixels are read (Texture2D::Ready).
 #include <string>
 #include <vector>
 

@@ -51,6 +51,12 @@ AudioSystem* AudioSystem::TryGet() {
   return e ? e->FindModule<AudioSystem>() : nullptr;
 }
 
+bool AudioSystem::MixesClips() {
+  if (const AudioSystem* a = TryGet()) return a->backendKind() != AudioBackendKind::Silent;
+  const Engine* e = Engine::TryGet();
+  return e && !e->config().headless;
+}
+
 SilentBackend* AudioSystem::silent() {
   return backend_->kind() == AudioBackendKind::Silent ? static_cast<SilentBackend*>(backend_.get()) : nullptr;
 }

@@ -33,6 +33,12 @@ class AudioSystem : public EngineModule {
   // The running engine's module if it exists; nullptr otherwise (never creates it).
   static AudioSystem* TryGet();
 
+  // True when clips will be mixed by a sound device: the module's backend is not
+  // the silent one, or, before the module exists, the engine is not headless.
+  // Loaders use it to make clips ahead (a device plays them without a stall) or
+  // leave them deferred (a silent run only counts them).
+  static bool MixesClips();
+
   // Backend.
   AudioBackendKind backendKind() const { return backend_->kind(); }
   AudioBackend& backend() { return *backend_; }

@@ -344,14 +344,11 @@ std::string Synth::Validate(const SynthSong& song) {
   return {};
 }
 
-std::shared_ptr<AudioClip> Synth::Render(const SynthRecipe& recipe, int sampleRate) {
-  std::string error = CheckSampleRate(sampleRate);
-  if (error.empty()) error = Validate(recipe);
-  if (!error.empty()) {
-    Log::Error("Synth: recipe '" + recipe.name + "' " + error);
-    return nullptr;
-  }
-  std::vector<float> buf(static_cast<size_t>(FramesFor(Length(recipe), sampleRate)), 0.0f);
+namespace {
+
+// The samples of a recipe or song that passed Validate, at a checked rate.
+std::vector<float> RenderSamples(const SynthRecipe& recipe, int sampleRate) {
+  std::vector<float> buf(static_cast<size_t>(FramesFor(Synth::Length(recipe), sampleRate)), 0.0f);
   double prevEnd = 0;
   for (const SynthLayer& l : recipe.layers) {
     const double start = (l.follows ? prevEnd : 0.0) + l.start;
@@ -375,21 +372,20 @@ std::shared_ptr<AudioClip> Synth::Render(const SynthRecipe& recipe, int sampleRa
     RenderNote(p, std::llround(start * sampleRate), buf, sampleRate);
   }
   Finish(buf, recipe.normalize, recipe.volume);
-  return AudioClip::FromFloat(recipe.name, sampleRate, 1, std::move(buf));
+  return buf;
 }
 
-std::shared_ptr<AudioClip> Synth::Render(const SynthSong& song, int sampleRate) {
-  std::string error = CheckSampleRate(sampleRate);
-  if (error.empty()) error = Validate(song);
-  if (!error.empty()) {
-    Log::Error("Synth: song '" + song.name + "' " + error);
-    return nullptr;
-  }
-  const int bars = Bars(song);
+int64_t LoopFrames(const SynthSong& song, int sampleRate) {
+  return std::llround(Synth::Bars(song) * song.beatsPerBar * 60.0 / song.bpm * sampleRate);
+}
+
+std::vector<float> RenderSamples(const SynthSong& song, int sampleRate) {
+  std::string error;
+  const int bars = Synth::Bars(song);
   const int stepsPerBar = song.beatsPerBar * song.stepsPerBeat;
   const int totalSteps = bars * stepsPerBar;
   const double stepSec = StepSeconds(song);
-  const int64_t loopFrames = std::llround(bars * song.beatsPerBar * 60.0 / song.bpm * sampleRate);
+  const int64_t loopFrames = LoopFrames(song, sampleRate);
 
   float longestRelease = 0;
   for (const SynthTrack& t : song.tracks) longestRelease = std::max(longestRelease, t.release);
@@ -428,7 +424,41 @@ std::shared_ptr<AudioClip> Synth::Render(const SynthSong& song, int sampleRate) 
     buf[i % static_cast<size_t>(loopFrames)] += buf[i];
   buf.resize(static_cast<size_t>(loopFrames));
   Finish(buf, true, song.volume);
-  return AudioClip::FromFloat(song.name, sampleRate, 1, std::move(buf));
+  return buf;
+}
+
+// True when a recipe or song can render at `sampleRate`; otherwise logs why.
+template <typename T>
+bool Renderable(const T& what, const char* kind, int sampleRate) {
+  std::string error = CheckSampleRate(sampleRate);
+  if (error.empty()) error = Synth::Validate(what);
+  if (error.empty()) return true;
+  Log::Error(std::string("Synth: ") + kind + " '" + what.name + "' " + error);
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Synth::Render(const SynthRecipe& recipe, int sampleRate) {
+  if (!Renderable(recipe, "recipe", sampleRate)) return nullptr;
+  return AudioClip::FromFloat(recipe.name, sampleRate, 1, RenderSamples(recipe, sampleRate));
+}
+
+std::shared_ptr<AudioClip> Synth::Render(const SynthSong& song, int sampleRate) {
+  if (!Renderable(song, "song", sampleRate)) return nullptr;
+  return AudioClip::FromFloat(song.name, sampleRate, 1, RenderSamples(song, sampleRate));
+}
+
+std::shared_ptr<AudioClip> Synth::Deferred(const SynthRecipe& recipe, int sampleRate) {
+  if (!Renderable(recipe, "recipe", sampleRate)) return nullptr;
+  return AudioClip::Deferred(recipe.name, sampleRate, 1, FramesFor(Length(recipe), sampleRate),
+                             [recipe, sampleRate] { return RenderSamples(recipe, sampleRate); });
+}
+
+std::shared_ptr<AudioClip> Synth::Deferred(const SynthSong& song, int sampleRate) {
+  if (!Renderable(song, "song", sampleRate)) return nullptr;
+  return AudioClip::Deferred(song.name, sampleRate, 1, LoopFrames(song, sampleRate),
+                             [song, sampleRate] { return RenderSamples(song, sampleRate); });
 }
 
 }  // namespace fl

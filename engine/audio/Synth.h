@@ -119,6 +119,10 @@ class Synth {
   // recipe or song does not pass Validate.
   static std::shared_ptr<AudioClip> Render(const SynthRecipe& recipe, int sampleRate = 44100);
   static std::shared_ptr<AudioClip> Render(const SynthSong& song, int sampleRate = 44100);
+  // The same clips, checked and sized now but rendered the first time their samples
+  // are read (AudioClip::Deferred): sample for sample what Render gives.
+  static std::shared_ptr<AudioClip> Deferred(const SynthRecipe& recipe, int sampleRate = 44100);
+  static std::shared_ptr<AudioClip> Deferred(const SynthSong& song, int sampleRate = 44100);
 
   // The first problem found, or an empty string when the content can be rendered
   // ("track 2 step 5: 'H5' is not a note").

@@ -226,6 +226,7 @@ void GpuCache::Upload(TextureEntry& e, const Texture2D& tex, bool fresh) {
 
 uint32_t GpuCache::Texture(const Texture2D* tex) {
   if (!tex) return white_;
+  tex->Ready();
   const size_t need = static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * (tex->singleChannel ? 1 : 4);
   if (tex->width <= 0 || tex->height <= 0 || tex->pixels.size() < need) return white_;
   auto it = textures_.find(tex);

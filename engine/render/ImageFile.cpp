@@ -20,6 +20,7 @@
 namespace fl {
 
 bool WritePng(const std::string& path, const Texture2D& image) {
+  image.Ready();
   const size_t rowBytes = static_cast<size_t>(image.width) * 4;
   if (image.width <= 0 || image.height <= 0 || image.singleChannel ||
       image.pixels.size() < rowBytes * static_cast<size_t>(image.height)) {

@@ -2,6 +2,7 @@
 // A CPU-side RGBA8 image. The renderer uploads it on first use and again whenever
 // `version` changes; code that edits `pixels` bumps `version`.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,21 @@ struct Texture2D {
   uint32_t version = 1;
   bool filterLinear = true;
   bool singleChannel = false;  // pixels hold one byte per texel (glyph atlases)
+  // Pictures drawn in code may leave their drawing for when somebody looks: then
+  // width and height are final, and `paint` fills `pixels` once (which may be empty
+  // or cleared until then). Whoever reads `pixels` calls Ready() first (the renderer
+  // does before an upload).
+  mutable std::function<void(Texture2D&)> paint;
+
+  // Draws the pixels still to draw, if any; cheap once drawn.
+  void Ready() const {
+    if (!paint) return;
+    auto draw = std::move(paint);
+    paint = nullptr;
+    // Textures are only ever created non-const; Ready is const so a reader holding
+    // a const texture can still ask for its pixels.
+    draw(const_cast<Texture2D&>(*this));
+  }
 };
 
 // A rectangle of a texture shown as a picture (UI images, sprite renderers).

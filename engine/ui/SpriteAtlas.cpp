@@ -108,7 +108,12 @@ struct Atlas {
   Texture2D texture;
   std::vector<SpriteDef> defs;
   std::deque<Sprite> sprites;  // one per def, in the same order
-  bool drawn = false;
+  // Bottom-left texel of each def's block, in the same order.
+  struct Placed {
+    int x = 0, y = 0;
+  };
+  std::vector<Placed> placed;
+  bool drawn = false;  // laid out (the texels are drawn by texture.Ready())
 
   // A row of glyphs: filled left to right, `height` texels tall.
   struct Shelf {
@@ -172,20 +177,11 @@ struct Atlas {
     full = false;
 
     while (sprites.size() < n) sprites.emplace_back();
+    placed.assign(n, {});
     for (size_t i = 0; i < n; ++i) {
       const SpriteDef& d = defs[i];
-      SpritePaper paper(d.width, d.height);
-      if (d.draw) d.draw(paper);
       const int ox = rects[i].x + kPad, oy = rects[i].y + kPad;
-      for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x) {
-          const float* s = &paper.px[static_cast<size_t>((y * d.width + x) * 4)];
-          uint8_t* o = &texture.pixels[static_cast<size_t>(((oy + y) * kWidth + ox + x) * 4)];
-          float a = s[3];
-          if (a <= 1e-4f) continue;
-          for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::lround(std::clamp(s[k] / a, 0.0f, 1.0f) * 255));
-          o[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
-        }
+      placed[i] = {ox, oy};
       Sprite& sp = sprites[i];
       sp.name = d.name;
       sp.texture = &texture;
@@ -200,6 +196,30 @@ struct Atlas {
         sp.uv = {ox / W, oy / H, (ox + d.width) / W, (oy + d.height) / H};
       }
     }
+    // Layout needs only sizes and uv; the sprites are drawn when the texels are
+    // first read (a headless run never does).
+    texture.paint = [this](Texture2D& t) { PaintSprites(t); };
+  }
+
+  // Draws every sprite into its placed block. Only the sprites' blocks are written,
+  // so glyphs placed meanwhile (above them) stay.
+  void PaintSprites(Texture2D& t) {
+    for (size_t i = 0; i < placed.size() && i < defs.size(); ++i) {
+      const SpriteDef& d = defs[i];
+      SpritePaper paper(d.width, d.height);
+      if (d.draw) d.draw(paper);
+      const int ox = placed[i].x, oy = placed[i].y;
+      for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+          const float* s = &paper.px[static_cast<size_t>((y * d.width + x) * 4)];
+          uint8_t* o = &t.pixels[static_cast<size_t>(((oy + y) * kWidth + ox + x) * 4)];
+          float a = s[3];
+          if (a <= 1e-4f) continue;
+          for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::lround(std::clamp(s[k] / a, 0.0f, 1.0f) * 255));
+          o[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+    }
+    ++t.version;
   }
 
   Atlas& Drawn() {

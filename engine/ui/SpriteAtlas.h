@@ -66,7 +66,9 @@ class UISprites {
   static bool Has(std::string_view name);
 
   // The sprite of that name; nullptr (and a warning) for an unknown name. The
-  // atlas is drawn on first use and lives for the whole process.
+  // atlas is laid out on first use and lives for the whole process; its sprites'
+  // texels are drawn when first read (Texture2D::Ready, which the renderer calls),
+  // so a run that never draws never paints them.
   static const Sprite* Get(std::string_view name);
   static const Texture2D& Texture();
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Assets.h"
 
@@ -307,16 +308,13 @@ int ReadSampleRate(AssetReader& root) {
   return rate;
 }
 
-// One clip to render: an effect or a song (exactly one is set) and where it goes.
+// One deferred clip to render and what it costs.
 struct RenderJob {
-  const SynthRecipe* recipe = nullptr;
-  const SynthSong* song = nullptr;
-  int sampleRate = kDefaultSampleRate;
-  std::shared_ptr<AudioClip>* out = nullptr;
+  const AudioClip* clip = nullptr;
   double cost = 0;  // voice-seconds, for handing out the longest renders first
 };
 
-// Renders every job. Clips are independent and the synth keeps no shared state, so a
+// Renders every job's clip. Clips are independent and the synth keeps no shared state, so a
 // few worker threads give exactly what one would, in a fraction of the time (the
 // music loops dominate and run side by side).
 void RenderAll(std::vector<RenderJob>& jobs) {
@@ -324,8 +322,7 @@ void RenderAll(std::vector<RenderJob>& jobs) {
   std::atomic<size_t> next{0};
   auto work = [&jobs, &next] {
     for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
-      RenderJob& j = jobs[i];
-      *j.out = j.recipe ? Synth::Render(*j.recipe, j.sampleRate) : Synth::Render(*j.song, j.sampleRate);
+      jobs[i].clip->samples();
     }
   };
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -435,23 +432,27 @@ bool SoundLibrary::Render(std::string* error) {
   }
   read_ = false;
   const std::string folder = folder_.empty() ? AssetDatabase::ContentRoot() + "/audio" : folder_;
-  // Cached clips are taken here; the rest render together, then join the cache.
+  // Cached clips are taken here; the rest are made deferred and join the cache. With
+  // a sound device they render now, together; a silent run leaves them unmade, and
+  // a clip renders the first time its samples are read.
   std::vector<RenderJob> jobs;
   for (size_t i = 0; i < effects_.size(); ++i) {
     Sounds& entry = effects_[i];
     const SynthRecipe& recipe = effectRecipes_[i];
     entry.clip = Cached("sound/" + entry.name, effectSources_[i]);
-    if (!entry.clip)
-      jobs.push_back({&recipe, nullptr, effectRate_, &entry.clip, Synth::Length(recipe) * recipe.layers.size()});
+    if (!entry.clip) entry.clip = Synth::Deferred(recipe, effectRate_);
+    if (entry.clip && !entry.clip->ready())
+      jobs.push_back({entry.clip.get(), Synth::Length(recipe) * recipe.layers.size()});
   }
   for (size_t i = 0; i < music_.size(); ++i) {
     BackgroundSound& entry = music_[i];
     const SynthSong& song = musicSongs_[i];
     entry.soundClip = Cached("music/" + entry.soundName, musicSources_[i]);
-    if (!entry.soundClip)
-      jobs.push_back({nullptr, &song, musicRate_, &entry.soundClip, Synth::Length(song) * song.tracks.size()});
+    if (!entry.soundClip) entry.soundClip = Synth::Deferred(song, musicRate_);
+    if (entry.soundClip && !entry.soundClip->ready())
+      jobs.push_back({entry.soundClip.get(), Synth::Length(song) * song.tracks.size()});
   }
-  RenderAll(jobs);
+  if (AudioSystem::MixesClips()) RenderAll(jobs);
   for (size_t i = 0; i < effects_.size(); ++i)
     Remember("sound/" + effects_[i].name, effectSources_[i], effects_[i].clip);
   for (size_t i = 0; i < music_.size(); ++i)

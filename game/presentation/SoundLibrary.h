@@ -27,7 +27,7 @@ class SoundLibrary {
   // `folder` holds sounds.json and music.json; empty reads <content root>/audio.
   explicit SoundLibrary(std::string folder = {});
 
-  // Reads and checks both files, then renders every clip. On failure returns false,
+  // Reads and checks both files, then makes every clip (see Render). On failure returns false,
   // leaves both lists empty and sets `error` (when given) to the first problem:
   //   content/audio/music.json: $.music[2].song.tracks[0].notes[1]: step 3: 'H5' is not a note
   // Main thread only.
@@ -36,7 +36,9 @@ class SoundLibrary {
   // The two steps of Load. Read checks both files without rendering and adds every
   // problem to `errors` (false when there was any); the lists then hold the entries
   // read, without clips. Render makes the clips once Read has accepted both files
-  // (false, with `error` set, otherwise).
+  // (false, with `error` set, otherwise): synthesised at once when a sound device
+  // will mix them (AudioSystem::MixesClips), else deferred until their samples are
+  // first read, so a headless run pays nothing for sound it never hears.
   bool Read(AssetErrors* errors);
   bool Render(std::string* error);
 

@@ -12,6 +12,7 @@ namespace {
 
 const uint8_t* TexelAt(const Sprite& s, float fx, float fy) {
   const Texture2D& t = *s.texture;
+  t.Ready();
   int x = static_cast<int>((s.uv.x + (s.uv.z - s.uv.x) * fx) * static_cast<float>(t.width));
   int y = static_cast<int>((s.uv.y + (s.uv.w - s.uv.y) * fy) * static_cast<float>(t.height));
   return &t.pixels[static_cast<size_t>((y * t.width + x) * 4)];
@@ -20,6 +21,7 @@ const uint8_t* TexelAt(const Sprite& s, float fx, float fy) {
 // Texels of the sprite's rectangle that are fully covered.
 int SolidTexels(const Sprite& s) {
   const Texture2D& t = *s.texture;
+  t.Ready();
   int n = 0;
   for (int y = static_cast<int>(s.uv.y * t.height); y < static_cast<int>(s.uv.w * t.height); ++y)
     for (int x = static_cast<int>(s.uv.x * t.width); x < static_cast<int>(s.uv.z * t.width); ++x)

@@ -30,6 +30,7 @@ std::vector<uint8_t> FullAlpha(int pixels, const std::function<float(Vector2)>& 
 std::vector<uint8_t> AlphaOf(const Sprite* s) {
   std::vector<uint8_t> out;
   const Texture2D& t = *s->texture;
+  t.Ready();
   for (int i = 0; i < t.width * t.height; ++i) out.push_back(t.pixels[static_cast<size_t>(i * 4 + 3)]);
   return out;
 }
@@ -54,6 +55,7 @@ TEST(MapPictures, ShapesArePaintedAsAPaintOfEveryPixel) {
     const std::vector<Vector2> pts = Scaled(kStates[i], pixels);
     const Sprite* s = meta_art::ShapeSprite("test state " + std::to_string(i), kStates[i], pixels);
     ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->texture->paint) << "a picture is drawn when its pixels are first read";
     const std::vector<uint8_t> alpha = AlphaOf(s);
     EXPECT_EQ(alpha, FullAlpha(pixels, [&](Vector2 q) {
                 return shapes::Polygon(q, pts.data(), static_cast<int>(pts.size()));

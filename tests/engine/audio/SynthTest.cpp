@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -495,6 +497,94 @@ TEST(AudioClip, RejectsBadShapes) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->length(), 0.0);
   EXPECT_NE(a->serial(), b->serial());
+}
+
+
+// Deferred clips are sized at once and rendered on first read; what they render
+// must be what an eager render gives, whichever thread reads first.
+TEST(SynthDeferred, RendersOnFirstReadExactlyWhatRenderGives) {
+  SynthRecipe coin;
+  coin.name = "coin";
+  coin.layers = {Tone(SynthWave::Square, 988, 0.05f), Tone(SynthWave::Noise, 3000, 0.1f)};
+  coin.layers[1].follows = true;
+  coin.layers[1].lowPass = 2000;
+  const SynthSong song = Chiptune(140, 2, 4, 4);
+
+  struct Case {
+    const char* label;
+    std::shared_ptr<AudioClip> eager, deferred;
+  };
+  const Case cases[] = {
+      {"recipe", Synth::Render(coin, 22050), Synth::Deferred(coin, 22050)},
+      {"song", Synth::Render(song, 32000), Synth::Deferred(song, 32000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(c.eager && c.deferred);
+    EXPECT_FALSE(c.deferred->ready()) << "nothing is rendered before somebody reads the samples";
+    EXPECT_EQ(c.deferred->name(), c.eager->name());
+    EXPECT_EQ(c.deferred->sampleRate(), c.eager->sampleRate());
+    EXPECT_EQ(c.deferred->frames(), c.eager->frames()) << "the length is known without rendering";
+    EXPECT_DOUBLE_EQ(c.deferred->length(), c.eager->length());
+
+    // Several first readers at once: one renders, all see the same samples.
+    std::vector<const std::vector<float>*> seen(4, nullptr);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < seen.size(); ++i)
+      readers.emplace_back([&, i] { seen[i] = &c.deferred->samples(); });
+    for (std::thread& t : readers) t.join();
+    EXPECT_TRUE(c.deferred->ready());
+    for (const auto* s : seen) EXPECT_EQ(s, &c.deferred->samples());
+    EXPECT_EQ(c.deferred->samples(), c.eager->samples());
+  }
+}
+
+TEST(SynthDeferred, RefusesWhatRenderRefuses) {
+  Log::BeginCapture();
+  SynthRecipe empty;
+  empty.name = "nothing";
+  EXPECT_EQ(Synth::Deferred(empty), nullptr);
+  SynthSong song = Chiptune(120, 1, 4, 4);
+  song.tracks[0].notes = "H5";
+  EXPECT_EQ(Synth::Deferred(song), nullptr);
+  EXPECT_EQ(Synth::Deferred(Chiptune(120, 1, 4, 4), 0), nullptr);
+  EXPECT_EQ(Log::EndCapture().size(), 3u) << "each refusal says why";
+}
+
+// What a render gives is cleaned like FromFloat's input and fitted to the frame count
+// promised up front, so a player that sized its buffer early never reads past the end.
+TEST(AudioClipDeferred, FitsAndCleansWhatItRenders) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* label;
+    int channels;
+    int64_t frames;
+    std::vector<float> rendered, expected;
+  };
+  const Case cases[] = {
+      {"short render padded with silence", 1, 4, {0.5f, -0.25f}, {0.5f, -0.25f, 0, 0}},
+      {"long render cut", 2, 2, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+      {"out of range and NaN cleaned", 1, 3, {2.0f, -3.0f, nan}, {1.0f, -1.0f, 0.0f}},
+      {"empty", 1, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int calls = 0;
+    auto clip = AudioClip::Deferred("c", 8000, c.channels, c.frames, [&] {
+      ++calls;
+      return c.rendered;
+    });
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames(), c.frames);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(clip->samples(), c.expected);
+    clip->samples();
+    EXPECT_EQ(calls, 1) << "rendered once";
+  }
+  Log::BeginCapture();
+  EXPECT_EQ(AudioClip::Deferred("bad", 8000, 1, -1, [] { return std::vector<float>{}; }), nullptr);
+  EXPECT_EQ(AudioClip::Deferred("bad", 8000, 3, 1, [] { return std::vector<float>{}; }), nullptr);
+  EXPECT_EQ(Log::EndCapture().size(), 2u) << "each refusal says why";
 }
 
 }  // namespace

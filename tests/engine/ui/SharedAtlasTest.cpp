@@ -26,6 +26,7 @@ Text* MakeLabel(Component* parent, Vector2 pos, float size, const char* text, bo
 
 // Alpha of the atlas texel under a uv.
 int AlphaAt(const Texture2D& t, Vector2 uv) {
+  t.Ready();
   const int x = static_cast<int>(uv.x * static_cast<float>(t.width));
   const int y = static_cast<int>(uv.y * static_cast<float>(t.height));
   return t.pixels[static_cast<size_t>((y * t.width + x) * 4 + 3)];

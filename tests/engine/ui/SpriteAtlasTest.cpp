@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ namespace {
 
 uint8_t AlphaAt(const Sprite& s, float fx, float fy) {
   const Texture2D& t = *s.texture;
+  t.Ready();
   int x = static_cast<int>((s.uv.x + (s.uv.z - s.uv.x) * fx) * static_cast<float>(t.width));
   int y = static_cast<int>((s.uv.y + (s.uv.w - s.uv.y) * fy) * static_cast<float>(t.height));
   return t.pixels[static_cast<size_t>((y * t.width + x) * 4 + 3)];
@@ -19,6 +22,7 @@ uint8_t AlphaAt(const Sprite& s, float fx, float fy) {
 // Every sprite has its own rectangle of the one atlas texture.
 void ExpectPackedApart(const std::vector<const Sprite*>& all) {
   const Texture2D& tex = UISprites::Texture();
+  tex.Ready();
   ASSERT_EQ(tex.pixels.size(), static_cast<size_t>(tex.width * tex.height * 4));
   for (size_t i = 0; i < all.size(); ++i) {
     const Sprite* s = all[i];
@@ -112,6 +116,52 @@ TEST(UISprites, StretchableSpritesHaveNineSliceBorders) {
   // The panel's corner radius is 24 px: the border covers it.
   EXPECT_GE(UISprites::Get("panel")->border.x, 24);
   EXPECT_EQ(UISprites::Get("pixel")->size, Vector2(1, 1));
+}
+
+
+// Laying the atlas out does not draw it; the sprites are drawn when the texels are
+// first read. A sprite drawn then must be texel for texel its drawing, and glyphs
+// placed in between must stay.
+TEST(UISprites, ASpriteDrawnOnFirstReadIsItsDrawingAndGlyphsPlacedBeforeStay) {
+  auto draw = [](SpritePaper& p) {
+    p.Paint(Color(1.0f, 0.5f, 0.25f, 1.0f), [](Vector2 q) { return (q - Vector2{20, 15}).magnitude() - 12.0f; });
+    p.Paint(Color(0.0f, 0.0f, 1.0f, 0.5f), [](Vector2 q) { return q.x - 10.0f; }, 3.0f);
+  };
+  SpriteDef def(40, 30, {}, draw);
+  def.name = "test_late_disc";
+  UISprites::Add({def});
+  const Sprite* s = UISprites::Get("test_late_disc");
+  ASSERT_NE(s, nullptr);
+  const Texture2D& t = UISprites::Texture();
+  ASSERT_TRUE(t.paint) << "laid out, not drawn yet";
+
+  const std::vector<uint8_t> coverage(6 * 5, 200);
+  int gx = 0, gy = 0;
+  ASSERT_TRUE(UISprites::PlaceGlyph(6, 5, 5, coverage.data(), gx, gy));
+  const uint32_t version = t.version;
+  t.Ready();
+  EXPECT_FALSE(t.paint);
+  EXPECT_GT(t.version, version) << "the renderer uploads the drawn texels";
+
+  SpritePaper want(40, 30);
+  draw(want);
+  const int ox = static_cast<int>(std::lround(s->uv.x * t.width));
+  const int oy = static_cast<int>(std::lround(s->uv.y * t.height));
+  int painted = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const float* w = &want.px[static_cast<size_t>((y * 40 + x) * 4)];
+      const uint8_t* got = &t.pixels[static_cast<size_t>(((oy + y) * t.width + ox + x) * 4)];
+      const float a = w[3];
+      ASSERT_EQ(got[3], a <= 1e-4f ? 0 : std::lround(std::clamp(a, 0.0f, 1.0f) * 255)) << x << "," << y;
+      if (a <= 1e-4f) continue;
+      ++painted;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(got[k], std::lround(std::clamp(w[k] / a, 0.0f, 1.0f) * 255)) << x << "," << y << " channel " << k;
+    }
+  EXPECT_GT(painted, 400);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(t.pixels[static_cast<size_t>(((gy + y) * t.width + gx + x) * 4 + 3)], 200);
 }
 
 }  // namespace

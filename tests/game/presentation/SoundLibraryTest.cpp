@@ -585,5 +585,39 @@ TEST_F(SoundLibraryInManagers, ManagersPlayLibraryClipsByTheGamesNames) {
   ASSERT_NE(FindTrack(lib, "Win"), nullptr);
 }
 
+
+// A headless run only counts its sounds: the library leaves every clip unmade, and a
+// voice still lasts exactly its clip. With a sound device the clips are made at load,
+// so nothing stalls on first play.
+TEST_F(SoundLibraryInManagers, ASilentRunLeavesClipsUnmadeAndADeviceGetsThemMadeAtLoad) {
+  SoundLibrary::ClearCache();
+  ASSERT_FALSE(AudioSystem::MixesClips());
+  SoundLibrary lib = LoadShipped();
+  for (const Sounds& e : lib.effects()) EXPECT_FALSE(e.clip->ready()) << e.name;
+  for (const BackgroundSound& m : lib.music()) EXPECT_FALSE(m.soundClip->ready()) << m.soundName;
+
+  const BackgroundSound* win = FindTrack(lib, "Win");
+  ASSERT_NE(win, nullptr);
+  auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  source->SetPlayOnAwake(false);
+  source->SetClip(win->soundClip);
+  source->Play();
+  Step();
+  SilentVoice voice{};
+  ASSERT_TRUE(AudioSystem::Get().silent()->FindVoice("Win", voice));
+  EXPECT_DOUBLE_EQ(voice.length, win->soundClip->length());
+  EXPECT_GT(voice.length, 0.5);
+  EXPECT_FALSE(win->soundClip->ready()) << "the silent backend never reads samples";
+
+  if (!AudioSystem::Get().ForceBackend(AudioBackendKind::OpenAL)) GTEST_SKIP() << "no OpenAL device here";
+  EXPECT_TRUE(AudioSystem::MixesClips());
+  SoundLibrary::ClearCache();
+  SoundLibrary heard = LoadShipped();
+  for (const Sounds& e : heard.effects()) EXPECT_TRUE(e.clip->ready()) << e.name;
+  for (const BackgroundSound& m : heard.music()) EXPECT_TRUE(m.soundClip->ready()) << m.soundName;
+  EXPECT_EQ(FindTrack(heard, "Win")->soundClip->samples(), win->soundClip->samples());
+  AudioSystem::Get().ForceBackend(AudioBackendKind::Silent);
+}
+
 }  // namespace
 }  // namespace fl
