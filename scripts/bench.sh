@@ -21,31 +21,29 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
   --benchmark_format=json >"$out/core.json" 2>/dev/null
 "$BUILD_DIR/bench/bench_physics" --benchmark_filter='BM_OverlapSphere/(200|8000)$' \
   --benchmark_format=json >"$out/physics.json" 2>/dev/null
-"$BUILD_DIR/bench/bench_nav" --benchmark_filter='BM_CrowdFrame/(100|1000)$' \
+"$BUILD_DIR/bench/bench_nav" --benchmark_filter='BM_CrowdFrame/(100|1000)/' \
   --benchmark_format=json >"$out/nav.json" 2>/dev/null
 if [[ -z "${QUICK:-}" ]]; then
   "$BUILD_DIR/bench/bench_game_battle" --benchmark_filter='BM_Battle/(40/60|1000/1000)/' \
     --benchmark_format=json >"$out/battle.json" 2>/dev/null
 fi
 
-data=$(mktemp -d)
-start=$(date +%s.%N)
-"$BUILD_DIR/flagline" --headless --autoplay --levels 6 --seed 7 --fast --no-network --data-dir "$data" \
-  >"$out/campaign.txt" 2>/dev/null
-end=$(date +%s.%N)
-rm -rf "$data"
-echo "$start $end" >"$out/campaign.time"
-# The same run with its saves in memory, where there is a tmpfs: what is left is
-# the simulation's time without the disk's syncs of the saved progress.
-if [[ -d /dev/shm && -w /dev/shm ]]; then
-  data=$(mktemp -d -p /dev/shm)
+# The six-level headless run, timed on the wall clock; its saves in a fresh data
+# directory made under $1.
+campaign() {
+  local name=$1 data start end
+  data=$(mktemp -d -p "$2")
   start=$(date +%s.%N)
   "$BUILD_DIR/flagline" --headless --autoplay --levels 6 --seed 7 --fast --no-network --data-dir "$data" \
-    >"$out/campaign-mem.txt" 2>/dev/null
+    >"$out/$name.txt" 2>/dev/null
   end=$(date +%s.%N)
   rm -rf "$data"
-  echo "$start $end" >"$out/campaign-mem.time"
-fi
+  echo "$start $end" >"$out/$name.time"
+}
+campaign campaign "${TMPDIR:-/tmp}"
+# Again with the saves in memory, where there is a tmpfs: what is left is the
+# simulation's time without the disk's syncs of the saved progress.
+if [[ -d /dev/shm && -w /dev/shm ]]; then campaign campaign-mem /dev/shm; fi
 
 # Draw calls and work time of battle frames: the same six levels in a window on
 # the software rasteriser (the offscreen video driver draws with it here), every

@@ -17,6 +17,19 @@ constexpr float kProbeRadius = 0.25f;
 constexpr float kCore = 0.46f;
 const float kDiagonal = 1.0f / std::sqrt(3.0f);
 
+// A pair reaches the collision code with its objects in the order they were made,
+// sphere first or box first: both orders are tested.
+template <class MakeBox, class MakeProbe>
+void MakeInOrder(bool boxFirst, MakeBox& makeBox, MakeProbe& makeProbe) {
+  if (boxFirst) {
+    makeBox();
+    makeProbe();
+  } else {
+    makeProbe();
+    makeBox();
+  }
+}
+
 struct Placement {
   const char* name;
   Vector3 boxSize;
@@ -81,13 +94,7 @@ TEST_F(SphereBoxTest, TouchingBeginsAndEndsWithTheRoundedBoxSurface) {
           probe = Sphere("probe", far, kProbeRadius, layout.probeTrigger);
           if (!layout.bodyOnBox) Kinematic(probe->gameObject());
         };
-        if (boxFirst) {
-          makeBox();
-          makeProbe();
-        } else {
-          makeProbe();
-          makeBox();
-        }
+        MakeInOrder(boxFirst, makeBox, makeProbe);
         Listen(probe->gameObject());
         EXPECT_EQ(StepAndCollect(), Strings{});
 
@@ -119,13 +126,7 @@ TEST_F(SphereBoxTest, CreepingInAndOutEntersAndExitsAtTheFace) {
       probe = Sphere("probe", Vector3(path[0], 0.1f, 0.05f), kProbeRadius, true);
       Kinematic(probe->gameObject());
     };
-    if (boxFirst) {
-      makeBox();
-      makeProbe();
-    } else {
-      makeProbe();
-      makeBox();
-    }
+    MakeInOrder(boxFirst, makeBox, makeProbe);
     Listen(probe->gameObject());
     std::vector<float> enters, exits;
     int stays = 0;
@@ -172,13 +173,7 @@ TEST_F(SphereBoxTest, SolidContactPointsOutOfTheNearestFace) {
         probe = Sphere("probe", row.probe, kProbeRadius);
         Kinematic(probe->gameObject());
       };
-      if (boxFirst) {
-        makeBox();
-        makeProbe();
-      } else {
-        makeProbe();
-        makeBox();
-      }
+      MakeInOrder(boxFirst, makeBox, makeProbe);
       ContactLog* heard = Listen(probe->gameObject());
       PhysicsStep();
       ASSERT_EQ(heard->collisions.size(), 1u);
