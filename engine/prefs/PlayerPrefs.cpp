@@ -11,6 +11,8 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -219,7 +221,7 @@ std::string WriteOne(Store& s, const std::string& key) {
 // Writes everything owed to the file: one statement on its own, several in one
 // transaction. On failure nothing is dropped: the same work is owed again, and the
 // first failure of a run of failures writes one error line.
-void Flush(Store& s) {
+void FlushFile(Store& s) {
   if (!s.persistent() || (s.pending.empty() && !s.pendingWipe)) return;
   sqlite3* db = s.file.db();
   const bool batch = s.pendingWipe + s.pending.size() > 1;
@@ -246,6 +248,27 @@ void Flush(Store& s) {
 // Inside a frame, writes are held and committed together when the frame ends (one
 // transaction, one sync); outside a frame each write is committed before it returns.
 bool g_inFrame = false;
+
+// The trace lines (key, arguments) of writes held for the frame's commit: a write's
+// line is emitted once its commit was tried, so a line in the trace means the value
+// had reached the file or is owed with the failure logged (the crash soak relies on it).
+std::vector<std::pair<std::string, std::string>> g_heldTraces;
+
+void Flush(Store& s) {
+  FlushFile(s);
+  for (const auto& [key, args] : g_heldTraces) Trace::Emit("prefs", key, args);
+  g_heldTraces.clear();
+}
+
+// Emits a write's trace line now, or at the frame's commit while writes are held.
+void TraceWrite(std::string_view key, std::string args) {
+  if (!Trace::enabled()) return;
+  if (g_inFrame && S().persistent()) {
+    g_heldTraces.emplace_back(std::string(key), std::move(args));
+  } else {
+    Trace::Emit("prefs", key, args);
+  }
+}
 
 // Commits the frame's writes after every other module's frame end.
 class PrefsFrameCommit : public EngineModule {
@@ -343,14 +366,13 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return s.cache.find(key) != s.cache.end();
 }
 
-// The trace line follows the write, so a line in the trace means the value had
-// reached the file, is held for the end of the frame, or is owed (with the failure logged).
+// The trace line follows the write's commit (see TraceWrite).
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
   Value v;
   v.type = PrefsType::Int;
   v.i = value;
   Write(key, std::move(v));
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
+  TraceWrite(key, TraceArgs(value));
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
@@ -358,7 +380,7 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
   v.type = PrefsType::Float;
   v.f = value;
   Write(key, std::move(v));
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
+  TraceWrite(key, TraceArgs(value));
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -366,7 +388,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   v.type = PrefsType::String;
   v.s = std::string(value);
   Write(key, std::move(v));
-  if (Trace::enabled()) Trace::Emit("prefs", key, TraceArgs(value));
+  TraceWrite(key, TraceArgs(value));
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
@@ -377,7 +399,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (s.persistent()) s.pending.emplace(key);
   }
   Commit(s);
-  if (Trace::enabled()) Trace::Emit("prefs", key, "[null]");
+  TraceWrite(key, "[null]");
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -392,7 +414,7 @@ void PlayerPrefs::DeleteAll() {
   s.pending.clear();
   if (s.persistent()) s.pendingWipe = true;
   Commit(s);
-  for (const std::string& k : keys) Trace::Emit("prefs", k, "[null]");
+  for (const std::string& k : keys) TraceWrite(k, "[null]");
 }
 
 void PlayerPrefs::Save() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/engine/prefs/TempDir.h"
 
@@ -74,6 +75,37 @@ TEST_F(FrameCommitTest, AFramesWritesReachTheFileWhenItEnds) {
   engine.Tick();
   EXPECT_EQ(payout->seenMidFrame, 3);
   EXPECT_EQ(ReadFromFile(dir, "Coins"), 6);
+}
+
+// A write's trace line means its value reached the file: a held write is traced
+// when the frame's commit has been made, not when the game wrote it.
+TEST_F(FrameCommitTest, HeldWritesAreTracedWhenTheFrameCommits) {
+  Engine engine;
+  struct Writer : Behaviour {
+    const TempDir* dir = nullptr;
+    size_t linesMidFrame = 99;
+    int onDiskMidFrame = -2;
+    void Update() override {
+      PlayerPrefs::SetInt("Coins", 5);
+      PlayerPrefs::DeleteKey("Gone");
+    }
+    void LateUpdate() override {
+      onDiskMidFrame = ReadFromFile(*dir, "Coins");
+      linesMidFrame = Trace::EndCapture().size();
+      Trace::BeginCapture();
+    }
+  };
+  Writer* w = GameObject::Create("Writer")->AddComponent<Writer>();
+  w->dir = &dir;
+  Trace::BeginCapture();
+  engine.Tick();
+  const std::vector<std::string> lines = Trace::EndCapture();
+  EXPECT_EQ(w->onDiskMidFrame, -1);
+  EXPECT_EQ(w->linesMidFrame, 0u) << "traced before the value was in the file";
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(R"("kind":"prefs","name":"Coins","args":[5])"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(R"("kind":"prefs","name":"Gone","args":[null])"), std::string::npos) << lines[1];
+  EXPECT_EQ(ReadFromFile(dir, "Coins"), 5);
 }
 
 TEST_F(FrameCommitTest, WritesLeftWhenTheEngineGoesAreKept) {
