@@ -2,8 +2,6 @@
 // reader sees none of them mid-frame and all of them after it, and a writer killed
 // at any moment keeps every frame it finished.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/engine/prefs/KilledWriter.h"
 #include "tests/engine/prefs/TempDir.h"
 
 namespace fl {
@@ -126,12 +125,7 @@ TEST_F(FrameCommitTest, WritesLeftWhenTheEngineGoesAreKept) {
 // returned; it is killed mid-run. Every reported frame must be in the file.
 TEST_F(FrameCommitTest, KillingTheWriterLosesNoFinishedFrame) {
   PlayerPrefs::Close();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  const test::KilledWriter w = test::RunAndKill(200, [&](auto report) {
     if (!PlayerPrefs::Open(dir.path)) _exit(3);
     Engine engine;
     struct Writer : Behaviour {
@@ -141,24 +135,15 @@ TEST_F(FrameCommitTest, KillingTheWriterLosesNoFinishedFrame) {
         PlayerPrefs::SetInt("last", frame);
       }
     };
-    Writer* w = GameObject::Create("Writer")->AddComponent<Writer>();
-    for (; w->frame < 1000000; ++w->frame) {
+    Writer* writer = GameObject::Create("Writer")->AddComponent<Writer>();
+    for (; writer->frame < 1000000; ++writer->frame) {
       engine.Tick();
-      if (write(fds[1], &w->frame, sizeof w->frame) != sizeof w->frame) _exit(4);
+      report(writer->frame);
     }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::vector<int32_t> reported;
-  int32_t v;
-  while (reported.size() < 200 && read(fds[0], &v, sizeof v) == sizeof v) reported.push_back(v);
-  ASSERT_EQ(kill(child, SIGKILL), 0);
-  while (read(fds[0], &v, sizeof v) == sizeof v) reported.push_back(v);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it was killed";
-  ASSERT_GE(reported.size(), 200u);
+  });
+  ASSERT_TRUE(w.killed) << "the writer finished before it was killed";
+  ASSERT_GE(w.reported.size(), 200u);
+  const std::vector<int32_t>& reported = w.reported;
 
   ASSERT_TRUE(PlayerPrefs::Open(dir.path));
   for (int32_t i : reported) ASSERT_EQ(PlayerPrefs::GetInt("frame" + std::to_string(i), -1), i) << "lost frame " << i;

@@ -1,8 +1,6 @@
 // The saved store: values, types and keys survive reopening the file; a kill loses
 // nothing committed; a bad file is moved aside; a bad directory is one clear error.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/sdk/AnalyticsStore.h"
+#include "tests/engine/prefs/KilledWriter.h"
 #include "tests/engine/prefs/TempDir.h"
 
 namespace fl {
@@ -204,31 +203,17 @@ TEST_F(PlayerPrefsTest, OpensLazilyInTheDataDirectory) {
 // in the file.
 TEST_F(PlayerPrefsTest, KillingTheWriterLosesNothingCommitted) {
   PlayerPrefs::Close();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  const test::KilledWriter w = test::RunAndKill(300, [&](auto report) {
     if (!PlayerPrefs::Open(dir.path)) _exit(3);
     for (int32_t i = 0; i < 1000000; ++i) {
       PlayerPrefs::SetInt("key" + std::to_string(i), i);
       PlayerPrefs::SetString("last", std::to_string(i));
-      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+      report(i);
     }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::vector<int32_t> reported;
-  int32_t v;
-  while (reported.size() < 300 && read(fds[0], &v, sizeof v) == sizeof v) reported.push_back(v);
-  ASSERT_EQ(kill(child, SIGKILL), 0);
-  while (read(fds[0], &v, sizeof v) == sizeof v) reported.push_back(v);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it was killed";
-  ASSERT_GE(reported.size(), 300u);
+  });
+  ASSERT_TRUE(w.killed) << "the writer finished before it was killed";
+  ASSERT_GE(w.reported.size(), 300u);
+  const std::vector<int32_t>& reported = w.reported;
 
   ASSERT_TRUE(PlayerPrefs::Open(dir.path));
   for (int32_t i : reported) ASSERT_EQ(PlayerPrefs::GetInt("key" + std::to_string(i), -1), i) << "lost write " << i;
