@@ -38,6 +38,16 @@ std::shared_ptr<Mesh> Soldier() {
   return b.Build("Soldier");
 }
 
+// An offscreen GL ES 3 context without vsync; false (and the benchmark skipped) if there is none.
+bool InitOffscreen(Platform& platform, benchmark::State& state) {
+  PlatformConfig pc;
+  pc.offscreen = true;
+  pc.vsync = false;
+  if (platform.Init(pc)) return true;
+  state.SkipWithError("no offscreen GL ES 3 context");
+  return false;
+}
+
 void HudOverlay() {
   DrawList2D& list = FrameDrawList2D();
   for (int i = 0; i < 50; ++i) {
@@ -51,13 +61,7 @@ void BM_FrameInstancedUnits(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
   const bool shadows = state.range(1) != 0;
   Platform platform;
-  PlatformConfig pc;
-  pc.offscreen = true;
-  pc.vsync = false;
-  if (!platform.Init(pc)) {
-    state.SkipWithError("no offscreen GL ES 3 context");
-    return;
-  }
+  if (!InitOffscreen(platform, state)) return;
   {
     EngineConfig ec;
     ec.headless = true;
@@ -123,13 +127,7 @@ BENCHMARK(BM_FrameInstancedUnits)
 void BM_FrameBaseParts(benchmark::State& state) {
   const bool shared = state.range(0) != 0;
   Platform platform;
-  PlatformConfig pc;
-  pc.offscreen = true;
-  pc.vsync = false;
-  if (!platform.Init(pc)) {
-    state.SkipWithError("no offscreen GL ES 3 context");
-    return;
-  }
+  if (!InitOffscreen(platform, state)) return;
   {
     EngineConfig ec;
     ec.headless = true;
