@@ -116,6 +116,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     return true;
   };
+  // A whole number from 1 to a million; `what` names it in the error.
+  auto atLeastOne = [&](const std::string& name, const char* what, int& out) {
+    std::string v;
+    if (!value(name, v)) return false;
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
+      error = name + " needs " + what + " of at least 1, got '" + v + "'";
+      return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+  };
   for (; i < argc; ++i) {
     std::string a = argv[i];
     double d = 0;
@@ -126,26 +139,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--autoplay-ads") o.autoplayAds = true;
     else if (a == "--levels") {
-      std::string v;
-      if (!value(a, v)) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
-        error = "--levels needs a whole number of at least 1, got '" + v + "'";
-        return false;
-      }
-      o.levels = static_cast<int>(n);
+      if (!atLeastOne(a, "a whole number", o.levels)) return false;
       o.levelsGiven = true;
     } else if (a == "--start-level") {
-      std::string v;
-      if (!value(a, v)) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
-        error = "--start-level needs a level number of at least 1, got '" + v + "'";
-        return false;
-      }
-      o.startLevel = static_cast<int>(n);
+      if (!atLeastOne(a, "a level number", o.startLevel)) return false;
     } else if (a == "--record") {
       if (!value(a, o.recordFile)) return false;
     } else if (a == "--frames") {

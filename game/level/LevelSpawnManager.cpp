@@ -54,7 +54,7 @@ void LevelSpawnManager::SpawnNewLevel() {
     }
     const SO_World* world = worlds[static_cast<size_t>(currentWorld)];
     if (scoreBackground) scoreBackground->sprite = world->UISprite;
-    if (!skySet_) skyBefore_ = {RenderSettings::skyColor, RenderSettings::fogColor, RenderSettings::fogDensity};
+    if (!skySet_) skyBefore_ = WorldSky::Current();
     skySet_ = true;
     world->sky.Apply();
     UseLevelUnitTemplates(*currentLevelInfo);

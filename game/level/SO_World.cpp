@@ -19,6 +19,8 @@ void WorldSky::Apply() const {
   RenderSettings::fogDensity = hazeDensity;
 }
 
+WorldSky WorldSky::Current() { return {RenderSettings::skyColor, RenderSettings::fogColor, RenderSettings::fogDensity}; }
+
 namespace {
 
 std::vector<const Prefab*> ReadTemplates(AssetReader& r, std::string_view key) {

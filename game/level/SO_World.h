@@ -22,6 +22,8 @@ struct WorldSky {
 
   // Makes this the sky of the scene being drawn (cameras that clear to the sky).
   void Apply() const;
+  // The sky the scene is drawn with now (what Apply would put back).
+  static WorldSky Current();
 };
 
 struct SO_World : Asset {
