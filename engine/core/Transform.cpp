@@ -15,7 +15,6 @@ Vector3 SafeInverseScale(Vector3 s) {
 
 void Transform::MarkChanged() {
   if (++changeStamp_ == 0) ++changeStamp_;
-  ++changeCount_;
   if (moveWatch_ && !moveQueued_ && moveListener_) {
     moveQueued_ = true;
     moveListener_(moveContext_, this);

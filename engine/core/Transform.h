@@ -80,9 +80,6 @@ class Transform : public Component {
   // Bumped every time this transform or an ancestor moves; physics and rendering
   // use it to notice code-driven moves.
   uint32_t changeStamp() const { return changeStamp_; }
-  // Grows whenever any transform's change stamp is bumped: equal counts mean no
-  // transform anywhere has moved in between.
-  static uint64_t changeCount() { return changeCount_; }
   // A watched transform (one a UI layout was made from) reports every change of
   // its rotation, scale, activity, parent or children (not its position) by bumping
   // watchedChangeCount(): equal counts mean no watched transform changed.
@@ -132,7 +129,6 @@ class Transform : public Component {
   mutable Quaternion worldRotation_;
   mutable uint32_t positionStamp_ = 0;
   mutable uint32_t rotationStamp_ = 0;
-  inline static uint64_t changeCount_ = 0;
   bool watched_ = false;  // stays set once watched
   inline static uint64_t watchedChangeCount_ = 0;
   void NoteWatchedChange() const {
