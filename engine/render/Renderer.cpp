@@ -156,11 +156,9 @@ ScreenRect ScreenRectOf(const BoundingBox& b, const Matrix4x4& viewProj) {
     const Vector3 p{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x),
                     b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
                     b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
-    const float x = viewProj.m[0][0] * p.x + viewProj.m[1][0] * p.y + viewProj.m[2][0] * p.z + viewProj.m[3][0];
-    const float y = viewProj.m[0][1] * p.x + viewProj.m[1][1] * p.y + viewProj.m[2][1] * p.z + viewProj.m[3][1];
-    const float w = viewProj.m[0][3] * p.x + viewProj.m[1][3] * p.y + viewProj.m[2][3] * p.z + viewProj.m[3][3];
-    if (w <= 1e-4f) return {-1e30f, -1e30f, 1e30f, 1e30f};
-    r.Add({x / w, y / w, x / w, y / w});
+    const Vector4 c = viewProj * Vector4(p.x, p.y, p.z, 1.0f);
+    if (c.w <= 1e-4f) return {-1e30f, -1e30f, 1e30f, 1e30f};
+    r.Add({c.x / c.w, c.y / c.w, c.x / c.w, c.y / c.w});
   }
   return r;
 }
@@ -209,8 +207,7 @@ void FillInstance(InstanceData& d, const MeshRenderer& r, Vector3 stretch, const
   Color tint = r.tint;
   Color flash = r.flash;
   if (material) {
-    tint = Color(tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b,
-                 tint.a * material->color.a);
+    tint = tint * material->color;
     flash = Color(material->emission.r + flash.r * flash.a, material->emission.g + flash.g * flash.a,
                   material->emission.b + flash.b * flash.a, 1.0f);
   }
