@@ -436,12 +436,13 @@ bool SoundLibrary::Render(std::string* error) {
   // a sound device they render now, together; a silent run leaves them unmade, and
   // a clip renders the first time its samples are read.
   std::vector<RenderJob> jobs;
+  const bool renderNow = AudioSystem::MixesClips();
   for (size_t i = 0; i < effects_.size(); ++i) {
     Sounds& entry = effects_[i];
     const SynthRecipe& recipe = effectRecipes_[i];
     entry.clip = Cached("sound/" + entry.name, effectSources_[i]);
     if (!entry.clip) entry.clip = Synth::Deferred(recipe, effectRate_);
-    if (entry.clip && !entry.clip->ready())
+    if (renderNow && entry.clip && !entry.clip->ready())
       jobs.push_back({entry.clip.get(), Synth::Length(recipe) * recipe.layers.size()});
   }
   for (size_t i = 0; i < music_.size(); ++i) {
@@ -449,10 +450,10 @@ bool SoundLibrary::Render(std::string* error) {
     const SynthSong& song = musicSongs_[i];
     entry.soundClip = Cached("music/" + entry.soundName, musicSources_[i]);
     if (!entry.soundClip) entry.soundClip = Synth::Deferred(song, musicRate_);
-    if (entry.soundClip && !entry.soundClip->ready())
+    if (renderNow && entry.soundClip && !entry.soundClip->ready())
       jobs.push_back({entry.soundClip.get(), Synth::Length(song) * song.tracks.size()});
   }
-  if (AudioSystem::MixesClips()) RenderAll(jobs);
+  RenderAll(jobs);
   for (size_t i = 0; i < effects_.size(); ++i)
     Remember("sound/" + effects_[i].name, effectSources_[i], effects_[i].clip);
   for (size_t i = 0; i < music_.size(); ++i)
