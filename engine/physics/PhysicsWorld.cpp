@@ -329,6 +329,30 @@ struct PhysicsWorld::Impl {
     const GameObject* gameObject = nullptr;  // its layer is read live
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
     uint8_t direction = 1;
+
+    static QueryShape From(const PlacedShape& s, const GameObject* owner) {
+      QueryShape q;
+      q.rotation = s.rotation;
+      q.position = s.position;
+      q.halfExtents = s.halfExtents;
+      q.radius = s.radius;
+      q.halfSegment = s.halfSegment;
+      q.gameObject = owner;
+      q.kind = s.kind;
+      q.direction = static_cast<uint8_t>(s.direction);
+      return q;
+    }
+    PlacedShape Placed() const {
+      PlacedShape s;
+      s.kind = kind;
+      s.position = position;
+      s.rotation = rotation;
+      s.halfExtents = halfExtents;
+      s.radius = radius;
+      s.halfSegment = halfSegment;
+      s.direction = direction;
+      return s;
+    }
   };
   static_assert(sizeof(QueryShape) == 64);
   struct QueryOwner {
@@ -1279,16 +1303,7 @@ void PhysicsWorld::Impl::GridFile(ColliderProxy* p) {
   } else {
     grid.Move(p->gridHandle, b.min(), b.max());
   }
-  const PlacedShape& s = p->placed;
-  QueryShape& q = gridShapes[static_cast<size_t>(p->gridHandle)];
-  q.rotation = s.rotation;
-  q.position = s.position;
-  q.halfExtents = s.halfExtents;
-  q.radius = s.radius;
-  q.halfSegment = s.halfSegment;
-  q.gameObject = p->gameObject;
-  q.kind = s.kind;
-  q.direction = static_cast<uint8_t>(s.direction);
+  gridShapes[static_cast<size_t>(p->gridHandle)] = QueryShape::From(p->placed, p->gameObject);
   gridOwners[static_cast<size_t>(p->gridHandle)] = {p->collider, p->serial};
   gridProxies[static_cast<size_t>(p->gridHandle)] = p;
 }
@@ -1369,7 +1384,6 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
   });
   for (const int handle : candidates) {
     const QueryShape& q = gridShapes[static_cast<size_t>(handle)];
-    bool touching;
     if (q.kind == ColliderShape::Kind::Mesh) {
       if (!(LayerBit(q.gameObject->layer()) & layerMask)) continue;
       ColliderProxy* p = gridProxies[static_cast<size_t>(handle)];
@@ -1378,28 +1392,15 @@ void PhysicsWorld::Impl::CollectSphere(Vector3 center, float radius, uint32_t la
       cb.target = p;
       btCollisionObject* object = p->role == Role::BodySolid ? p->owner->rb.get() : p->object.get();
       world->contactPairTest(&queryObject, object, cb);
-      touching = cb.touching;
-    } else {
-      PlacedShape s;
-      s.kind = q.kind;
-      s.position = q.position;
-      s.rotation = q.rotation;
-      s.halfExtents = q.halfExtents;
-      s.radius = q.radius;
-      s.halfSegment = q.halfSegment;
-      s.direction = q.direction;
-      touching = s.OverlapsSphere(center, radius);
-      // Layers and owners are read in a second pass, with their reads started here.
-      if (touching) {
-        __builtin_prefetch(&gridOwners[static_cast<size_t>(handle)]);
-        shapeHits.push_back(handle);
+      // The grid reports each collider once.
+      if (cb.touching) {
+        const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
+        sphereHits.push_back({o.serial, o.collider});
       }
-      continue;
-    }
-    // The grid reports each collider once.
-    if (touching) {
-      const QueryOwner& o = gridOwners[static_cast<size_t>(handle)];
-      sphereHits.push_back({o.serial, o.collider});
+    } else if (q.Placed().OverlapsSphere(center, radius)) {
+      // Layers and owners are read in a second pass, with their reads started here.
+      __builtin_prefetch(&gridOwners[static_cast<size_t>(handle)]);
+      shapeHits.push_back(handle);
     }
   }
   for (const int handle : shapeHits) {
